@@ -1,0 +1,41 @@
+# make play   installs what is missing, builds and starts the game in a window
+# make test   installs what is missing, builds with sanitizers and runs every test
+# make bench  builds in Release and runs the benchmarks
+
+JOBS ?= $(shell nproc)
+CMAKE ?= cmake
+
+.PHONY: all deps play build test test-build fuzz bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCR_TESTS=OFF
+	$(CMAKE) --build build/release -j $(JOBS)
+
+play: build
+	./build/release/cardroom
+
+test-build: deps
+	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCR_SANITIZE=ON
+	$(CMAKE) --build build/asan -j $(JOBS)
+
+test: test-build
+	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+	@if [ -x scripts/run-fuzz ]; then scripts/run-fuzz 5; fi
+
+fuzz: deps
+	scripts/run-fuzz $${FUZZ_SECONDS:-60}
+
+bench: deps
+	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCR_TESTS=OFF -DCR_BENCH=ON
+	$(CMAKE) --build build/bench -j $(JOBS)
+	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,310 @@
+#include "app/Driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "ads/AdBoard.h"
+#include "ads/Ads.h"
+#include "app/StateReport.h"
+#include "platform/Display.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/adsim/AdSettings.h"
+#include "state/GsData.h"
+#include "table/Play2P_BJ21.h"
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+bool parseDouble(const std::string& s, double& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && std::isfinite(out);
+}
+
+bool parseInt64(const std::string& s, long long& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e;
+}
+
+json fail(const std::string& error) { return json{{"ok", false}, {"error", error}}; }
+
+std::string findError(plat::Engine& engine, const std::string& name, size_t count) {
+    (void)engine;
+    if (count == 0) return fmt::format("No element is named {}.", name);
+    return fmt::format("{} elements are named {}; give more of the path.", count, name);
+}
+
+}  // namespace
+
+Driver::Driver(plat::Engine& engine, plat::Display& display, plat::AdSettings& ads, int fps)
+    : engine_(engine), display_(display), ads_(ads), fps_(fps) {
+    sink_ = plat::addLogSink([this](plat::LogLevel level, std::string_view text) {
+        logLines_.emplace_back(level == plat::LogLevel::Error, std::string(text));
+    });
+}
+
+Driver::~Driver() { plat::removeLogSink(sink_); }
+
+double Driver::time() const { return static_cast<double>(frames_) / fps_; }
+
+void Driver::stepFrame() {
+    ++frames_;
+    engine_.runFrame(time());
+    display_.draw(engine_);
+}
+
+std::string Driver::handle(const std::string& line) {
+    std::string trimmed = line;
+    while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.pop_back();
+    size_t first = trimmed.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    trimmed = trimmed.substr(first);
+    if (trimmed[0] == '#') return "";
+    json reply;
+    try {
+        reply = run(splitWords(trimmed));
+    } catch (const std::exception& e) {
+        reply = fail(fmt::format("The command failed: {}", e.what()));
+    }
+    return reply.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json Driver::ElementJson(plat::Element& e) {
+    json j;
+    j["path"] = e.path();
+    j["visible"] = e.shown();
+    j["active"] = e.activeSelf();
+    j["text"] = e.text();
+    j["interactable"] = e.button() ? e.button()->interactable : false;
+    const plat::Sprite* sp = e.image() ? e.image()->sprite : (e.button() ? e.button()->sprite : nullptr);
+    j["sprite"] = sp ? json(sp->name) : json(nullptr);
+    plat::Vec3 p = e.position();
+    j["x"] = p.x;
+    j["y"] = p.y;
+    return j;
+}
+
+json Driver::StateJson(plat::Engine& engine) {
+    json j;
+    plat::Element* screen = engine.currentScreen();
+    j["screen"] = screen ? screen->name() : "";
+    j["flow"] = Play2P_BJ21::Play_PA;
+    j["now_play"] = Play2P_BJ21::NowPlay;
+    j["coins"] = GsData::MyCoins;
+    j["language"] = GsData::LanguageMode;
+    j["frame"] = engine.frame();
+    j["time"] = engine.time();
+    json board;
+    board["IsAdInterstitial_Close"] = AdNetworkInfo::IsAdInterstitial_Close;
+    board["IsAdInterstitial"] = AdNetworkInfo::IsAdInterstitial;
+    board["IsHandleAdLoaded"] = AdNetworkInfo::IsHandleAdLoaded;
+    board["IsVideoLoaded"] = AdNetworkInfo::IsVideoLoaded;
+    board["IsVideoShowed"] = AdNetworkInfo::IsVideoShowed;
+    board["BannerCmd"] = AdNetworkInfo::BannerCmd;
+    board["Rew_IsHandleAdLoaded"] = AdNetworkInfo::Rew_IsHandleAdLoaded;
+    board["Rew_IsAdInterstitial_Close"] = AdNetworkInfo::Rew_IsAdInterstitial_Close;
+    board["Rew_IsAdInterstitial"] = AdNetworkInfo::Rew_IsAdInterstitial;
+    board["Rew_IsAdInterstitial_Showed"] = AdNetworkInfo::Rew_IsAdInterstitial_Showed;
+    board["Ads_Flow"] = VideoAdInfo::Ads_Flow;
+    board["Ads_mode"] = Ads::Ads_mode;
+    j["board"] = board;
+    AddStateReport(engine, j);
+    return j;
+}
+
+bool Driver::condition(const std::string& cond, std::string& error, bool check) {
+    size_t eq = cond.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == cond.size()) {
+        error = fmt::format("\"{}\" is not a condition: use flow=, screen=, visible=, hidden= or coins=.", cond);
+        return false;
+    }
+    std::string kind = cond.substr(0, eq), value = cond.substr(eq + 1);
+    if (kind == "flow") return !check || Play2P_BJ21::Play_PA == value;
+    if (kind == "screen") {
+        if (!check) return true;
+        plat::Element* s = engine_.currentScreen();
+        return s && s->name() == value;
+    }
+    if (kind == "visible" || kind == "hidden") {
+        if (!check) return true;
+        auto found = engine_.findByPathSuffix(value);
+        bool visible = found.size() == 1 && found[0]->shown();
+        if (kind == "visible") return visible;
+        // Hidden: the element exists and is not shown, or it is gone.
+        return found.empty() || (found.size() == 1 && !found[0]->shown());
+    }
+    if (kind == "coins") {
+        long long n = 0;
+        if (!parseInt64(value, n)) {
+            error = fmt::format("coins= needs a whole number, not \"{}\".", value);
+            return false;
+        }
+        return !check || GsData::MyCoins == n;
+    }
+    error = fmt::format("\"{}\" is not a condition: use flow=, screen=, visible=, hidden= or coins=.", kind);
+    return false;
+}
+
+json Driver::run(const std::vector<std::string>& w) {
+    const std::string& cmd = w[0];
+    auto frameReply = [this] {
+        return json{{"ok", true}, {"frame", engine_.frame()}, {"time", engine_.time()}};
+    };
+    if (cmd == "step") {
+        long long n = 1;
+        if (w.size() > 2) return fail("step takes at most one number.");
+        if (w.size() == 2 && (!parseInt64(w[1], n) || n < 1 || n > 10000000)) {
+            return fail("step takes a number of frames from 1 to 10000000.");
+        }
+        for (long long i = 0; i < n && !quit_; ++i) stepFrame();
+        return frameReply();
+    }
+    if (cmd == "advance") {
+        double s = 0;
+        if (w.size() != 2 || !parseDouble(w[1], s) || s < 0 || s > 1e6) {
+            return fail("advance takes a number of seconds from 0 to 1000000.");
+        }
+        double start = time();
+        do {
+            stepFrame();
+        } while (time() - start < s - 1e-9);
+        return frameReply();
+    }
+    if (cmd == "until") {
+        if (w.size() < 2 || w.size() > 3) return fail("until takes a condition and at most a number of seconds.");
+        double limit = 60;
+        if (w.size() == 3 && (!parseDouble(w[2], limit) || limit < 0 || limit > 1e6)) {
+            return fail("until takes a number of seconds from 0 to 1000000.");
+        }
+        std::string error;
+        if (!condition(w[1], error, false)) return fail(error);
+        double start = time();
+        while (true) {
+            stepFrame();
+            if (condition(w[1], error, true)) return frameReply();
+            if (time() - start >= limit - 1e-9) {
+                json r = fail(fmt::format("{} did not hold within {} seconds.", w[1], limit));
+                r["frame"] = engine_.frame();
+                r["time"] = engine_.time();
+                return r;
+            }
+        }
+    }
+    if (cmd == "click") {
+        if (w.size() != 2) return fail("click takes one element name.");
+        auto found = engine_.findByPathSuffix(w[1]);
+        if (found.size() != 1) return fail(findError(engine_, w[1], found.size()));
+        plat::Element* e = found[0];
+        if (!e->button()) return fail(fmt::format("{} is not a button.", w[1]));
+        if (!e->shown()) return fail(fmt::format("{} is not shown.", w[1]));
+        if (!e->button()->interactable) return fail(fmt::format("{} is not interactable.", w[1]));
+        engine_.press(*e);
+        return frameReply();
+    }
+    if (cmd == "get") {
+        if (w.size() != 2) return fail("get takes one element name.");
+        auto found = engine_.findByPathSuffix(w[1]);
+        if (found.size() != 1) return fail(findError(engine_, w[1], found.size()));
+        json r = ElementJson(*found[0]);
+        r["ok"] = true;
+        return r;
+    }
+    if (cmd == "dump") {
+        if (w.size() != 1) return fail("dump takes nothing.");
+        json list = json::array();
+        for (auto* root : engine_.roots()) {
+            root->visit([&](plat::Element& e) {
+                if (e.shown()) list.push_back(ElementJson(e));
+            });
+        }
+        return json{{"ok", true}, {"elements", list}};
+    }
+    if (cmd == "state") {
+        if (w.size() != 1) return fail("state takes nothing.");
+        json r = StateJson(engine_);
+        r["ok"] = true;
+        return r;
+    }
+    if (cmd == "store") {
+        if (w.size() != 1) return fail("store takes nothing.");
+        json entries = json::object();
+        for (auto& [k, v] : engine_.store().savedEntries()) {
+            if (auto* s = std::get_if<std::string>(&v)) {
+                entries[k] = json{{"string", *s}};
+            } else {
+                entries[k] = json{{"int", std::get<int64_t>(v)}};
+            }
+        }
+        return json{{"ok", true}, {"entries", entries}};
+    }
+    if (cmd == "log") {
+        if (w.size() != 1) return fail("log takes nothing.");
+        json lines = json::array();
+        for (auto& [err, text] : logLines_) lines.push_back(json{{"level", err ? "error" : "info"}, {"text", text}});
+        logLines_.clear();
+        return json{{"ok", true}, {"lines", lines}};
+    }
+    if (cmd == "deck") {
+        static const std::string ranks = "A23456789TJQK";
+        std::vector<int> nums;
+        std::set<int> seen;
+        for (size_t i = 1; i < w.size(); ++i) {
+            const std::string& c = w[i];
+            size_t r = c.size() == 2 ? ranks.find(c[0]) : std::string::npos;
+            if (r == std::string::npos || c[1] < '1' || c[1] > '4') {
+                return fail(fmt::format("\"{}\" is not a card: a rank A23456789TJQK and a suit 1 to 4.", c));
+            }
+            int num = 13 * (c[1] - '1') + static_cast<int>(r) + 1;
+            if (!seen.insert(num).second) return fail(fmt::format("The card {} is given twice.", c));
+            nums.push_back(num);
+        }
+        engine_.random().setDeckOverride(std::move(nums));
+        return json{{"ok", true}};
+    }
+    if (cmd == "ads") {
+        if (w.size() != 2) return fail("ads takes one settings text, e.g. video.rewarded=skip.");
+        std::string error;
+        if (!ads_.apply(w[1], error)) return fail(error);
+        return json{{"ok", true}};
+    }
+    if (cmd == "app") {
+        if (w.size() != 2 || (w[1] != "background" && w[1] != "foreground")) {
+            return fail("app takes background or foreground.");
+        }
+        engine_.appState().notify(w[1] == "foreground");
+        return json{{"ok", true}};
+    }
+    if (cmd == "shot") {
+        if (w.size() != 2) return fail("shot takes one file name.");
+        std::string error;
+        if (!display_.saveScreenshot(w[1], error)) return fail(error);
+        return json{{"ok", true}, {"path", w[1]}};
+    }
+    if (cmd == "quit") {
+        if (w.size() != 1) return fail("quit takes nothing.");
+        quit_ = true;
+        return json{{"ok", true}};
+    }
+    return fail(fmt::format("\"{}\" is not a command.", cmd));
+}
+
+}  // namespace app

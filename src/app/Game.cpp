@@ -1,0 +1,36 @@
+#include "app/Game.h"
+
+#include "ads/AdBoard.h"
+#include "ads/Ads.h"
+#include "cards/Niu_Data.h"
+#include "frontend/StartScreen.h"
+#include "platform/Engine.h"
+#include "state/GsData.h"
+#include "table/Play2P_BJ21.h"
+
+namespace app {
+
+void RegisterGameBehaviours(plat::BehaviourRegistry& registry) {
+    registry.add<StartScreen>("StartScreen");
+}
+
+void ResetAllStatics() {
+    GsData::ResetStatics();
+    AdNetworkInfo::ResetStatics();
+    VideoAdInfo::ResetStatics();
+    Ads::ResetStatics();
+    Play2P_BJ21::ResetStatics();
+    // CardData is restored by Niu_Data::ResetStatics once the rules are in.
+}
+
+plat::Element* BootGame(plat::Engine& engine, const std::string& scene) {
+    plat::Element* root = engine.instantiate(scene);
+    engine.keepAlive(root);
+    const auto& doc = engine.resources().templateJson(scene);
+    if (doc.contains("open")) {
+        return engine.instantiate(doc["open"].get<std::string>());
+    }
+    return root;
+}
+
+}  // namespace app

@@ -1,0 +1,101 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
+    ParseResult result;
+    CLI::App cli{"cardroom: Blackjack and NiuNiu at the card table, with a chip balance that is kept between runs.",
+                 "cardroom"};
+    bool headless = false, driver = false, version = false;
+    std::string dataDir, lang;
+    uint64_t seed = 0;
+    cli.add_flag("--headless", headless, "Run with no window or audio; the driver reads commands on standard input");
+    cli.add_flag("--driver", driver, "Run the driver and its virtual clock with the window's drawing and audio");
+    auto* dataOpt = cli.add_option("--data-dir", dataDir, "Folder of the saved store (created if missing)");
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator");
+    auto* langOpt = cli.add_option("--lang", lang, "Device language as a locale tag (zh-TW, zh-Hant, zh, zh-CN, en, ...)");
+    cli.add_option("--fps", options.fps, "Frames per second of the headless frame clock")->check(CLI::Range(1, 1000));
+    cli.add_option("--ads", options.ads, "Behaviour of the stand-in ad networks, e.g. all=fill,video.rewarded=skip");
+    cli.add_option("--log", options.logFile, "Also append every log line to this file");
+    cli.add_flag("--version", version, "Print the version and exit");
+    cli.set_help_flag("-h,--help", "Print this help and exit");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        result.run = false;
+        result.output = cli.help();
+        return result;
+    } catch (const CLI::ParseError& e) {
+        result.run = false;
+        result.exitCode = 2;
+        std::string what = e.what();
+        for (auto& ch : what) {
+            if (ch == '\n') ch = ' ';
+        }
+        result.error = "cardroom: " + what;
+        return result;
+    }
+    if (version) {
+        result.run = false;
+        result.output = std::string("cardroom ") + CR_VERSION + "\n";
+        return result;
+    }
+    if (headless && driver) {
+        result.run = false;
+        result.exitCode = 2;
+        result.error = "cardroom: --headless and --driver cannot be used together";
+        return result;
+    }
+    options.mode = headless ? Mode::Headless : driver ? Mode::Driver : Mode::Window;
+    if (*dataOpt) {
+        if (dataDir.empty()) {
+            result.run = false;
+            result.exitCode = 2;
+            result.error = "cardroom: --data-dir needs a folder";
+            return result;
+        }
+        options.dataDir = dataDir;
+    }
+    if (*seedOpt) options.seed = seed;
+    if (*langOpt) options.lang = lang;
+    return result;
+}
+
+std::string LocaleToTag(const std::string& locale) {
+    std::string s = locale;
+    // "zh_TW.UTF-8@variant" -> "zh_TW"
+    size_t cut = s.find_first_of(".@");
+    if (cut != std::string::npos) s = s.substr(0, cut);
+    for (auto& c : s) {
+        if (c == '_') c = '-';
+    }
+    if (s == "C" || s == "POSIX") return "en";
+    return s;
+}
+
+std::string LanguageFromEnvironment() {
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            std::string s = v;
+            // LANGUAGE may list several, "zh_TW:en".
+            size_t colon = s.find(':');
+            if (colon != std::string::npos) s = s.substr(0, colon);
+            if (!s.empty()) return LocaleToTag(s);
+        }
+    }
+    return "en";
+}
+
+std::string DefaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/cardroom";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/cardroom";
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+// Command-line options of cardroom.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+enum class Mode { Window, Headless, Driver };
+
+struct Options {
+    Mode mode = Mode::Window;
+    std::optional<std::string> dataDir;
+    std::optional<uint64_t> seed;
+    std::optional<std::string> lang;
+    int fps = 60;
+    std::string ads;
+    std::string logFile;
+};
+
+struct ParseResult {
+    bool run = true;   // false: exit with exitCode at once
+    int exitCode = 0;
+    std::string output;  // text for standard output (help, version)
+    std::string error;   // one line for standard error
+};
+
+ParseResult ParseOptions(int argc, const char* const* argv, Options& options);
+
+// The device language from the environment: LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as a locale
+// tag ("zh_TW.UTF-8" becomes "zh-TW"); "en" when none is set.
+std::string LanguageFromEnvironment();
+std::string LocaleToTag(const std::string& locale);
+// The window mode's store folder: $XDG_DATA_HOME/cardroom, else ~/.local/share/cardroom.
+std::string DefaultDataDir();
+
+}  // namespace app

@@ -1,0 +1,210 @@
+// NiuNiu rules: hand types, tie-break order, payout multipliers and the banker comparison.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cards/Niu_Data.h"
+#include "platform/Log.h"
+
+namespace {
+
+// The ten ways of splitting a hand's positions 1..5 into a group of three and a pair, in
+// lexicographic order of the group. Places 5 and 6 receive the group and pair sums of the latest
+// evaluation. The order matters: the last qualifying row decides how `card` is arranged.
+constexpr std::array<std::array<int32_t, 7>, 10> kInitialCardData{{
+    {1, 2, 3, 4, 5, 0, 0},
+    {1, 2, 4, 3, 5, 0, 0},
+    {1, 2, 5, 3, 4, 0, 0},
+    {1, 3, 4, 2, 5, 0, 0},
+    {1, 3, 5, 2, 4, 0, 0},
+    {1, 4, 5, 2, 3, 0, 0},
+    {2, 3, 4, 1, 5, 0, 0},
+    {2, 3, 5, 1, 4, 0, 0},
+    {2, 4, 5, 1, 3, 0, 0},
+    {3, 4, 5, 1, 2, 0, 0},
+}};
+
+// Point sums use the integer part of the point value (ace 1, face cards 10).
+inline int32_t cardPoint(const CARDINFO& c) { return static_cast<int32_t>(c.ccValue); }
+
+// Settlements are 32-bit signed arithmetic that wraps like the hardware does, instead of the
+// undefined behaviour of a C++ signed overflow.
+inline int32_t wrapMul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+inline int32_t wrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wrapSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// True when seat p1p2 has all five of its places inside an array of `size` cards. A seat outside
+// the array is refused instead of reading past its end.
+bool seatInside(std::size_t size, int p1p2, const char* op) {
+    if (p1p2 >= 0 && static_cast<std::size_t>(p1p2) < size / 5) {
+        return true;
+    }
+    plat::logError(std::string("Niu_Data::") + op + ": seat " + std::to_string(p1p2) +
+                   " has no five places in an array of " + std::to_string(size) + " cards");
+    return false;
+}
+
+// MaxCard order: rank descending, then suit ascending. An insertion sort is stable, so two cards
+// equal in both keys keep their dealt order, and it is the fastest sort for five records.
+void sortMaxCard(const CARDINFO* hand, std::array<CARDINFO, 5>& out) {
+    for (int k = 0; k < 5; ++k) {
+        const CARDINFO c = hand[k];
+        int j = k;
+        while (j > 0) {
+            const CARDINFO& prev = out[j - 1];
+            bool before = c.cValue > prev.cValue || (c.cValue == prev.cValue && c.cType < prev.cType);
+            if (!before) {
+                break;
+            }
+            out[j] = prev;
+            --j;
+        }
+        out[j] = c;
+    }
+}
+
+enum class Outcome { SeatWins, SeatLoses, Even };
+
+// Compares two MaxCard arrays place by place for seat B against banker A.
+Outcome compareCards(const CARDRESULT& A, const CARDRESULT& B) {
+    for (int i = 0; i < 5; ++i) {
+        const CARDINFO& x = A.MaxCard[i];
+        const CARDINFO& y = B.MaxCard[i];
+        if (x.cValue != y.cValue) {
+            return y.cValue > x.cValue ? Outcome::SeatWins : Outcome::SeatLoses;
+        }
+        if (x.cType != y.cType) {
+            return y.cType > x.cType ? Outcome::SeatWins : Outcome::SeatLoses;
+        }
+    }
+    return Outcome::Even;
+}
+
+}  // namespace
+
+std::array<std::array<int32_t, 7>, 10> Niu_Data::CardData = kInitialCardData;
+
+void Niu_Data::ResetStatics() { CardData = kInitialCardData; }
+
+void Niu_Data::Get_Result(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2) {
+    if (!seatInside(ci.size(), p1p2, "Get_Result")) {
+        return;
+    }
+    const CARDINFO* hand = ci.data() + static_cast<std::size_t>(p1p2) * 5;
+
+    cr.NiuType = 0;
+    int faceCards = 0;
+    for (int k = 0; k < 5; ++k) {
+        cr.card[k] = hand[k];
+        if (hand[k].cValue > 10) {
+            ++faceCards;
+        }
+    }
+    // Five face cards are their own type; their MaxCard is left as it was.
+    if (faceCards == 5) {
+        cr.NiuType = 11;
+        return;
+    }
+
+    int32_t points[6];  // indexed by position 1..5
+    for (int k = 0; k < 5; ++k) {
+        points[k + 1] = cardPoint(hand[k]);
+    }
+    for (auto& row : CardData) {
+        row[5] = 0;
+        row[6] = 0;
+        int32_t group = points[row[0]] + points[row[1]] + points[row[2]];
+        row[5] = group;
+        int32_t pair = points[row[3]] + points[row[4]];
+        row[6] = pair;
+        if (group % 10 != 0) {
+            continue;
+        }
+        int32_t t = pair % 10;
+        if (t == 0) {
+            t = 10;
+        } else if (t < cr.NiuType) {
+            continue;
+        }
+        cr.NiuType = t;
+        for (int k = 0; k < 5; ++k) {
+            cr.card[k] = hand[row[k] - 1];
+        }
+    }
+    sortMaxCard(hand, cr.MaxCard);
+}
+
+void Niu_Data::SoftCard_Max(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2) {
+    if (!seatInside(ci.size(), p1p2, "SoftCard_Max")) {
+        return;
+    }
+    sortMaxCard(ci.data() + static_cast<std::size_t>(p1p2) * 5, cr.MaxCard);
+}
+
+int Niu_Data::Get_Rate(int type) {
+    switch (type) {
+        case 10:
+            return 3;
+        case 11:
+            return 5;
+        default:
+            return type >= 7 ? 2 : 1;
+    }
+}
+
+void Niu_Data::Get_Compare(std::span<CARDRESULT> cr, int a, int b) {
+    if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= cr.size() ||
+        static_cast<std::size_t>(b) >= cr.size()) {
+        plat::logError("Niu_Data::Get_Compare: seat " + std::to_string(a) + " or " + std::to_string(b) +
+                       " outside " + std::to_string(cr.size()) + " records");
+        return;
+    }
+    // A seat compared with itself settles nothing. Clearing "the seat's" fields first would wipe
+    // the banker's accumulated WinScore when the banker is its own opponent, so leave it whole.
+    if (a == b) {
+        return;
+    }
+    CARDRESULT& A = cr[a];
+    CARDRESULT& B = cr[b];
+    B.WinRate = 0;
+    B.LoseRate = 0;
+    B.WinScore = 0;
+
+    Outcome outcome;
+    bool bothNoNiu = false;
+    if (A.NiuType < 1) {
+        if (B.NiuType != 0) {
+            outcome = Outcome::SeatWins;
+        } else {
+            bothNoNiu = true;
+            outcome = compareCards(A, B);
+        }
+    } else if (B.NiuType == 0 || A.NiuType > B.NiuType) {
+        outcome = Outcome::SeatLoses;
+    } else if (A.NiuType < B.NiuType) {
+        outcome = Outcome::SeatWins;
+    } else {
+        outcome = compareCards(A, B);
+    }
+
+    if (outcome == Outcome::SeatWins) {
+        int32_t r = bothNoNiu ? 1 : Get_Rate(B.NiuType);
+        int32_t amount = wrapMul(B.Bet, r);
+        B.WinRate = r;
+        B.WinScore = amount;
+        A.WinScore = wrapSub(A.WinScore, amount);
+    } else if (outcome == Outcome::SeatLoses) {
+        int32_t r = Get_Rate(A.NiuType);
+        int32_t amount = wrapMul(r, B.Bet);
+        B.LoseRate = r;
+        B.WinScore = wrapSub(0, amount);
+        A.WinScore = wrapAdd(A.WinScore, amount);
+    }
+}

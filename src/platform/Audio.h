@@ -1,0 +1,24 @@
+#pragma once
+// The audio device seen by the engine: a backend plays the clips of channels.
+
+#include <string>
+
+namespace plat {
+
+struct Clip;
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void play(int channel, const Clip& clip, bool loop, float volume) = 0;
+    virtual void stop(int channel) = 0;
+    virtual void setVolume(int channel, float volume) = 0;
+    virtual bool isPlaying(int channel) const = 0;
+    // The global pause of every channel.
+    virtual void setPaused(bool paused) = 0;
+    virtual bool paused() const = 0;
+    // A channel whose element has gone.
+    virtual void release(int channel) { stop(channel); }
+};
+
+}  // namespace plat

@@ -1,0 +1,151 @@
+#pragma once
+// The engine object the game is given: the element tree, behaviours, the frame loop and every
+// service (clock, random, tweens, audio, store, device, resources, app state, ad SDKs).
+//
+// One frame, in order: the clock moves on; queued input and SDK callbacks are delivered; start
+// steps of new behaviours; frame steps of all live behaviours in creation order; the tween step;
+// removal of destroyed elements. Drawing is the backend's, after the frame.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/AppState.h"
+#include "platform/Audio.h"
+#include "platform/Behaviour.h"
+#include "platform/Device.h"
+#include "platform/Element.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Random.h"
+#include "platform/Template.h"
+#include "platform/Tween.h"
+
+namespace plat {
+
+struct EngineServices {
+    Resources* resources = nullptr;
+    BehaviourRegistry* registry = nullptr;
+    KeyValueStore* store = nullptr;
+    AudioBackend* audio = nullptr;
+    Device* device = nullptr;
+};
+
+class Engine {
+public:
+    static constexpr float kScreenWidth = 640;
+    static constexpr float kScreenHeight = 960;
+
+    Engine(EngineServices services, uint64_t seed);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- clock ----
+    // Seconds since start, as the game sees it; constant within a frame.
+    float time() const { return time_; }
+    uint64_t frame() const { return frame_; }
+    bool inFrame() const { return inFrame_; }
+    // True when the frame clock is strictly past start + seconds.
+    bool delayPassed(float start, float seconds) const { return time_ > start + seconds; }
+
+    // ---- the frame ----
+    // Runs one frame with the clock at newTime (seconds since start, never going back).
+    void runFrame(double newTime);
+    // Queues work for step 2 of the next frame (SDK callbacks, input from a backend).
+    void post(std::function<void()> fn);
+    size_t pendingPosts() const { return queue_.size(); }
+
+    // ---- elements ----
+    Element* createElement(const std::string& name, Element* parent = nullptr);
+    // Instantiates the template at a resource path under parent (nullptr: a new root) and runs
+    // the creation steps of its behaviours. Throws TemplateError naming the file and element.
+    Element* instantiate(const std::string& path, Element* parent = nullptr);
+    Element* instantiate(const Prefab& prefab, Element* parent = nullptr) { return instantiate(prefab.path, parent); }
+    // Marks the element and everything beneath it destroyed; behaviours get no further calls.
+    // Removal (and the destroy steps) happen at the end of the frame.
+    void destroy(Element* element);
+    // Keeps an element alive across screen changes: it becomes a root of its own.
+    void keepAlive(Element* element);
+    std::vector<Element*> roots() const;
+    // The screen the player sees: the newest live root that is a screen.
+    Element* currentScreen() const;
+    // Elements whose path ends with the given names (see the driver's name rule).
+    std::vector<Element*> findByPathSuffix(const std::string& suffix) const;
+    Element* findOne(const std::string& suffix) const;
+
+    // Adds a behaviour from code (templates add theirs while instantiating).
+    Behaviour* addBehaviour(Element& element, const std::string& typeName);
+    template <class T>
+    T* addBehaviour(Element& element) {
+        auto b = std::make_unique<T>();
+        T* raw = b.get();
+        attach(element, std::move(b), typeid(T).name(), nullptr);
+        raw->Awake();
+        return raw;
+    }
+
+    // ---- input ----
+    // Presses a button as a pointer would; false (nothing happens) unless it is shown and
+    // interactable.
+    bool press(Element& button);
+
+    // ---- services ----
+    Resources& resources() { return *services_.resources; }
+    KeyValueStore& store() { return *services_.store; }
+    AudioBackend& audio() { return *services_.audio; }
+    Device& device() { return *services_.device; }
+    Random& random() { return random_; }
+    TweenService& tweens() { return tweens_; }
+    AppStateNotifier& appState() { return appState_; }
+    const BehaviourRegistry& registry() const { return *services_.registry; }
+    // Replaces the store (the app picks the store from its options before the game starts).
+    void setStore(KeyValueStore* store) { services_.store = store; }
+
+    // Further services by type, such as the ad SDKs.
+    template <class T>
+    void setService(T* service) {
+        extra_[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* service() const {
+        auto it = extra_.find(std::type_index(typeid(T)));
+        return it == extra_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    int nextAudioChannelId() { return nextChannel_++; }
+    uint64_t nextElementId() { return nextElement_++; }
+    size_t behaviourCount() const { return behaviours_.size(); }
+
+    // Every element removed so far is destroyed now, without waiting for a frame (shutdown).
+    void destroyAll();
+
+private:
+    friend class Element;
+    void attach(Element& element, std::unique_ptr<Behaviour> b, const std::string& typeName,
+                const nlohmann::json* fields, Element* refRoot = nullptr, const std::string& file = "");
+    void removeDestroyed();
+    void markDestroyed(Element& e);
+    std::unique_ptr<Element> takeOwnership(Element& e);
+
+    EngineServices services_;
+    Random random_;
+    TweenService tweens_;
+    AppStateNotifier appState_;
+    float time_ = 0;
+    uint64_t frame_ = 0;
+    bool inFrame_ = false;
+    std::vector<std::function<void()>> queue_;
+    std::vector<std::unique_ptr<Element>> roots_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    uint64_t nextOrder_ = 1;
+    int nextChannel_ = 1;
+    uint64_t nextElement_ = 1;
+    bool anyDestroyed_ = false;
+    std::unordered_map<std::type_index, void*> extra_;
+};
+
+}  // namespace plat

@@ -1,0 +1,481 @@
+#include "platform/Template.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace plat {
+
+using nlohmann::json;
+
+// ---- Resources ----
+
+Resources::Resources(std::string root) : root_(std::move(root)) {}
+
+std::string Resources::filePath(const std::string& path, const std::string& ext) const {
+    return root_ + "/" + path + ext;
+}
+
+const json& Resources::templateJson(const std::string& path) {
+    auto it = templates_.find(path);
+    if (it != templates_.end()) return it->second;
+    // A resource path never leaves the resource folder.
+    if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') {
+        throw TemplateError(fmt::format("bad resource path \"{}\"", path));
+    }
+    std::string file = filePath(path, ".json");
+    std::ifstream in(file);
+    if (!in) throw TemplateError(fmt::format("{}: template not found", file));
+    json j;
+    try {
+        j = json::parse(in);
+    } catch (const json::exception& e) {
+        throw TemplateError(fmt::format("{}: not valid JSON: {}", file, e.what()));
+    }
+    if (!j.is_object() || !j.contains("root") || !j["root"].is_object()) {
+        throw TemplateError(fmt::format("{}: a template needs a \"root\" element", file));
+    }
+    return templates_.emplace(path, std::move(j)).first->second;
+}
+
+const std::vector<std::unique_ptr<Sprite>>* Resources::set(const std::string& path) {
+    auto it = sets_.find(path);
+    if (it != sets_.end()) return &it->second;
+    std::string file = filePath(path, ".sprites.json");
+    std::ifstream in(file);
+    if (!in) return nullptr;
+    std::vector<std::unique_ptr<Sprite>> list;
+    try {
+        json j = json::parse(in);
+        for (const auto& s : j.at("sprites")) {
+            auto sp = std::make_unique<Sprite>();
+            sp->set = path;
+            sp->name = s.at("name").get<std::string>();
+            sp->width = s.value("w", 0);
+            sp->height = s.value("h", 0);
+            list.push_back(std::move(sp));
+        }
+    } catch (const json::exception& e) {
+        logError(fmt::format("{}: bad sprite set: {}", file, e.what()));
+        return nullptr;
+    }
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->name < b->name; });
+    return &sets_.emplace(path, std::move(list)).first->second;
+}
+
+std::vector<const Sprite*> Resources::loadAllSprites(const std::string& path) {
+    std::vector<const Sprite*> out;
+    auto* s = set(path);
+    if (!s) {
+        logError(fmt::format("No sprites under {}", path));
+        return out;
+    }
+    for (auto& sp : *s) out.push_back(sp.get());
+    return out;
+}
+
+const Sprite* Resources::sprite(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+        if (auto* s = set(path.substr(0, slash))) {
+            std::string name = path.substr(slash + 1);
+            for (auto& sp : *s) {
+                if (sp->name == name) return sp.get();
+            }
+        }
+    }
+    logError(fmt::format("No sprite {}", path));
+    return nullptr;
+}
+
+const Clip* Resources::clip(const std::string& name) {
+    if (!clipsLoaded_) {
+        clipsLoaded_ = true;
+        std::ifstream in(filePath("Audio/clips", ".json"));
+        if (in) {
+            try {
+                json j = json::parse(in);
+                for (const auto& c : j.at("clips")) {
+                    auto clip = std::make_unique<Clip>();
+                    clip->name = c.at("name").get<std::string>();
+                    clip->length = c.value("length", 0.0f);
+                    clips_[clip->name] = std::move(clip);
+                }
+            } catch (const json::exception& e) {
+                logError(fmt::format("Audio/clips.json: {}", e.what()));
+            }
+        }
+    }
+    auto it = clips_.find(name);
+    if (it == clips_.end()) {
+        logError(fmt::format("No clip {}", name));
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+// ---- behaviours ----
+
+std::unique_ptr<Behaviour> BehaviourRegistry::make(const std::string& typeName) const {
+    auto it = factories_.find(typeName);
+    if (it == factories_.end()) return nullptr;
+    return it->second();
+}
+
+bool Behaviour::invokeHandler(const std::string& name, const std::string& arg) {
+    auto it = handlers_.find(name);
+    if (it == handlers_.end()) return false;
+    it->second(arg);
+    return true;
+}
+
+void Fields::add(const std::string& name, Setter s) { setters_[name] = std::move(s); }
+
+void Fields::field(const std::string& name, int& v) {
+    add(name, [this, &v](const json& j) { applyOne(j, v); });
+}
+void Fields::field(const std::string& name, long long& v) {
+    add(name, [this, &v](const json& j) { applyOne(j, v); });
+}
+void Fields::field(const std::string& name, float& v) {
+    add(name, [this, &v](const json& j) { applyOne(j, v); });
+}
+void Fields::field(const std::string& name, bool& v) {
+    add(name, [this, &v](const json& j) { applyOne(j, v); });
+}
+void Fields::field(const std::string& name, std::string& v) {
+    add(name, [this, &v](const json& j) { applyOne(j, v); });
+}
+void Fields::field(const std::string& name, Element*& v) {
+    add(name, [this, &v](const json& j) { applyOne(j, v); });
+}
+void Fields::field(const std::string& name, const Sprite*& v) {
+    add(name, [this, &v](const json& j) { applyOne(j, v); });
+}
+void Fields::field(const std::string& name, const Clip*& v) {
+    add(name, [this, &v](const json& j) { applyOne(j, v); });
+}
+void Fields::field(const std::string& name, Prefab& v) {
+    add(name, [this, &v](const json& j) { applyOne(j, v); });
+}
+
+void Fields::color(const std::string& name, Color& v) {
+    add(name, [&v](const json& j) {
+        if (!j.is_array() || j.size() < 3 || j.size() > 4) throw TemplateError("a colour is [r, g, b] or [r, g, b, a]");
+        auto ch = [&](size_t i) {
+            int x = j[i].get<int>();
+            if (x < 0 || x > 255) throw TemplateError("a colour channel is 0..255");
+            return static_cast<uint8_t>(x);
+        };
+        v = Color{ch(0), ch(1), ch(2), j.size() == 4 ? ch(3) : uint8_t{255}};
+    });
+}
+
+void Fields::handler(const std::string& name, std::function<void()> fn) {
+    owner_.handlers_[name] = [fn = std::move(fn)](const std::string&) { fn(); };
+}
+
+void Fields::handler(const std::string& name, std::function<void(const std::string&)> fn) {
+    owner_.handlers_[name] = std::move(fn);
+}
+
+void Fields::apply(const json& values) {
+    if (!values.is_object()) throw TemplateError("\"fields\" must be an object");
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        auto s = setters_.find(it.key());
+        if (s == setters_.end()) throw TemplateError(fmt::format("unknown field {}", it.key()));
+        try {
+            s->second(it.value());
+        } catch (const TemplateError& e) {
+            throw TemplateError(fmt::format("field {}: {}", it.key(), e.what()));
+        } catch (const json::exception& e) {
+            throw TemplateError(fmt::format("field {}: {}", it.key(), e.what()));
+        }
+    }
+}
+
+void Fields::applyOne(const json& j, int& v) {
+    if (!j.is_number_integer()) throw TemplateError("expected an integer");
+    v = j.get<int>();
+}
+void Fields::applyOne(const json& j, long long& v) {
+    if (!j.is_number_integer()) throw TemplateError("expected an integer");
+    v = j.get<long long>();
+}
+void Fields::applyOne(const json& j, float& v) {
+    if (!j.is_number()) throw TemplateError("expected a number");
+    v = j.get<float>();
+}
+void Fields::applyOne(const json& j, bool& v) {
+    if (!j.is_boolean()) throw TemplateError("expected true or false");
+    v = j.get<bool>();
+}
+void Fields::applyOne(const json& j, std::string& v) {
+    if (!j.is_string()) throw TemplateError("expected a text");
+    v = j.get<std::string>();
+}
+void Fields::applyOne(const json& j, Element*& v) {
+    if (j.is_null()) {
+        v = nullptr;
+        return;
+    }
+    if (!j.is_object() || !j.contains("ref")) throw TemplateError("expected {\"ref\": path}");
+    std::string path = j["ref"].get<std::string>();
+    Element* e = refRoot_ ? refRoot_->find(path) : nullptr;
+    if (!e) throw TemplateError(fmt::format("no element \"{}\"", path));
+    v = e;
+}
+void Fields::applyOne(const json& j, const Sprite*& v) {
+    if (!j.is_object() || !j.contains("sprite")) throw TemplateError("expected {\"sprite\": path}");
+    std::string path = j["sprite"].get<std::string>();
+    v = engine_.resources().sprite(path);
+    if (!v) throw TemplateError(fmt::format("no sprite \"{}\"", path));
+}
+void Fields::applyOne(const json& j, const Clip*& v) {
+    if (!j.is_object() || !j.contains("clip")) throw TemplateError("expected {\"clip\": name}");
+    std::string name = j["clip"].get<std::string>();
+    v = engine_.resources().clip(name);
+    if (!v) throw TemplateError(fmt::format("no clip \"{}\"", name));
+}
+void Fields::applyOne(const json& j, Prefab& v) {
+    if (!j.is_object() || !j.contains("prefab")) throw TemplateError("expected {\"prefab\": path}");
+    v.path = j["prefab"].get<std::string>();
+    // Check now, so a bad reference names the template that holds it.
+    engine_.resources().templateJson(v.path);
+}
+
+// ---- instantiation ----
+
+namespace {
+
+Vec3 vec3(const json& j, Vec3 fallback) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) throw TemplateError("a position or scale is [x, y] or [x, y, z]");
+    return {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : fallback.z};
+}
+
+Color color(const json& j) {
+    if (!j.is_array() || j.size() < 3 || j.size() > 4) throw TemplateError("a colour is [r, g, b] or [r, g, b, a]");
+    auto ch = [&](size_t i) { return static_cast<uint8_t>(std::clamp(j[i].get<int>(), 0, 255)); };
+    return Color{ch(0), ch(1), ch(2), j.size() == 4 ? ch(3) : uint8_t{255}};
+}
+
+Align align(const std::string& s) {
+    if (s == "left") return Align::Left;
+    if (s == "right") return Align::Right;
+    if (s == "center") return Align::Center;
+    throw TemplateError("align is left, center or right");
+}
+
+void checkKeys(const json& j, std::initializer_list<const char*> allowed, const char* what) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool ok = false;
+        for (const char* a : allowed) ok = ok || it.key() == a;
+        if (!ok) throw TemplateError(fmt::format("unknown key \"{}\" in {}", it.key(), what));
+    }
+}
+
+struct PendingBehaviours {
+    Element* element;
+    const json* list;
+    Element* root;
+    std::string file;
+};
+
+struct PendingTargets {
+    Element* element;
+    const json* list;
+    Element* root;
+};
+
+}  // namespace
+
+namespace detail {
+
+struct Builder {
+    Engine& engine;
+    std::vector<PendingBehaviours> behaviours;
+    std::vector<PendingTargets> targets;
+    int depth = 0;
+
+    Element* buildTemplate(const std::string& path, Element* parent, const json* override_) {
+        if (++depth > 16) throw TemplateError(fmt::format("{}: templates include each other too deeply", path));
+        const json& doc = engine.resources().templateJson(path);
+        std::string file = engine.resources().filePath(path, ".json");
+        Element* root = buildNode(doc["root"], parent, file, nullptr, override_);
+        root->setTemplatePath(path);
+        if (doc.value("screen", false) && !parent) root->setScreen(true);
+        --depth;
+        return root;
+    }
+
+    Element* buildNode(const json& node, Element* parent, const std::string& file, Element* root,
+                       const json* override_ = nullptr) {
+        std::string name = node.value("name", "");
+        if (override_ && override_->contains("name")) name = (*override_)["name"].get<std::string>();
+        std::string where = parent ? parent->path() + "/" + name : name;
+        try {
+            if (!node.is_object()) throw TemplateError("an element must be an object");
+            checkKeys(node, {"name", "active", "pos", "scale", "label", "image", "button", "panel", "behaviours",
+                             "children", "include", "comment"},
+                      "an element");
+            if (name.empty()) throw TemplateError("an element needs a name");
+            if (node.contains("include")) {
+                Element* inc = buildTemplate(node["include"].get<std::string>(), parent, &node);
+                applyCommon(*inc, node);
+                return inc;
+            }
+            Element* e = engine.createElement(name, parent);
+            if (!root) root = e;
+            applyCommon(*e, node);
+            if (override_) applyCommon(*e, *override_);
+            if (node.contains("label")) {
+                const json& l = node["label"];
+                checkKeys(l, {"text", "size", "color", "align", "width", "height", "bold"}, "a label");
+                Label& lab = e->addLabel();
+                lab.text = l.value("text", "");
+                lab.fontSize = l.value("size", lab.fontSize);
+                if (l.contains("color")) lab.color = color(l["color"]);
+                if (l.contains("align")) lab.align = align(l["align"].get<std::string>());
+                lab.width = l.value("width", lab.width);
+                lab.height = l.value("height", lab.height);
+                lab.bold = l.value("bold", false);
+            }
+            if (node.contains("image")) {
+                const json& im = node["image"];
+                checkKeys(im, {"sprite", "color", "width", "height", "world"}, "an image");
+                Image& img = e->addImage();
+                if (im.contains("sprite")) {
+                    std::string sp = im["sprite"].get<std::string>();
+                    img.sprite = engine.resources().sprite(sp);
+                    if (!img.sprite) throw TemplateError(fmt::format("no sprite \"{}\"", sp));
+                }
+                if (im.contains("color")) img.color = color(im["color"]);
+                img.width = im.value("width", 0.0f);
+                img.height = im.value("height", 0.0f);
+                img.world = im.value("world", false);
+            }
+            if (node.contains("panel")) {
+                const json& p = node["panel"];
+                checkKeys(p, {"color", "width", "height"}, "a panel");
+                Panel& pan = e->addPanel();
+                if (p.contains("color")) pan.color = color(p["color"]);
+                pan.width = p.value("width", pan.width);
+                pan.height = p.value("height", pan.height);
+            }
+            if (node.contains("button")) {
+                const json& b = node["button"];
+                checkKeys(b, {"interactable", "caption", "width", "height", "color", "sprite", "onClick"}, "a button");
+                Button& btn = e->addButton();
+                btn.interactable = b.value("interactable", true);
+                btn.caption = b.value("caption", "");
+                btn.width = b.value("width", btn.width);
+                btn.height = b.value("height", btn.height);
+                if (b.contains("color")) btn.color = color(b["color"]);
+                if (b.contains("sprite")) {
+                    std::string sp = b["sprite"].get<std::string>();
+                    btn.sprite = engine.resources().sprite(sp);
+                    if (!btn.sprite) throw TemplateError(fmt::format("no sprite \"{}\"", sp));
+                }
+                if (b.contains("onClick")) targets.push_back({e, &b["onClick"], root});
+            }
+            if (node.contains("behaviours")) behaviours.push_back({e, &node["behaviours"], root, file});
+            if (node.contains("children")) {
+                for (const auto& c : node["children"]) buildNode(c, e, file, root);
+            }
+            return e;
+        } catch (const TemplateError& err) {
+            std::string msg = err.what();
+            if (msg.rfind(file, 0) == 0 || msg.find(".json: ") != std::string::npos) throw;
+            throw TemplateError(fmt::format("{}: element {}: {}", file, where, msg));
+        } catch (const json::exception& err) {
+            throw TemplateError(fmt::format("{}: element {}: {}", file, where, err.what()));
+        }
+    }
+
+    void applyCommon(Element& e, const json& node) {
+        if (node.contains("active")) e.setActive(node["active"].get<bool>());
+        if (node.contains("pos")) e.setLocalPosition(vec3(node["pos"], e.localPosition()));
+        if (node.contains("scale")) e.setLocalScale(vec3(node["scale"], Vec3{1, 1, 1}));
+    }
+};
+
+}  // namespace detail
+
+Element* Engine::instantiate(const std::string& path, Element* parent) {
+    detail::Builder builder{*this, {}, {}, 0};
+    Element* root = nullptr;
+    std::vector<Behaviour*> created;
+    try {
+        root = builder.buildTemplate(path, parent, nullptr);
+        for (auto& t : builder.targets) {
+            std::string file = resources().filePath(root->templatePath(), ".json");
+            if (!t.list->is_array()) throw TemplateError(fmt::format("{}: element {}: onClick must be a list", file, t.element->path()));
+            for (const auto& one : *t.list) {
+                std::string target = one.value("target", "");
+                Element* owner = t.root->find(target);
+                if (!owner) {
+                    throw TemplateError(fmt::format("{}: element {}: no click target \"{}\"", file, t.element->path(), target));
+                }
+                ClickTarget ct;
+                ct.owner = owner;
+                ct.handler = one.value("handler", "");
+                if (one.contains("arg")) {
+                    ct.arg = one["arg"].is_string() ? one["arg"].get<std::string>() : one["arg"].dump();
+                }
+                t.element->button()->targets.push_back(ct);
+            }
+        }
+        for (auto& pb : builder.behaviours) {
+            if (!pb.list->is_array()) throw TemplateError(fmt::format("{}: element {}: behaviours must be a list", pb.file, pb.element->path()));
+            for (const auto& one : *pb.list) {
+                std::string type = one.value("type", "");
+                auto b = registry().make(type);
+                if (!b) throw TemplateError(fmt::format("{}: element {}: unknown behaviour \"{}\"", pb.file, pb.element->path(), type));
+                Behaviour* raw = b.get();
+                static const json kNoFields = json::object();
+                attach(*pb.element, std::move(b), type, one.contains("fields") ? &one["fields"] : &kNoFields, pb.root, pb.file);
+                created.push_back(raw);
+            }
+        }
+        // Check every button's handler now, so a typo names its template instead of failing on a press.
+        for (auto& t : builder.targets) {
+            for (auto& ct : t.element->button()->targets) {
+                bool found = false;
+                for (auto* b : ct.owner->behaviours()) {
+                    found = found || b->handlers_.count(ct.handler) != 0;
+                }
+                if (!found) {
+                    throw TemplateError(fmt::format("{}: element {}: no click handler \"{}\" on {}",
+                                                    resources().filePath(root->templatePath(), ".json"),
+                                                    t.element->path(), ct.handler, ct.owner->path()));
+                }
+            }
+        }
+    } catch (...) {
+        // Leave nothing half-built behind.
+        if (root) {
+            for (auto* b : created) b->destroyed_ = true;
+            markDestroyed(*root);
+            for (auto* b : root->behaviours()) b->element_ = nullptr;
+            root->visit([](Element& x) {
+                for (auto* b : x.behaviours_) b->element_ = nullptr;
+            });
+            anyDestroyed_ = true;
+            removeDestroyed();
+        }
+        throw;
+    }
+    for (auto* b : created) {
+        if (!b->destroyed_) b->Awake();
+    }
+    return root;
+}
+
+}  // namespace plat
