@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -77,6 +78,12 @@ public:
     void field(const std::string& name, const Sprite*& v);
     void field(const std::string& name, const Clip*& v);
     void field(const std::string& name, Prefab& v);
+    // A behaviour on a referenced element: {"ref": path}; the element must carry a T.
+    template <class T>
+        requires std::is_base_of_v<Behaviour, T>
+    void field(const std::string& name, T*& v) {
+        add(name, [this, &v](const nlohmann::json& j) { applyBehaviour(j, v); });
+    }
     template <class T>
     void field(const std::string& name, std::vector<T>& v) {
         add(name, [this, &v](const nlohmann::json& j) { applyList(j, v); });
@@ -110,6 +117,13 @@ private:
     void applyOne(const nlohmann::json& j, const Sprite*& v);
     void applyOne(const nlohmann::json& j, const Clip*& v);
     void applyOne(const nlohmann::json& j, Prefab& v);
+    template <class T>
+        requires std::is_base_of_v<Behaviour, T>
+    void applyOne(const nlohmann::json& j, T*& v) {
+        applyBehaviour(j, v);
+    }
+    template <class T>
+    void applyBehaviour(const nlohmann::json& j, T*& v);
     template <class T>
     void applyList(const nlohmann::json& j, std::vector<T>& v);
     template <class T, size_t N>

@@ -3,9 +3,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Element.h"
 #include "platform/Template.h"
 
 namespace plat {
+
+template <class T>
+void Fields::applyBehaviour(const nlohmann::json& j, T*& v) {
+    Element* e = nullptr;
+    applyOne(j, e);
+    v = e ? e->template behaviour<T>() : nullptr;
+    if (e && !v) throw TemplateError("the element " + e->path() + " has no behaviour of the needed type");
+}
 
 template <class T>
 void Fields::applyList(const nlohmann::json& j, std::vector<T>& v) {

@@ -227,23 +227,32 @@ Behaviour* Engine::addBehaviour(Element& element, const std::string& typeName) {
 
 void Engine::attach(Element& element, std::unique_ptr<Behaviour> b, const std::string& typeName,
                     const json* fields, Element* refRoot, const std::string& file) {
+    auto f = attachBare(element, std::move(b), typeName, refRoot);
+    if (fields) applyFields(*f, element, typeName, *fields, file);
+}
+
+std::unique_ptr<Fields> Engine::attachBare(Element& element, std::unique_ptr<Behaviour> b, const std::string& typeName,
+                                           Element* refRoot) {
     Behaviour* raw = b.get();
     raw->element_ = &element;
     raw->engine_ = this;
     raw->typeName_ = typeName;
     raw->order_ = nextOrder_++;
-    Fields f(*raw, *this);
-    f.setReferenceRoot(refRoot ? refRoot : &element);
-    raw->Bind(f);
-    if (fields) {
-        try {
-            f.apply(*fields);
-        } catch (const TemplateError& e) {
-            throw TemplateError(fmt::format("{}: element {}: behaviour {}: {}", file, element.path(), typeName, e.what()));
-        }
-    }
     element.behaviours_.push_back(raw);
     behaviours_.push_back(std::move(b));
+    auto f = std::make_unique<Fields>(*raw, *this);
+    f->setReferenceRoot(refRoot ? refRoot : &element);
+    raw->Bind(*f);
+    return f;
+}
+
+void Engine::applyFields(Fields& f, Element& element, const std::string& typeName, const json& fields,
+                         const std::string& file) {
+    try {
+        f.apply(fields);
+    } catch (const TemplateError& e) {
+        throw TemplateError(fmt::format("{}: element {}: behaviour {}: {}", file, element.path(), typeName, e.what()));
+    }
 }
 
 }  // namespace plat

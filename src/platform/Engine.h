@@ -127,6 +127,10 @@ private:
     friend class Element;
     void attach(Element& element, std::unique_ptr<Behaviour> b, const std::string& typeName,
                 const nlohmann::json* fields, Element* refRoot = nullptr, const std::string& file = "");
+    std::unique_ptr<Fields> attachBare(Element& element, std::unique_ptr<Behaviour> b, const std::string& typeName,
+                                       Element* refRoot);
+    void applyFields(Fields& f, Element& element, const std::string& typeName, const nlohmann::json& fields,
+                     const std::string& file);
     void removeDestroyed();
     void markDestroyed(Element& e);
     std::unique_ptr<Element> takeOwnership(Element& e);

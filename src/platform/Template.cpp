@@ -432,6 +432,16 @@ Element* Engine::instantiate(const std::string& path, Element* parent) {
                 t.element->button()->targets.push_back(ct);
             }
         }
+        // Every behaviour exists before any field is applied, so a field can refer to a
+        // behaviour further down the tree.
+        struct Bound {
+            std::unique_ptr<Fields> fields;
+            Element* element;
+            std::string type;
+            const json* values;
+            std::string file;
+        };
+        std::vector<Bound> bound;
         for (auto& pb : builder.behaviours) {
             if (!pb.list->is_array()) throw TemplateError(fmt::format("{}: element {}: behaviours must be a list", pb.file, pb.element->path()));
             for (const auto& one : *pb.list) {
@@ -439,10 +449,13 @@ Element* Engine::instantiate(const std::string& path, Element* parent) {
                 auto b = registry().make(type);
                 if (!b) throw TemplateError(fmt::format("{}: element {}: unknown behaviour \"{}\"", pb.file, pb.element->path(), type));
                 Behaviour* raw = b.get();
-                static const json kNoFields = json::object();
-                attach(*pb.element, std::move(b), type, one.contains("fields") ? &one["fields"] : &kNoFields, pb.root, pb.file);
                 created.push_back(raw);
+                auto f = attachBare(*pb.element, std::move(b), type, pb.root);
+                bound.push_back({std::move(f), pb.element, type, one.contains("fields") ? &one["fields"] : nullptr, pb.file});
             }
+        }
+        for (auto& bd : bound) {
+            if (bd.values) applyFields(*bd.fields, *bd.element, bd.type, *bd.values, bd.file);
         }
         // Check every button's handler now, so a typo names its template instead of failing on a press.
         for (auto& t : builder.targets) {
