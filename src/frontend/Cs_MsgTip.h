@@ -1,0 +1,41 @@
+#pragma once
+// The one message dialog: a body text and up to three buttons (GO, NO, OK) whose routing is
+// chosen by a mode text: "AdsPoint", "GoLobby02", "BJ21_ShowAD2P", anything else like "Nothing".
+
+#include <string>
+
+#include "platform/Behaviour.h"
+
+namespace plat {
+class Element;
+}
+
+class Cs_MsgTip : public plat::Behaviour {
+public:
+    plat::Element* Tx_Note = nullptr;
+    plat::Element* Tx_NoteLeft = nullptr;
+    plat::Element* Tx_GO = nullptr;
+    plat::Element* Tx_OK = nullptr;
+    plat::Element* Tx_NO = nullptr;
+    plat::Element* Btn_GO = nullptr;
+    plat::Element* Btn_OK = nullptr;
+    plat::Element* Btn_NO = nullptr;
+    std::string Go_Mode;
+
+    void Bind(plat::Fields& f) override;
+
+    // Body, NO caption, GO caption, OK caption, mode. An empty caption hides its button. The
+    // caller shows the dialog's element first.
+    void SetText(const std::string& ShowWord, const std::string& _NO, const std::string& _GO, const std::string& _OK,
+                 const std::string& go_Mode);
+    void MyBTN_GO();
+    void MyBTN_NO();
+    void MyBTN_OK();
+    // Hides the element that carries the dialog.
+    void CloseMsgTip();
+
+    int VideoAdsMode() const { return Video_AdsMode; }
+
+private:
+    int Video_AdsMode = 0;
+};

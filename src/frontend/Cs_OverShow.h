@@ -1,0 +1,25 @@
+#pragma once
+// The round-over panel the table shows when the player leaves: total stake, total win, Next.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Behaviour.h"
+
+namespace plat {
+class Element;
+}
+
+class Cs_OverShow : public plat::Behaviour {
+public:
+    plat::Element* Txt_Bet = nullptr;
+    plat::Element* Txt_win = nullptr;
+
+    void Bind(plat::Fields& f) override;
+    void Set_Show(int64_t bet, int64_t win, const std::string& mode);
+    void Fun_Btn_Next();
+    const std::string& Mode() const { return GoMode; }
+
+private:
+    std::string GoMode;
+};
