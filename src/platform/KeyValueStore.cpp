@@ -83,6 +83,10 @@ SqliteStore::SqliteStore(const std::string& file) : file_(file) {
     std::string error;
     if (openAndLoad(error)) return;
     closeDb();
+    std::error_code exists;
+    if (!std::filesystem::exists(file_, exists)) {
+        throw std::runtime_error(fmt::format("The store {} cannot be created: {}", file_, error));
+    }
     // Keep the unreadable file: move it aside under a name that says when and why.
     auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                      std::chrono::system_clock::now().time_since_epoch())

@@ -303,6 +303,7 @@ struct Builder {
     std::vector<PendingBehaviours> behaviours;
     std::vector<PendingTargets> targets;
     int depth = 0;
+    Element* top = nullptr;  // the first element built: the root of the whole instance
 
     Element* buildTemplate(const std::string& path, Element* parent, const json* override_) {
         if (++depth > 16) throw TemplateError(fmt::format("{}: templates include each other too deeply", path));
@@ -332,6 +333,7 @@ struct Builder {
                 return inc;
             }
             Element* e = engine.createElement(name, parent);
+            if (!top) top = e;
             if (!root) root = e;
             applyCommon(*e, node);
             if (override_) applyCommon(*e, *override_);
@@ -392,7 +394,7 @@ struct Builder {
             return e;
         } catch (const TemplateError& err) {
             std::string msg = err.what();
-            if (msg.rfind(file, 0) == 0 || msg.find(".json: ") != std::string::npos) throw;
+            if (msg.rfind(file, 0) == 0) throw;
             throw TemplateError(fmt::format("{}: element {}: {}", file, where, msg));
         } catch (const json::exception& err) {
             throw TemplateError(fmt::format("{}: element {}: {}", file, where, err.what()));
@@ -409,7 +411,7 @@ struct Builder {
 }  // namespace detail
 
 Element* Engine::instantiate(const std::string& path, Element* parent) {
-    detail::Builder builder{*this, {}, {}, 0};
+    detail::Builder builder{*this, {}, {}, 0, nullptr};
     Element* root = nullptr;
     std::vector<Behaviour*> created;
     try {
@@ -473,6 +475,7 @@ Element* Engine::instantiate(const std::string& path, Element* parent) {
         }
     } catch (...) {
         // Leave nothing half-built behind.
+        if (!root) root = builder.top;
         if (root) {
             for (auto* b : created) b->destroyed_ = true;
             markDestroyed(*root);
