@@ -1,5 +1,6 @@
 // NiuNiu rules: hand types, tie-break order, payout multipliers and the banker comparison.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,23 +52,29 @@ bool seatInside(std::size_t size, int p1p2, const char* op) {
     return false;
 }
 
-// MaxCard order: rank descending, then suit ascending. An insertion sort is stable, so two cards
-// equal in both keys keep their dealt order, and it is the fastest sort for five records.
-void sortMaxCard(const CARDINFO* hand, std::array<CARDINFO, 5>& out) {
-    for (int k = 0; k < 5; ++k) {
-        const CARDINFO c = hand[k];
-        int j = k;
-        while (j > 0) {
-            const CARDINFO& prev = out[j - 1];
-            bool before = c.cValue > prev.cValue || (c.cValue == prev.cValue && c.cType < prev.cType);
-            if (!before) {
-                break;
-            }
-            out[j] = prev;
-            --j;
+// MaxCard order: rank descending, then suit ascending, and dealt order between cards equal in
+// both (a stable sort). Each card's place is the number of cards that go before it; counting
+// without branches beats a comparison sort on five records whose order is unpredictable.
+void sortMaxCard(const std::array<CARDINFO, 5>& hand, std::array<CARDINFO, 5>& out) {
+    for (int i = 0; i < 5; ++i) {
+        const int32_t v = hand[i].cValue;
+        const int32_t t = hand[i].cType;
+        int place = 0;
+        for (int j = 0; j < 5; ++j) {
+            const int32_t vj = hand[j].cValue;
+            const int32_t tj = hand[j].cType;
+            place += (vj > v) | ((vj == v) & ((tj < t) | ((tj == t) & (j < i))));
         }
-        out[j] = c;
+        out[place] = hand[i];
     }
+}
+
+// The seat's five cards, copied first so that evaluating a record's own card array (the caller
+// passing cr.card or cr.MaxCard as the hand) reads the cards as dealt, not half rearranged.
+std::array<CARDINFO, 5> seatHand(std::span<const CARDINFO> ci, int p1p2) {
+    std::array<CARDINFO, 5> hand;
+    std::copy_n(ci.begin() + static_cast<std::ptrdiff_t>(p1p2) * 5, 5, hand.begin());
+    return hand;
 }
 
 enum class Outcome { SeatWins, SeatLoses, Even };
@@ -94,18 +101,14 @@ std::array<std::array<int32_t, 7>, 10> Niu_Data::CardData = kInitialCardData;
 void Niu_Data::ResetStatics() { CardData = kInitialCardData; }
 
 void Niu_Data::Get_Result(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2) {
-    if (!seatInside(ci.size(), p1p2, "Get_Result")) {
-        return;
-    }
-    const CARDINFO* hand = ci.data() + static_cast<std::size_t>(p1p2) * 5;
+    if (!seatInside(ci.size(), p1p2, "Get_Result")) return;
+    const std::array<CARDINFO, 5> hand = seatHand(ci, p1p2);
 
     cr.NiuType = 0;
+    cr.card = hand;
     int faceCards = 0;
-    for (int k = 0; k < 5; ++k) {
-        cr.card[k] = hand[k];
-        if (hand[k].cValue > 10) {
-            ++faceCards;
-        }
+    for (const auto& c : hand) {
+        if (c.cValue > 10) ++faceCards;
     }
     // Five face cards are their own type; their MaxCard is left as it was.
     if (faceCards == 5) {
@@ -114,38 +117,35 @@ void Niu_Data::Get_Result(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2
     }
 
     int32_t points[6];  // indexed by position 1..5
-    for (int k = 0; k < 5; ++k) {
-        points[k + 1] = cardPoint(hand[k]);
-    }
-    for (auto& row : CardData) {
-        row[5] = 0;
-        row[6] = 0;
+    for (int k = 0; k < 5; ++k) points[k + 1] = cardPoint(hand[k]);
+    // Every row gets its sums; the last row that makes a niu (and does not lower the point)
+    // arranges the cards, group of three first. The choice is made without branches: whether a
+    // row of a random hand qualifies is unpredictable, and mispredictions would dominate.
+    int32_t type = 0;
+    int arranging = -1;
+    for (int r = 0; r < 10; ++r) {
+        auto& row = CardData[r];
         int32_t group = points[row[0]] + points[row[1]] + points[row[2]];
-        row[5] = group;
         int32_t pair = points[row[3]] + points[row[4]];
+        row[5] = group;
         row[6] = pair;
-        if (group % 10 != 0) {
-            continue;
-        }
         int32_t t = pair % 10;
-        if (t == 0) {
-            t = 10;
-        } else if (t < cr.NiuType) {
-            continue;
-        }
-        cr.NiuType = t;
-        for (int k = 0; k < 5; ++k) {
-            cr.card[k] = hand[row[k] - 1];
-        }
+        bool take = group % 10 == 0 && (t == 0 || t >= type);
+        t = t == 0 ? 10 : t;
+        type = take ? t : type;
+        arranging = take ? r : arranging;
+    }
+    cr.NiuType = type;
+    if (arranging >= 0) {
+        const auto& row = CardData[arranging];
+        for (int k = 0; k < 5; ++k) cr.card[k] = hand[row[k] - 1];
     }
     sortMaxCard(hand, cr.MaxCard);
 }
 
 void Niu_Data::SoftCard_Max(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2) {
-    if (!seatInside(ci.size(), p1p2, "SoftCard_Max")) {
-        return;
-    }
-    sortMaxCard(ci.data() + static_cast<std::size_t>(p1p2) * 5, cr.MaxCard);
+    if (!seatInside(ci.size(), p1p2, "SoftCard_Max")) return;
+    sortMaxCard(seatHand(ci, p1p2), cr.MaxCard);
 }
 
 int Niu_Data::Get_Rate(int type) {
@@ -160,10 +160,9 @@ int Niu_Data::Get_Rate(int type) {
 }
 
 void Niu_Data::Get_Compare(std::span<CARDRESULT> cr, int a, int b) {
-    if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= cr.size() ||
-        static_cast<std::size_t>(b) >= cr.size()) {
-        plat::logError("Niu_Data::Get_Compare: seat " + std::to_string(a) + " or " + std::to_string(b) +
-                       " outside " + std::to_string(cr.size()) + " records");
+    if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= cr.size() || static_cast<std::size_t>(b) >= cr.size()) {
+        plat::logError("Niu_Data::Get_Compare: seat " + std::to_string(a) + " or " + std::to_string(b) + " outside " +
+                       std::to_string(cr.size()) + " records");
         return;
     }
     // A seat compared with itself settles nothing. Clearing "the seat's" fields first would wipe

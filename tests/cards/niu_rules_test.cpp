@@ -179,6 +179,29 @@ TEST_F(NiuRulesTest, CardDataHoldsTheSumsOfTheLatestEvaluation) {
     EXPECT_EQ(Niu_Data::CardData[9], (std::array<int32_t, 7>{3, 4, 5, 1, 2, 0, 0}));
 }
 
+TEST_F(NiuRulesTest, EvaluatingARecordsOwnCardsReadsThemAsDealt) {
+    // The record's card array is both the hand and the result: the arrangement must come from
+    // the cards as they were, not from places already rewritten.
+    for (const auto& tc : kResultCases) {
+        SCOPED_TRACE(tc.name);
+        CARDRESULT separate;
+        auto dealt = H(tc.dealt);
+        Niu_Data::Get_Result(dealt, separate, 0);
+
+        CARDRESULT own;
+        std::copy(dealt.begin(), dealt.end(), own.card.begin());
+        Niu_Data::Get_Result(own.card, own, 0);
+        EXPECT_EQ(own.NiuType, separate.NiuType);
+        EXPECT_EQ(Show(own.card), Show(separate.card));
+
+        CARDRESULT sorted;
+        Niu_Data::SoftCard_Max(dealt, sorted, 0);
+        std::copy(dealt.begin(), dealt.end(), own.MaxCard.begin());
+        Niu_Data::SoftCard_Max(own.MaxCard, own, 0);
+        EXPECT_EQ(Show(own.MaxCard), Show(sorted.MaxCard));
+    }
+}
+
 TEST_F(NiuRulesTest, SoftCardMaxFillsOnlyMaxCard) {
     auto table = H("A1 A2 21 31 41  J1 Q1 K1 J2 Q2");
     CARDRESULT cr;
@@ -351,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Shards, NiuAllHandsTest, ::testing::Range(0, kShards));
 // Get_Rate and Get_Compare
 
 TEST(NiuRateTest, MultiplierByHandType) {
-    const std::pair<int, int> cases[] = {{0, 1},  {1, 1},  {6, 1},  {7, 2},   {8, 2},   {9, 2},
+    const std::pair<int, int> cases[] = {{0, 1},  {1, 1},  {6, 1},  {7, 2},  {8, 2},  {9, 2},
                                          {10, 3}, {11, 5}, {12, 2}, {-1, 1}, {100, 2}};
     for (auto [type, rate] : cases) {
         EXPECT_EQ(Niu_Data::Get_Rate(type), rate) << "type " << type;
