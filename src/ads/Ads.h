@@ -16,4 +16,13 @@ public:
         MyVideoAds = nullptr;
         Ads_mode.clear();
     }
+
+    // Keeps the holder's object alive across screen changes.
+    void Awake() override;
+    // Adds the one video ad network to the holder's object and publishes it.
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    VideoAdNetwork* created_ = nullptr;
 };

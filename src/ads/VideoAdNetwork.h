@@ -5,11 +5,16 @@
 #include <string>
 
 #include "platform/Behaviour.h"
+#include "platform/VideoAdSdk.h"
 
-class VideoAdNetwork : public plat::Behaviour {
+class VideoAdNetwork : public plat::Behaviour,
+                       public plat::VideoAdInitListener,
+                       public plat::VideoAdLoadListener,
+                       public plat::VideoAdShowListener {
 public:
-    std::string gameId;
-    std::string gameId_Ios;
+    // The stand-in network's own identifiers, seven digits as the network's are.
+    std::string gameId = "1234567";
+    std::string gameId_Ios = "7654321";
     std::string I_androidAdUnitId = "video";
     std::string I_iOsAdUnitId = "iOS_Interstitial";
     std::string R_androidAdUnitId = "rewardedVideo";
@@ -32,7 +37,19 @@ public:
     void LoadAd_I();
     void LoadAd_R();
 
+    void OnInitializationComplete() override;
+    void OnInitializationFailed(plat::VideoAdError error, const std::string& message) override;
+    void OnAdLoaded(const std::string& placementId) override;
+    void OnAdFailedToLoad(const std::string& placementId, plat::VideoAdError error,
+                          const std::string& message) override;
+    void OnShowStart(const std::string& placementId) override;
+    void OnShowClick(const std::string& placementId) override;
+    void OnShowComplete(const std::string& placementId, plat::VideoAdCompletion state) override;
+    void OnShowFailure(const std::string& placementId, plat::VideoAdError error, const std::string& message) override;
+
 private:
+    plat::VideoAdSdk* sdk();
+
     bool I_IsReady = false;
     bool R_IsReady = false;
 };

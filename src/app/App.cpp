@@ -17,6 +17,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/adsim/AdSettings.h"
+#include "platform/adsim/VideoAdSim.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace app {
@@ -127,6 +128,9 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     plat::EngineServices services{&resources, &registry, store.get(), audio, device};
     auto engine = std::make_unique<plat::Engine>(services, seed);
     engine->setService<plat::AdSettings>(&adSettings);
+    // Under the driver a shown video ends by itself; in the window the person closes it.
+    auto videoAds = std::make_unique<plat::VideoAdSim>(*engine, options.mode != Mode::Window);
+    engine->setService<plat::VideoAdSdk>(videoAds.get());
 
     std::unique_ptr<Driver> driver;
     if (options.mode != Mode::Window) driver = std::make_unique<Driver>(*engine, *display, adSettings, options.fps);
@@ -148,7 +152,10 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
             if (!reply.empty()) std::cout << reply << "\n" << std::flush;
         }
     }
-    // Tear the game down before the services it uses.
+    // Tear the game down before the services it uses; the stand-in ad network goes first, as it
+    // is hooked into the engine's frame.
+    engine->setService<plat::VideoAdSdk>(nullptr);
+    videoAds.reset();
     engine.reset();
     driver.reset();
     plat::clearLogSinks();

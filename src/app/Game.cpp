@@ -3,6 +3,8 @@
 #include "ads/AdBoard.h"
 #include "ads/Ads.h"
 #include "cards/Niu_Data.h"
+#include "frontend/Cs_MsgTip.h"
+#include "frontend/Cs_OverShow.h"
 #include "frontend/StartScreen.h"
 #include "platform/Engine.h"
 #include "state/GsData.h"
@@ -12,6 +14,9 @@ namespace app {
 
 void RegisterGameBehaviours(plat::BehaviourRegistry& registry) {
     registry.add<StartScreen>("StartScreen");
+    registry.add<Ads>("Ads");
+    registry.add<Cs_MsgTip>("Cs_MsgTip");
+    registry.add<Cs_OverShow>("Cs_OverShow");
 }
 
 void ResetAllStatics() {

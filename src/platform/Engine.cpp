@@ -22,6 +22,15 @@ void Engine::destroyAll() {
 
 void Engine::post(std::function<void()> fn) { queue_.push_back(std::move(fn)); }
 
+int Engine::addFrameHook(std::function<void()> fn) {
+    frameHooks_.emplace_back(nextHook_, std::move(fn));
+    return nextHook_++;
+}
+
+void Engine::removeFrameHook(int id) {
+    std::erase_if(frameHooks_, [id](const auto& h) { return h.first == id; });
+}
+
 void Engine::runFrame(double newTime) {
     float t = static_cast<float>(newTime);
     if (t > time_) time_ = t;
@@ -33,6 +42,15 @@ void Engine::runFrame(double newTime) {
     auto queued = std::move(queue_);
     queue_.clear();
     for (auto& fn : queued) fn();
+    // A hook added here runs from the next frame on; a hook removed here does not run again.
+    std::vector<int> hookIds;
+    for (auto& h : frameHooks_) hookIds.push_back(h.first);
+    for (int id : hookIds) {
+        auto it = std::find_if(frameHooks_.begin(), frameHooks_.end(), [id](const auto& h) { return h.first == id; });
+        if (it == frameHooks_.end()) continue;
+        auto fn = it->second;
+        fn();
+    }
 
     // Start steps, then frame steps, of behaviours whose element is shown. A behaviour created
     // during this frame's steps takes part from the next frame on.

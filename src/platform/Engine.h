@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
     // Queues work for step 2 of the next frame (SDK callbacks, input from a backend).
     void post(std::function<void()> fn);
     size_t pendingPosts() const { return queue_.size(); }
+    // Work run in step 2 of every frame, after the posted work: a stand-in SDK delivers the
+    // callbacks that have fallen due by the frame clock here. Returns an id for removeFrameHook.
+    int addFrameHook(std::function<void()> fn);
+    void removeFrameHook(int id);
 
     // ---- elements ----
     Element* createElement(const std::string& name, Element* parent = nullptr);
@@ -143,6 +148,8 @@ private:
     uint64_t frame_ = 0;
     bool inFrame_ = false;
     std::vector<std::function<void()>> queue_;
+    std::vector<std::pair<int, std::function<void()>>> frameHooks_;
+    int nextHook_ = 1;
     std::vector<std::unique_ptr<Element>> roots_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     uint64_t nextOrder_ = 1;

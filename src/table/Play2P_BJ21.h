@@ -17,4 +17,7 @@ public:
         NowPlay = 0;
         MainCardShow_sw = false;
     }
+
+    // Moves the flow machine to ToGo and logs the move.
+    static void ChangePlayFlow(const std::string& ToGo);
 };

@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/adsim/AdSettings.h"
+#include "platform/adsim/VideoAdSim.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace testsupport {
@@ -32,8 +33,12 @@ public:
         });
         engine = std::make_unique<plat::Engine>(plat::EngineServices{&resources, &registry, &store, &audio, &device}, seed);
         engine->setService<plat::AdSettings>(&ads);
+        videoAds = std::make_unique<plat::VideoAdSim>(*engine, true);
+        engine->setService<plat::VideoAdSdk>(videoAds.get());
     }
     ~EngineHarness() {
+        engine->setService<plat::VideoAdSdk>(nullptr);
+        videoAds.reset();
         engine.reset();
         plat::removeLogSink(sink_);
         app::ResetAllStatics();
@@ -78,6 +83,8 @@ public:
     plat::HeadlessDevice device;
     plat::AdSettings ads;
     std::unique_ptr<plat::Engine> engine;
+    // The stand-in video ad network; its shows end by themselves, as under the driver.
+    std::unique_ptr<plat::VideoAdSim> videoAds;
     std::vector<LogLine> log;
 
 private:

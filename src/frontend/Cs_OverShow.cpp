@@ -1,0 +1,23 @@
+#include "frontend/Cs_OverShow.h"
+
+#include <string>
+
+#include "platform/Element.h"
+#include "table/Play2P_BJ21.h"
+
+void Cs_OverShow::Bind(plat::Fields& f) {
+    f.field("Txt_Bet", Txt_Bet);
+    f.field("Txt_win", Txt_win);
+    f.handler("Fun_Btn_Next", [this] { Fun_Btn_Next(); });
+}
+
+void Cs_OverShow::Set_Show(int64_t bet, int64_t win, const std::string& mode) {
+    if (Txt_Bet) Txt_Bet->setText(std::to_string(bet));
+    if (Txt_win) Txt_win->setText(std::to_string(win));
+    GoMode = mode;
+}
+
+void Cs_OverShow::Fun_Btn_Next() {
+    // The panel stays up: it goes away with the table when the table reaches the lobby.
+    if (GoMode == "GoLobby_BJ21") Play2P_BJ21::ChangePlayFlow("Pa_GoLobby01");
+}
