@@ -1,12 +1,294 @@
-// The table's flow machine.
+// The table's flow machine: creation, start, the frame step and the start of every round.
 
 #include "table/Play2P_BJ21.h"
 
 #include <fmt/format.h>
 
+#include "cards/Niu_Data.h"
+#include "frontend/Cs_MsgTip.h"
+#include "platform/Element.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
+#include "state/GsData.h"
+#include "table/TableUi.h"
 
 void Play2P_BJ21::ChangePlayFlow(const std::string& ToGo) {
     plat::logDebug(fmt::format("P1P2:{} {}-->{}", NowPlay, Play_PA, ToGo));
     Play_PA = ToGo;
+}
+
+void Play2P_BJ21::Bind(plat::Fields& f) {
+    f.field("PlayerPa", PlayerPa);
+    f.field("MaskCardItem", MaskCardItem);
+    f.field("Sprite_Card_Bk", Sprite_Card_Bk);
+    f.field("ActWinner", ActWinner);
+    f.field("ActLoser", ActLoser);
+    f.field("De", De);
+    f.field("Img_Bet", Img_Bet);
+    f.field("Txt_Bet", Txt_Bet);
+    f.field("Txt_CType", Txt_CType);
+    f.field("Txt_WinScore", Txt_WinScore);
+    f.field("Act_NowPlay", Act_NowPlay);
+    f.field("Fly_Chips", Fly_Chips);
+    f.field("Txt_FlyChips", Txt_FlyChips);
+    f.field("BTN_Room", BTN_Room);
+    f.field("BTN_Bet", BTN_Bet);
+    f.field("Slt_Room", Slt_Room);
+    f.field("Slt_De", Slt_De);
+    f.field("Txt_Credit", Txt_Credit);
+    f.field("Txt_Romm", Txt_Romm);
+    f.field("BTN_Auto", BTN_Auto);
+    f.field("BTN_NonAuto", BTN_NonAuto);
+    f.field("BTN_BetOK", BTN_BetOK);
+    f.field("BTN_BetMode", BTN_BetMode);
+    f.field("BTN_Play", BTN_Play);
+    f.field("Tip_Bet", Tip_Bet);
+    f.field("BTN_CallCard", BTN_CallCard);
+    f.field("BTN_StopCard", BTN_StopCard);
+    f.field("BTN_Double", BTN_Double);
+    f.field("BTN_SpliteCard", BTN_SpliteCard);
+    f.field("Tip", Tip);
+    f.field("Cs_Tip", Cs_Tip);
+    f.field("GameOverUI", GameOverUI);
+    f.field("WaitUI", WaitUI);
+    f.field("LoadWaitUI", LoadWaitUI);
+    f.field("Tmg_Rule", Tmg_Rule);
+    f.field("MyBTN_SoundOff", MyBTN_SoundOff);
+    f.field("Sound_Tx", Sound_Tx);
+    f.field("Act_BL21Item", Act_BL21Item);
+    f.field("Act_5DragonItem", Act_5DragonItem);
+    f.field("PlayMusic", PlayMusic);
+    f.field("WashCard", WashCard);
+    f.field("CardOut", CardOut);
+    f.field("GameWin", GameWin);
+    f.field("BJBoom", BJBoom);
+    f.field("Button", Button);
+    f.field("User_Bet", User_Bet);
+    f.field("Ads_mode", Ads_mode);
+    f.field("Wash_inx", Wash_inx);
+    f.field("Ads_NeedCnt", Ads_NeedCnt);
+
+    f.handler("Slt_Room_A", [this] { Slt_Room_A(); });
+    f.handler("Slt_Room_B", [this] { Slt_Room_B(); });
+    f.handler("Slt_Room_C", [this] { Slt_Room_C(); });
+    f.handler("Slt_Room_D", [this] { Slt_Room_D(); });
+    f.handler("Slt_De_A", [this] { Slt_De_A(); });
+    f.handler("Slt_De_B", [this] { Slt_De_B(); });
+    f.handler("BTN_Betx1", [this] { BTN_Betx1(); });
+    f.handler("BTN_Betx3", [this] { BTN_Betx3(); });
+    f.handler("BTN_Betx5", [this] { BTN_Betx5(); });
+    f.handler("BTN_Betx10", [this] { BTN_Betx10(); });
+    f.handler("BTN_BetOk", [this] { BTN_BetOk(); });
+    f.handler("FunBTN_CallCard", [this] { FunBTN_CallCard(); });
+    f.handler("FunBTN_StopCard", [this] { FunBTN_StopCard(); });
+    f.handler("FunBTN_Double", [this] { FunBTN_Double(); });
+    f.handler("FunBTN_SpliteCard", [this] { FunBTN_SpliteCard(); });
+    f.handler("BTN_PLay", [this] { BTN_PLay(); });
+    f.handler("BTN_GameExit", [this] { BTN_GameExit(); });
+    f.handler("BTN_Rule", [this] { BTN_Rule(); });
+    f.handler("BTN_SoundOff", [this] { BTN_SoundOff(); });
+    f.handler("Get_FreeChip_TipExp", [this] { Get_FreeChip_TipExp(); });
+}
+
+void Play2P_BJ21::Awake() {
+    // Every new table begins idle, whatever an earlier table left behind.
+    ChangePlayFlow("Nothing");
+    LoadAdsCount();
+}
+
+using table_ui::at;
+using table_ui::setText;
+using table_ui::show;
+
+void Play2P_BJ21::Start() {
+    // The engine's audio has no distance model, so the channels' linear volume roll-off has
+    // nothing to set.
+    Music_Audio = &element().addAudioChannel();
+    Sound_Audio = &element().addAudioChannel();
+    Sound_Audio1 = &element().addAudioChannel();
+    Music_Audio->setClip(PlayMusic);
+    Music_Audio->setLoop(true);
+    Music_Audio->setVolume(0.6f);
+    Music_Audio->play();
+
+    Niu_Data::InitCard(AllPa);
+    Niu_Data::RandomCard(AllPa, engine().random());
+    Sprite_Card = engine().resources().loadAllSprites("Niuniu/Sprite/52張牌_1");
+
+    for (int i = 0; i < PlayCnt; ++i) {
+        show(at(ActWinner, i), false);
+        show(at(ActLoser, i), false);
+        show(at(De, i), false);
+        IsDe[static_cast<size_t>(i)] = false;
+        setText(at(Txt_Bet, i), "B:0");
+        setText(at(Txt_CType, i), "");
+        setText(at(Txt_WinScore, i), "");
+        GetCardImg(i);
+    }
+    show(Slt_Room, true);
+    show(Slt_De, false);
+    show(BTN_Auto, false);
+    show(BTN_NonAuto, false);
+    show(BTN_BetOK, false);
+    show(BTN_Play, false);
+    setText(Txt_Romm, "");
+    MaskCardItem_inx = engine().random().range(0, 3);
+    setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
+    // Rooms by balance; room A is always open.
+    if (GsData::MyCoins <= 499999) table_ui::setInteractable(at(BTN_Room, 3), false);
+    if (GsData::MyCoins <= 49999) table_ui::setInteractable(at(BTN_Room, 2), false);
+    if (GsData::MyCoins <= 9999) table_ui::setInteractable(at(BTN_Room, 1), false);
+    Set_BtnBet_Sw(false);
+}
+
+void Play2P_BJ21::Update() {
+    // The state is read once; a move made by this frame's work runs from the next frame.
+    const std::string state = Play_PA;
+    if (state == "Init") {
+        ChangePlayFlow("Slt_Room");
+    } else if (state == "Ini_Game") {
+        IniGame();
+        ChangePlayFlow("Wait_Play");
+    } else if (state == "Wait_Play") {
+        Set_Ai_Bet();
+        Wash_inx = 53;
+        Play(Sound_Audio, WashCard);
+        ChangePlayFlow("PA_WashCard");
+    } else if (state == "PA_WashCard") {
+        if (DoWashCard_01()) ChangePlayFlow(IsDe[0] ? "PA_IniCard" : "Slt_Bet");
+    } else if (state == "PA_IniCard") {
+        DoIniCard();
+        ChangePlayFlow("PA_SendCard");
+    } else if (state == "PA_SendCard") {
+        if (DelayTime_Chk(0.1f)) {
+            DelayTime_To00();
+            if (SendCard_First2Pa()) ChangePlayFlow("PA_WaitSendCard");
+        }
+    } else if (state == "PA_CallCard") {
+        CK_MyPlayBtn();
+        DelayTime_To00();
+        Flow_CallCard();
+    } else if (state == "PA_CK_Point") {
+        Flow_CK_Point();
+    } else if (state == "PA_AI_CallCard") {
+        if (DelayTime_Chk(1.5f)) Flow_AI_CallCard();
+    } else if (state == "PA_ChangPlayer") {
+        Flow_ChangPlayer();
+    } else if (state == "PA_ComPare") {
+        DelayTime_To00();
+        ChangePlayFlow("PA_ComPare1");
+    } else if (state == "PA_ComPare1") {
+        if (DelayTime_Chk(1.0f)) {
+            Off_NowPlay();
+            Proc_Compare();
+            DelayTime_To00();
+            ChangePlayFlow("PA_ShowWin");
+        }
+    } else if (state == "PA_ShowWin") {
+        if (DelayTime_Chk(1.5f)) {
+            ChangePlayFlow("PA_WaitOver");
+            show(BTN_Play, true);
+            table_ui::setInteractable(BTN_Play, true);
+            if (Sound_Audio) Sound_Audio->stop();
+            if (GsData::MyCoins < GameBet) Get_FreeChip_Tip();
+        }
+    } else if (state == "PA_WaitOver") {
+        Flow_WaitOver();
+    } else if (state == "PA_Ads_cnt02") {
+        if (DelayTime_Chk(2.0f)) Flow_Ads_cnt02();
+    } else if (state == "PA_WaitAD") {
+        Flow_WaitAD();
+    } else if (state == "PA_Ads_cnt01") {
+        Flow_Ads_cnt01();
+    } else if (state == "PA_GoLobby") {
+        ShowOver_UI();
+        ChangePlayFlow("PA_WaitShowAds");
+    } else if (state == "Pa_GoLobby01") {
+        DelayTime_To00();
+        show(LoadWaitUI, true);
+        ChangePlayFlow("Pa_GoLobby02");
+    } else if (state == "Pa_GoLobby02") {
+        if (DelayTime_Chk(2.5f)) Flow_GoLobby02();
+    } else if (state == "ExitGame") {
+        Flow_ExitGame();
+    }
+
+    Check_AdReward();
+
+    if (MainCardShow_sw) {
+        MainCardShow_sw = false;
+        MainCardShow(true);
+    }
+}
+
+void Play2P_BJ21::OnDestroy() {
+    // Chips still in the air when the table goes are booked as if they had landed, so no
+    // payout is lost by leaving mid-flight.
+    auto pending = std::move(flights_);
+    flights_.clear();
+    for (auto& fl : pending) FlyChips_OK(fl.ii);
+}
+
+void Play2P_BJ21::IniGame() {
+    for (int i = 0; i < PlayCnt; ++i) {
+        show(at(ActWinner, i), false);
+        show(at(ActLoser, i), false);
+        setText(at(Txt_Bet, i), "B:0");
+        setText(at(Txt_CType, i), "");
+        setText(at(Txt_WinScore, i), "");
+        GetCardImg(i);
+        card_sw[static_cast<size_t>(i)] = false;
+        Clear_BJ21RESULT(GameResult[static_cast<size_t>(i)]);
+    }
+    for (auto& slot : MainCard) {
+        if (slot) {
+            engine().destroy(slot);
+            slot = nullptr;
+        }
+    }
+    table_ui::setInteractable(BTN_Play, false);
+    Set_BtnBet_Sw(!IsDe[0]);
+    Set_BtnPlayMode(false);
+}
+
+void Play2P_BJ21::MainCardShow(bool sw) {
+    for (auto* slot : MainCard) {
+        if (slot) slot->setActive(sw);
+    }
+}
+
+void Play2P_BJ21::DelayTime_To00() { Now_Timer = engine().time(); }
+
+bool Play2P_BJ21::DelayTime_Chk(float _time) const { return engine().delayPassed(Now_Timer, _time); }
+
+void Play2P_BJ21::Clear_BJ21RESULT(BJ21RESULT& gr) {
+    gr.BJ_Point = 0;
+    gr.BJ_PointWith_A = 0;
+    gr.card_inx = 0;
+    gr.WinRate = 0;
+    gr.LoseRate = 0;
+    gr.Bet = 0;
+    gr.WinScore = 0;
+    gr.IsBJ21 = false;
+    gr.Is5Dragon = false;
+    gr.IsSplite = false;
+    gr.IsDouble = false;
+    gr.IsBoom = false;
+}
+
+void Play2P_BJ21::Play(plat::AudioChannel* channel, const plat::Clip* clip) {
+    if (!channel || !clip) return;
+    channel->setClip(clip);
+    channel->play();
+}
+
+const plat::Sprite* Play2P_BJ21::FaceOf(const CARDINFO& c) const {
+    size_t i = static_cast<size_t>(c.Num - 1);
+    return c.Num >= 1 && i < Sprite_Card.size() ? Sprite_Card[i] : nullptr;
+}
+
+void Play2P_BJ21::ShowTip(const std::string& body, const std::string& no, const std::string& go, const std::string& ok,
+                          const std::string& mode) {
+    show(Tip, true);
+    if (Cs_Tip) Cs_Tip->SetText(body, no, go, ok, mode);
 }

@@ -1,15 +1,28 @@
 #pragma once
-// The Blackjack table screen.
+// The Blackjack table screen: a flow machine over short text states that runs rooms and stakes,
+// the shuffle animation, the deal, both seats' turns, the showdown, chip flights, free chips,
+// advertisement breaks and the way back to the lobby. Seat 0 is the player, seat 1 the computer.
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "cards/CardTypes.h"
 #include "platform/Behaviour.h"
+
+namespace plat {
+class AudioChannel;
+}
+class Cs_MsgTip;
 
 class Play2P_BJ21 : public plat::Behaviour {
 public:
     // The flow state, written only by ChangePlayFlow.
     static inline std::string Play_PA = "Nothing";
+    // The seat whose turn it is.
     static inline int NowPlay = 0;
+    // Asks the next frame step to show the deck's card objects again.
     static inline bool MainCardShow_sw = false;
 
     static void ResetStatics() {
@@ -20,4 +33,202 @@ public:
 
     // Moves the flow machine to ToGo and logs the move.
     static void ChangePlayFlow(const std::string& ToGo);
+
+    static constexpr int kSeats = 4;
+    static constexpr int kPileSlots = 54;
+    // Seconds a wait for an advertisement's end may last before the table goes on without it.
+    static constexpr float kAdWaitLimit = 60.0f;
+
+    // ---- template references ----
+    std::vector<plat::Element*> PlayerPa;  // 20 card pictures, seat p at 5p..5p+4
+    std::vector<plat::Prefab> MaskCardItem;
+    std::vector<const plat::Sprite*> Sprite_Card_Bk;
+    std::vector<const plat::Sprite*> Sprite_Card;
+    std::vector<plat::Element*> ActWinner, ActLoser, De, Img_Bet;
+    std::vector<plat::Element*> Txt_Bet, Txt_CType, Txt_WinScore;
+    std::vector<plat::Element*> Act_NowPlay;
+    std::vector<plat::Element*> Fly_Chips, Txt_FlyChips;
+    std::vector<plat::Element*> BTN_Room, BTN_Bet;
+    plat::Element* Slt_Room = nullptr;
+    plat::Element* Slt_De = nullptr;
+    plat::Element* Txt_Credit = nullptr;
+    plat::Element* Txt_Romm = nullptr;
+    plat::Element* BTN_Auto = nullptr;
+    plat::Element* BTN_NonAuto = nullptr;
+    plat::Element* BTN_BetOK = nullptr;
+    plat::Element* BTN_BetMode = nullptr;
+    plat::Element* BTN_Play = nullptr;
+    plat::Element* Tip_Bet = nullptr;
+    plat::Element* BTN_CallCard = nullptr;
+    plat::Element* BTN_StopCard = nullptr;
+    plat::Element* BTN_Double = nullptr;
+    plat::Element* BTN_SpliteCard = nullptr;
+    plat::Element* Tip = nullptr;
+    Cs_MsgTip* Cs_Tip = nullptr;
+    plat::Element* GameOverUI = nullptr;
+    plat::Element* WaitUI = nullptr;
+    plat::Element* LoadWaitUI = nullptr;
+    plat::Element* Tmg_Rule = nullptr;
+    plat::Element* MyBTN_SoundOff = nullptr;
+    std::vector<const plat::Sprite*> Sound_Tx;
+    plat::Prefab Act_BL21Item;
+    plat::Prefab Act_5DragonItem;
+    const plat::Clip* PlayMusic = nullptr;
+    const plat::Clip* WashCard = nullptr;
+    const plat::Clip* CardOut = nullptr;
+    const plat::Clip* GameWin = nullptr;
+    const plat::Clip* BJBoom = nullptr;
+    const plat::Clip* Button = nullptr;
+
+    // ---- table state ----
+    std::array<bool, kSeats> IsDe{};
+    int GameBet = 100;
+    std::array<int, kSeats> BetRate{1, 3, 5, 10};
+    std::array<int, kSeats> User_Bet{};
+    std::array<CARDINFO, 52> AllPa{};
+    std::array<CARDINFO, 20> PlayerCi{};
+    std::array<BJ21RESULT, kSeats> GameResult{};
+    int PlayCnt = 2;
+    int Ads_mode = 0;
+    std::array<bool, 5> card_sw{};
+    std::array<int, kSeats> Card_x{-80, -80, -52, -198};
+    std::array<int, kSeats> Card_y{-112, 290, 297, 155};
+    std::array<int, kSeats> act_x{0, 0, 0, -150};
+    std::array<int, kSeats> act_y{-196, 237, 237, 120};
+    std::array<int, kSeats> fly_x{-277, 268, 7, -274};
+    std::array<int, kSeats> fly_y{-291, 250, 392, 250};
+    std::array<int, kSeats> fly_x1{-69, 87, -55, -213};
+    std::array<int, kSeats> fly_y1{-271, 88, 226, 93};
+    float Now_Timer = 0;
+    int Wash_inx = 0;
+    int MaskCardItem_inx = 0;
+    plat::AudioChannel* Music_Audio = nullptr;
+    plat::AudioChannel* Sound_Audio = nullptr;
+    plat::AudioChannel* Sound_Audio1 = nullptr;
+    std::array<plat::Element*, kPileSlots> MainCard{};
+
+    int De_P1P2 = 0;
+    int DeNum = 0;
+    int Send_AllCnt = 0;
+    int Send_AllCnt_1 = 0;
+    int Send_P1P2 = 0;
+    int Send_inx = 0;
+    int DoSendOk_cnt = 0;
+    int fly_inx = 0;
+    int64_t G_TotalBet = 0;
+    int64_t G_TotalWin = 0;
+    bool IsSoundOff = false;
+    int Ads_NeedCnt = 2;
+    int Ads_cnt = 0;
+    // When the current wait for an advertisement's end began.
+    float AdWait_Timer = 0;
+
+    // ---- entry points ----
+    void Bind(plat::Fields& f) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- flow ----
+    void IniGame();
+    void MainCardShow(bool sw);
+    void DelayTime_To00();
+    bool DelayTime_Chk(float _time) const;
+    static void Clear_BJ21RESULT(BJ21RESULT& gr);
+
+    // ---- rooms, dealer seat and bets ----
+    void Set_Room(int bet, const std::string& R_name);
+    void Slt_Room_A();
+    void Slt_Room_B();
+    void Slt_Room_C();
+    void Slt_Room_D();
+    void Slt_De_A();
+    void Slt_De_B();
+    void Show_De();
+    void Set_BtnBet_Sw(bool sw);
+    void Set_Ai_Bet();
+    void Do_Bet(int bet, int p1p2);
+    void BTN_Betx1() { Do_Bet(1, 0); }
+    void BTN_Betx3() { Do_Bet(3, 0); }
+    void BTN_Betx5() { Do_Bet(5, 0); }
+    void BTN_Betx10() { Do_Bet(10, 0); }
+    void BTN_BetOk();
+    // "B:" and the stake, in thousands ("K") in rooms whose base bet is above 500.
+    std::string StakeLabel(int stake) const;
+
+    // ---- dealing and scoring ----
+    void GetCardImg(int p);
+    bool DoWashCard_01();
+    void DoIniCard();
+    bool SendCard_First2Pa();
+    void SendOneCard(int p1p2, int inx);
+    void DoSendOk(std::array<int, 4> ii);
+    void Cul_BJ21(int p1p2, int inx);
+    void Show_DeCard();
+    void Check_Result();
+    // The points label of a hand: "7點" or "7/17點".
+    static std::string PointLabel(const BJ21RESULT& R);
+
+    // ---- turns ----
+    void Set_BtnPlayMode(bool sw);
+    void CK_MyPlayBtn();
+    void FunBTN_CallCard();
+    void FunBTN_StopCard();
+    void FunBTN_Double();
+    void FunBTN_SpliteCard() {}
+    void BTN_PLay();
+    void Show_NowPlay();
+    void Off_NowPlay();
+    void Flow_CallCard();
+    void Flow_CK_Point();
+    void Flow_AI_CallCard();
+    void Flow_ChangPlayer();
+
+    // ---- showdown ----
+    void Proc_Compare();
+    void Show_Winner(int p1p2);
+    static int HandValue(const BJ21RESULT& H);
+
+    // ---- chip flights ----
+    void Show_FlyChips(int f, int t, int coins);
+    void FlyChips_OK(std::array<int, 4> ii);
+
+    // ---- free chips, advertisement breaks, leaving ----
+    void Get_FreeChip_Tip();
+    void Get_FreeChip_TipExp();
+    void Check_AdReward();
+    bool ShowAds();
+    void ShowOver_UI();
+    void LoadAdsCount();
+    void Flow_WaitOver();
+    void Flow_Ads_cnt02();
+    void Flow_WaitAD();
+    void Flow_Ads_cnt01();
+    void Flow_GoLobby02();
+    void Flow_ExitGame();
+    void GoLobby();
+    void BTN_GameExit();
+    void BTN_Rule();
+    void BTN_SoundOff();
+
+private:
+    // One chip flight in the air: [from seat, to seat, amount, chip index] and its tween.
+    struct Flight {
+        uint64_t tween;
+        std::array<int, 4> ii;
+    };
+    std::vector<Flight> flights_;
+
+    void BookBalance();
+    void CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn);
+    bool RewardedVideoReady() const;
+    // True once the board reports that the advertisement being waited for has ended (or could
+    // not be shown), or the wait has outlasted its limit.
+    bool AdEnded() const;
+    void ShowTip(const std::string& body, const std::string& no, const std::string& go, const std::string& ok,
+                 const std::string& mode);
+    void Play(plat::AudioChannel* channel, const plat::Clip* clip);
+    const plat::Sprite* FaceOf(const CARDINFO& c) const;
+    bool flow(const char* state) const { return Play_PA == state; }
 };

@@ -1,0 +1,13 @@
+#pragma once
+// The five-card hand effect: removes its own copy 3.0 s after it appeared.
+
+#include "platform/Behaviour.h"
+
+class Cs_Act_Dragon : public plat::Behaviour {
+public:
+    static constexpr float kLifetime = 3.0f;
+    float Now_Timer = 0;
+
+    void Start() override;
+    void Update() override;
+};

@@ -1,0 +1,219 @@
+// The shuffle animation, the deal, sending single cards and scoring each hand on arrival.
+
+#include "cards/Niu_Data.h"
+#include "platform/Element.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "table/Play2P_BJ21.h"
+#include "table/TableUi.h"
+
+using table_ui::at;
+using table_ui::setText;
+using table_ui::show;
+
+namespace {
+
+constexpr float kCardScale = 0.6f;
+constexpr float kCardFlight = 0.2f;
+
+void scaleCard(plat::Element& e) {
+    plat::Vec3 s = e.localScale();
+    e.setLocalScale({kCardScale, kCardScale, s.z});
+}
+
+}  // namespace
+
+void Play2P_BJ21::GetCardImg(int p) {
+    for (int k = 0; k < 5; ++k) {
+        plat::Element* pic = at(PlayerPa, 5 * p + k);
+        if (!pic) continue;
+        scaleCard(*pic);
+        if (!Sprite_Card_Bk.empty()) pic->setSprite(Sprite_Card_Bk[0]);
+        pic->setActive(false);
+    }
+}
+
+bool Play2P_BJ21::DoWashCard_01() {
+    int w = Wash_inx;
+    if (w >= 0 && w < kPileSlots) {
+        plat::Element*& slot = MainCard[static_cast<size_t>(w)];
+        if (!slot) {
+            const plat::Prefab design = at(MaskCardItem, MaskCardItem_inx);
+            if (!design.empty()) slot = engine().instantiate(design);
+        }
+        if (slot) {
+            slot->setParent(&element(), true);
+            float z = slot->position().z;
+            slot->setPosition({480 + 0.1f * w, 460 + 0.1f * w, z + 0.01f * w});
+            slot->setName("MainCard_" + std::to_string(w));
+            slot->setActive(true);
+        }
+    }
+    Wash_inx = w - 1;
+    return Wash_inx < 0;
+}
+
+void Play2P_BJ21::DoIniCard() {
+    PlayerCi = {};
+    Niu_Data::InitCard(AllPa);
+    Niu_Data::RandomCard(AllPa, engine().random());
+    Send_AllCnt = 0;
+    Send_AllCnt_1 = 0;
+    Send_inx = 0;
+    DoSendOk_cnt = 0;
+    Send_P1P2 = De_P1P2 - 1 < 0 ? 1 : De_P1P2 - 1;
+    NowPlay = Send_P1P2;
+}
+
+bool Play2P_BJ21::SendCard_First2Pa() {
+    SendOneCard(Send_P1P2, Send_inx);
+    Send_P1P2 = Send_P1P2 - 1 < 0 ? 1 : Send_P1P2 - 1;
+    if (++Send_AllCnt_1 == 2) {
+        Send_AllCnt_1 = 0;
+        ++Send_inx;
+    }
+    ++Send_AllCnt;
+    return Send_AllCnt == 4;
+}
+
+void Play2P_BJ21::SendOneCard(int p1p2, int inx) {
+    if (p1p2 < 0 || p1p2 >= kSeats || inx < 0 || inx > 4) return;
+    size_t p = static_cast<size_t>(p1p2);
+    int q = 5 * p1p2 + inx;
+    const CARDINFO& c = AllPa[static_cast<size_t>(q)];
+    GameResult[p].card[static_cast<size_t>(inx)] = c;
+    PlayerCi[static_cast<size_t>(q)] = c;
+
+    if (plat::Element* pic = at(PlayerPa, q)) {
+        scaleCard(*pic);
+        float z = pic->position().z;
+        pic->setPosition({static_cast<float>(Card_x[p] + 40 * inx + 320), static_cast<float>(Card_y[p] + 480), z});
+        if (inx == 0 && IsDe[p]) {
+            pic->setSprite(at(Sprite_Card_Bk, MaskCardItem_inx));
+        } else {
+            pic->setSprite(FaceOf(c));
+        }
+    }
+
+    std::array<int, 4> ii{q, Send_AllCnt, p1p2, inx};
+    plat::Element* deckCard =
+        Send_AllCnt >= 0 && Send_AllCnt < kPileSlots ? MainCard[static_cast<size_t>(Send_AllCnt)] : nullptr;
+    if (deckCard) {
+        plat::Vec3 target{static_cast<float>(Card_x[p] + 36 * inx + 320), static_cast<float>(Card_y[p] + 480), 0};
+        engine().tweens().moveTo(*deckCard, target, kCardFlight, this, [this, ii] { DoSendOk(ii); });
+    } else {
+        // Without a pile object to fly, the card lands at once so the round cannot stall.
+        plat::logError("Play2P_BJ21: no deck object in pile slot " + std::to_string(Send_AllCnt));
+        DoSendOk(ii);
+    }
+    Play(Sound_Audio, CardOut);
+}
+
+void Play2P_BJ21::DoSendOk(std::array<int, 4> ii) {
+    int p = ii[2];
+    int k = ii[3];
+    show(at(PlayerPa, ii[0]), true);
+    if (ii[1] >= 0 && ii[1] < kPileSlots) {
+        if (plat::Element* deckCard = MainCard[static_cast<size_t>(ii[1])]; deckCard && deckCard->image()) {
+            deckCard->image()->rendererEnabled = false;
+        }
+    }
+    ++DoSendOk_cnt;
+    Cul_BJ21(p, k);
+    const BJ21RESULT& R = GameResult[static_cast<size_t>(p)];
+    if (k == 1 && R.IsBJ21 && Tip) {
+        if (!Act_BL21Item.empty()) {
+            plat::Element* fx = engine().instantiate(Act_BL21Item);
+            fx->setParent(Tip->parent(), true);
+            fx->setLocalPosition({static_cast<float>(act_x[static_cast<size_t>(p)]),
+                                  static_cast<float>(act_y[static_cast<size_t>(p)]), 0});
+        }
+    }
+    if (DoSendOk_cnt == 4) {
+        show(BTN_Auto, true);
+        show(BTN_NonAuto, true);
+        ChangePlayFlow("PA_CallCard");
+        Show_NowPlay();
+        if (GameResult[static_cast<size_t>(De_P1P2)].IsBJ21) {
+            // No turns are played; the showdown settles every hand, a blackjack against the
+            // dealer's blackjack being a push.
+            ChangePlayFlow("PA_ComPare");
+            Show_DeCard();
+            if (De_P1P2 == 0) Play(Sound_Audio1, GameWin);
+        } else {
+            // A blackjack is paid once the dealer's hand is known to be no blackjack: 3:2 on the
+            // stake, and the player's stake (taken at confirmation) comes back with it.
+            for (int i = 0; i < PlayCnt; ++i) {
+                size_t s = static_cast<size_t>(i);
+                if (IsDe[s] || !GameResult[s].IsBJ21) continue;
+                int amount = User_Bet[s] * 3 / 2;
+                if (i == 0 && !IsDe[0]) amount += User_Bet[s];
+                GameResult[s].WinScore = amount;
+                Show_FlyChips(De_P1P2, i, amount);
+            }
+        }
+    }
+    if (k >= 2) ChangePlayFlow("PA_CK_Point");
+}
+
+std::string Play2P_BJ21::PointLabel(const BJ21RESULT& R) {
+    if (R.BJ_PointWith_A > 21 || R.BJ_PointWith_A == R.BJ_Point) return std::to_string(R.BJ_Point) + "點";
+    return std::to_string(R.BJ_Point) + "/" + std::to_string(R.BJ_PointWith_A) + "點";
+}
+
+void Play2P_BJ21::Cul_BJ21(int p1p2, int inx) {
+    size_t p = static_cast<size_t>(p1p2);
+    BJ21RESULT& R = GameResult[p];
+    R.card_inx = inx;
+    R.BJ_Point = 0;
+    R.BJ_PointWith_A = 0;
+    for (int k = 0; k <= inx && k < 5; ++k) {
+        const CARDINFO& c = R.card[static_cast<size_t>(k)];
+        int v = static_cast<int>(c.ccValue);
+        R.BJ_Point += v;
+        // An ace counted as 11 stays 11: the alternative total is never reduced.
+        if (c.ccValue == 1.0f && R.BJ_PointWith_A + 11 <= 21) {
+            R.BJ_PointWith_A += 11;
+        } else {
+            R.BJ_PointWith_A += v;
+        }
+    }
+    if (inx <= 1 && IsDe[p]) {
+        setText(at(Txt_CType, p1p2), "");
+    } else {
+        setText(at(Txt_CType, p1p2), PointLabel(R));
+    }
+    if (R.BJ_Point >= 22) {
+        R.IsBoom = true;
+        if (!IsDe[p]) {
+            R.WinScore = -User_Bet[p];
+            Show_FlyChips(p1p2, De_P1P2, User_Bet[p]);
+        }
+    }
+    if (inx == 1 && R.BJ_PointWith_A == 21) {
+        // Scored now; paid when the deal is complete and the dealer's hand is known.
+        R.IsBJ21 = true;
+    } else if (inx == 4 && R.BJ_Point <= 21) {
+        R.Is5Dragon = true;
+        if (Tip && !Act_5DragonItem.empty()) {
+            plat::Element* fx = engine().instantiate(Act_5DragonItem);
+            fx->setParent(Tip->parent(), true);
+            fx->setLocalPosition({static_cast<float>(act_x[p]), static_cast<float>(act_y[p]), 0});
+        }
+    }
+}
+
+void Play2P_BJ21::Show_DeCard() {
+    if (plat::Element* pic = at(PlayerPa, 5 * De_P1P2))
+        pic->setSprite(FaceOf(PlayerCi[static_cast<size_t>(5 * De_P1P2)]));
+}
+
+void Play2P_BJ21::Check_Result() {
+    for (int i = 0; i < PlayCnt; ++i) {
+        size_t s = static_cast<size_t>(i);
+        GameResult[s].WinRate = 0;
+        GameResult[s].LoseRate = 0;
+        GameResult[s].WinScore = 0;
+        GameResult[s].Bet = User_Bet[s];
+    }
+}

@@ -1,0 +1,171 @@
+// The seats' turns: the player's action buttons, the computer's rules and the hand-over.
+
+#include "platform/Element.h"
+#include "platform/Engine.h"
+#include "state/GsData.h"
+#include "state/MyTools.h"
+#include "table/Play2P_BJ21.h"
+#include "table/TableUi.h"
+
+using table_ui::at;
+using table_ui::setInteractable;
+using table_ui::setText;
+using table_ui::show;
+
+void Play2P_BJ21::Set_BtnPlayMode(bool sw) {
+    for (plat::Element* b : {BTN_CallCard, BTN_StopCard, BTN_Double, BTN_SpliteCard}) {
+        show(b, sw);
+        if (sw) setInteractable(b, true);
+    }
+}
+
+void Play2P_BJ21::CK_MyPlayBtn() {
+    int n = NowPlay;
+    size_t s = static_cast<size_t>(n);
+    const BJ21RESULT& R = GameResult[s];
+    if (n != 0) {
+        if (IsDe[s] && R.card_inx == 1) {
+            if (plat::Element* pic = at(PlayerPa, 5 * n)) pic->setSprite(FaceOf(PlayerCi[static_cast<size_t>(5 * n)]));
+            setText(at(Txt_CType, n), PointLabel(R));
+        }
+        return;
+    }
+    Set_BtnPlayMode(true);
+    bool canDouble = R.card_inx == 1 && !R.IsDouble && R.BJ_Point == 11 && !IsDe[0] && GsData::MyCoins >= User_Bet[0];
+    if (!canDouble) setInteractable(BTN_Double, false);
+    bool canSplit = !R.IsSplite && R.card_inx == 1 && R.card[0].cValue == R.card[1].cValue && !IsDe[0];
+    if (!canSplit) setInteractable(BTN_SpliteCard, false);
+    if (R.card_inx == 1 && !R.IsSplite) {
+        if (plat::Element* pic = at(PlayerPa, 0)) pic->setSprite(FaceOf(PlayerCi[0]));
+    }
+    if (IsDe[0]) setText(at(Txt_CType, 0), PointLabel(R));
+}
+
+void Play2P_BJ21::FunBTN_CallCard() {
+    if (NowPlay != 0) return;
+    int k = GameResult[0].card_inx;
+    if (k <= 3) SendOneCard(0, k + 1);
+}
+
+void Play2P_BJ21::FunBTN_StopCard() {
+    if (NowPlay != 0) return;
+    for (plat::Element* b : {BTN_CallCard, BTN_StopCard, BTN_Double, BTN_SpliteCard}) setInteractable(b, false);
+    ChangePlayFlow(IsDe[0] ? "PA_ComPare" : "PA_ChangPlayer");
+}
+
+void Play2P_BJ21::FunBTN_Double() {
+    if (NowPlay != 0 || GameResult[0].IsDouble) return;
+    int s = User_Bet[0];
+    GsData::MyCoins -= s;
+    // The extra stake is booked at once, like every other change of the balance.
+    BookBalance();
+    User_Bet[0] = 2 * s;
+    setText(at(Txt_Bet, 0), StakeLabel(User_Bet[0]));
+    setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
+    GameResult[0].IsDouble = true;
+    FunBTN_CallCard();
+}
+
+void Play2P_BJ21::BTN_PLay() {
+    if (!flow("PA_WaitOver1")) return;
+    ChangePlayFlow("Ini_Game");
+    setInteractable(BTN_Play, false);
+    Play(Sound_Audio, Button);
+}
+
+void Play2P_BJ21::Show_NowPlay() {
+    for (int i = 0; i < PlayCnt; ++i) {
+        if (i != NowPlay) show(at(Act_NowPlay, i), false);
+    }
+    plat::Element* ind = at(Act_NowPlay, NowPlay);
+    if (!ind) return;
+    ind->setActive(true);
+    // The indicator bobs along one coordinate between its place and a fixed target.
+    plat::Vec3 target = ind->position();
+    target.z = 0;
+    switch (NowPlay) {
+        case 0:
+            target.y = 460;
+            break;
+        case 1:
+            target.y = 632;
+            break;
+        case 2:
+            target.x = 360;
+            break;
+        case 3:
+            target.x = 280;
+            break;
+        default:
+            break;
+    }
+    engine().tweens().loopMove(*ind, target, 0.5f);
+}
+
+void Play2P_BJ21::Off_NowPlay() { show(at(Act_NowPlay, NowPlay), false); }
+
+void Play2P_BJ21::Flow_CallCard() {
+    int n = NowPlay;
+    size_t s = static_cast<size_t>(n);
+    const BJ21RESULT& R = GameResult[s];
+    if (n != 0) {
+        if (IsDe[s] && R.BJ_Point >= 17) {
+            Show_Winner(n);
+            ChangePlayFlow("PA_ComPare");
+        } else {
+            ChangePlayFlow("PA_AI_CallCard");
+        }
+        return;
+    }
+    if (IsDe[0] && R.BJ_Point >= 17) {
+        Show_Winner(0);
+        ChangePlayFlow("PA_ComPare");
+        Set_BtnPlayMode(false);
+    } else {
+        ChangePlayFlow(R.IsBJ21 ? "PA_ChangPlayer" : "PA_Do_CallCard");
+    }
+}
+
+void Play2P_BJ21::Flow_CK_Point() {
+    int n = NowPlay;
+    size_t s = static_cast<size_t>(n);
+    const BJ21RESULT& R = GameResult[s];
+    if (R.Is5Dragon || R.IsDouble) {
+        ChangePlayFlow("PA_ChangPlayer");
+    } else if (IsDe[s]) {
+        ChangePlayFlow("PA_CallCard");
+    } else if (n != 0) {
+        int r = engine().random().range(0, 100);
+        ChangePlayFlow(r >= 6 ? "PA_AI_CallCard" : "PA_ChangPlayer");
+    } else {
+        ChangePlayFlow(R.BJ_Point <= 21 ? "PA_CallCard" : "PA_ChangPlayer");
+    }
+}
+
+void Play2P_BJ21::Flow_AI_CallCard() {
+    int n = NowPlay;
+    const BJ21RESULT& R = GameResult[static_cast<size_t>(n)];
+    if ((R.BJ_PointWith_A >= 20 && R.BJ_PointWith_A <= 21) || R.BJ_Point >= 17 || R.card_inx >= 4) {
+        ChangePlayFlow("PA_ChangPlayer");
+        return;
+    }
+    SendOneCard(n, R.card_inx + 1);
+    ChangePlayFlow("PA_WaitAI_CallCard");
+    DelayTime_To00();
+}
+
+void Play2P_BJ21::Flow_ChangPlayer() {
+    int n = NowPlay;
+    Off_NowPlay();
+    Show_Winner(n);
+    if (n == 0) {
+        for (plat::Element* b : {BTN_Double, BTN_SpliteCard, BTN_StopCard, BTN_CallCard}) setInteractable(b, false);
+    }
+    if (IsDe[static_cast<size_t>(n)]) {
+        ChangePlayFlow("PA_ComPare");
+        return;
+    }
+    NowPlay = n - 1 < 0 ? 1 : n - 1;
+    Show_NowPlay();
+    ChangePlayFlow("PA_CallCard");
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Small null-safe helpers for the table's template references: a template may leave any of them
+// out, and the table then simply has nothing to show there.
+
+#include <string>
+#include <vector>
+
+#include "platform/Element.h"
+
+namespace table_ui {
+
+inline void show(plat::Element* e, bool on) {
+    if (e) e->setActive(on);
+}
+
+inline void setText(plat::Element* e, const std::string& text) {
+    if (e) e->setText(text);
+}
+
+inline void setInteractable(plat::Element* e, bool on) {
+    if (e && e->button()) e->setInteractable(on);
+}
+
+template <class T>
+T at(const std::vector<T>& v, int i) {
+    return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : T{};
+}
+
+}  // namespace table_ui

@@ -1,0 +1,95 @@
+// Whole rounds in room A with a stake of 300, one per row of the settlement table.
+
+#include <algorithm>
+
+#include "table/TableFixture.h"
+
+namespace tabletest {
+namespace {
+
+enum class Act { None, Stand, Hit3, HitOnce, Double };
+enum class Mark { None, Win, Lose };
+
+struct Row {
+    const char* name;
+    std::vector<std::string> player;
+    std::vector<std::string> dealer;
+    Act act;
+    int64_t change;  // balance change over the round, the stake included
+    int winScore;
+    Mark mark;
+};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
+class Settlement : public TableTest, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(Settlement, BalanceStoreMarksAndLog) {
+    const Row& row = GetParam();
+    Open(10000);
+    BetRoomA(Deck(row.player, row.dealer));
+    EXPECT_EQ(GsData::MyCoins, 9700);
+    EXPECT_EQ(Saved("Tamber_Credit"), "9700");
+
+    switch (row.act) {
+        case Act::None:
+            break;
+        case Act::Stand:
+            ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+            ASSERT_TRUE(Press("BTN_StopCard"));
+            break;
+        case Act::HitOnce:
+            ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+            ASSERT_TRUE(Press("BTN_CallCard"));
+            break;
+        case Act::Hit3:
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+                int before = table->GameResult[0].card_inx;
+                ASSERT_TRUE(Press("BTN_CallCard"));
+                ASSERT_TRUE(h.until([&] { return table->GameResult[0].card_inx == before + 1; }, 1));
+            }
+            break;
+        case Act::Double:
+            ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+            ASSERT_TRUE(Press("BTN_Double"));
+            // The extra stake is booked at once.
+            EXPECT_EQ(GsData::MyCoins, 9400);
+            EXPECT_EQ(Saved("Tamber_Credit"), "9400");
+            EXPECT_EQ(Text("Txt_Bet[0]"), "B:600");
+            break;
+    }
+    ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
+
+    EXPECT_EQ(GsData::MyCoins, 10000 + row.change);
+    EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(10000 + row.change));
+    EXPECT_EQ(table->GameResult[0].WinScore, row.winScore);
+    EXPECT_EQ(Shown("ActWinner[0]"), row.mark == Mark::Win);
+    EXPECT_EQ(Shown("ActLoser[0]"), row.mark == Mark::Lose);
+    EXPECT_TRUE(h.hasLog("P1P2:0 Slt_Bet-->PA_IniCard"));
+    // Every chip has landed.
+    EXPECT_FALSE(Shown("Fly_Chips[0]"));
+    EXPECT_FALSE(Shown("Fly_Chips[1]"));
+}
+
+const Row kRows[] = {
+    // Paid 3:2 plus the stake when the deal completes.
+    {"PlayerBlackjack", {"A1", "K1"}, {"92", "72", "52"}, Act::None, +450, 750, Mark::Win},
+    {"FiveCardHand", {"21", "31", "22", "41", "51"}, {"T2", "72"}, Act::Hit3, +600, 900, Mark::Win},
+    {"WinByValue", {"T1", "91"}, {"T2", "82"}, Act::Stand, +300, 600, Mark::Win},
+    {"DealerBust", {"T1", "21"}, {"T2", "62", "K2"}, Act::Stand, +300, 600, Mark::Win},
+    // A push returns the stake.
+    {"PushByValue", {"T1", "81"}, {"T2", "82"}, Act::Stand, 0, 0, Mark::None},
+    {"TwoFiveCardHands", {"21", "31", "22", "41", "51"}, {"23", "32", "24", "42", "A2"}, Act::Hit3, 0, 0, Mark::None},
+    {"TwoBlackjacks", {"A1", "K1"}, {"A2", "K2"}, Act::None, 0, 0, Mark::None},
+    {"LossByValue", {"T1", "71"}, {"T2", "92"}, Act::Stand, -300, -300, Mark::Lose},
+    {"DealerBlackjack", {"T1", "91"}, {"A2", "K2"}, Act::None, -300, -300, Mark::Lose},
+    {"Bust", {"T1", "61", "K1"}, {"T2", "72"}, Act::HitOnce, -300, -300, Mark::Lose},
+    {"DoubleAndWin", {"51", "61", "T1"}, {"T2", "82"}, Act::Double, +600, 1200, Mark::Win},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Settlement, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace tabletest
