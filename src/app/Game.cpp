@@ -8,12 +8,17 @@
 #include "frontend/StartScreen.h"
 #include "platform/Engine.h"
 #include "state/GsData.h"
+#include "table/Cs_Act_BJ21.h"
+#include "table/Cs_Act_Dragon.h"
 #include "table/Play2P_BJ21.h"
 
 namespace app {
 
 void RegisterGameBehaviours(plat::BehaviourRegistry& registry) {
     registry.add<StartScreen>("StartScreen");
+    registry.add<Play2P_BJ21>("Play2P_BJ21");
+    registry.add<Cs_Act_BJ21>("Cs_Act_BJ21");
+    registry.add<Cs_Act_Dragon>("Cs_Act_Dragon");
     registry.add<Ads>("Ads");
     registry.add<Cs_MsgTip>("Cs_MsgTip");
     registry.add<Cs_OverShow>("Cs_OverShow");
