@@ -142,6 +142,9 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
         return 1;
     }
 
+    // Under the driver, the state right after start can be looked at before any frame runs.
+    if (options.mode == Mode::Driver) display->draw(*engine);
+
     int code = 0;
     if (options.mode == Mode::Window) {
         code = window->runLoop(*engine);

@@ -1,27 +1,446 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/Input.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SoftwareCanvas.h"
+
 namespace plat {
 
 namespace {
 
-// Placeholder until the window is drawn: refuses to start, so the app says so clearly.
-class PendingSdlBackend : public WindowBackend {
+using sdl::ScreenRect;
+using sdl::UiState;
+
+constexpr int kLogicalW = static_cast<int>(Engine::kScreenWidth);
+constexpr int kLogicalH = static_cast<int>(Engine::kScreenHeight);
+// Frame pacing of the interactive loop: full rate while anything changes or moves, a slow
+// tick once the picture has stood still for a few frames.
+constexpr double kBusyInterval = 1.0 / 60.0;
+constexpr double kIdleInterval = 0.1;
+constexpr int kFramesBeforeIdle = 4;
+
+std::string artDir() { return CR_GENERATED_DIR; }
+
+class SdlDevice : public Device {
 public:
-    bool init(const WindowOptions&, std::string& error) override {
-        error = "the window backend is not built yet; run with --headless";
-        return false;
+    SdlDevice(std::string language, bool driver) : language_(std::move(language)), driver_(driver) {}
+    std::string language() const override { return language_; }
+    void requestResolution(int width, int height, bool fullscreen) override {
+        // The logical screen is fixed and scaled to the window; the window keeps fitting the display.
+        logDebug(fmt::format("Screen {} x {}{} requested; the window keeps its fitted size.", width, height,
+                             fullscreen ? " full screen" : ""));
     }
-    Display& display() override { return display_; }
-    AudioBackend& audio() override { return *static_cast<AudioBackend*>(nullptr); }
-    Device& device() override { return *static_cast<Device*>(nullptr); }
-    int runLoop(Engine&) override { return 1; }
+    void setSleepTimeout(int seconds) override {
+        if (seconds < 0) {
+            SDL_DisableScreenSaver();
+        } else {
+            SDL_EnableScreenSaver();
+        }
+    }
+    void openUrl(const std::string& url) override {
+        if (driver_) {
+            // Automation runs never start a browser; the request is logged instead.
+            logDebug(fmt::format("Open web page {}", url));
+            return;
+        }
+        if (SDL_OpenURL(url.c_str()) != 0) logError(fmt::format("Cannot open {}: {}", url, SDL_GetError()));
+    }
+    void quit() override { quit_ = true; }
+    bool quitRequested() const override { return quit_; }
 
 private:
-    NullDisplay display_;
+    std::string language_;
+    bool driver_;
+    bool quit_ = false;
 };
+
+class SdlWindowBackend;
+
+class SdlDisplay : public Display {
+public:
+    explicit SdlDisplay(SdlWindowBackend& backend) : backend_(backend) {}
+    void draw(Engine& engine) override;
+    bool saveScreenshot(const std::string& file, std::string& error) override;
+    bool pumpEvents(Engine& engine) override;
+
+private:
+    SdlWindowBackend& backend_;
+};
+
+class SdlWindowBackend : public WindowBackend {
+public:
+    SdlWindowBackend() : display_(*this) {}
+    ~SdlWindowBackend() override {
+        shot_.reset();
+        scene_.reset();
+        audio_.reset();
+        fonts_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (TTF_WasInit()) TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+
+    bool init(const WindowOptions& options, std::string& error) override {
+        options_ = options;
+        device_ = std::make_unique<SdlDevice>(options.language, options.driver);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // Touch is handled as touch; the mouse events SDL would make from it are ignored.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        // Driver runs draw with the software renderer; its window needs no GPU surface.
+        if (options.driver) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            error = fmt::format("cannot open a window: {}", SDL_GetError());
+            return false;
+        }
+        IMG_Init(IMG_INIT_PNG);
+        if (TTF_Init() != 0) {
+            error = fmt::format("cannot start the text renderer: {}", TTF_GetError());
+            return false;
+        }
+        fonts_ = std::make_unique<sdl::FontLibrary>();
+        audio_ = std::make_unique<sdl::SdlAudio>(artDir() + "/Audio", options.driver);
+        std::string note;
+        if (!audio_->open(note)) logError("No audio at all; the game runs silent.");
+        if (!note.empty()) logDebug(note);
+
+        int w = kLogicalW, h = kLogicalH;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            double fit = std::min({1.0, 0.95 * usable.w / kLogicalW, 0.95 * usable.h / kLogicalH});
+            w = std::max(160, static_cast<int>(kLogicalW * fit));
+            h = std::max(240, static_cast<int>(kLogicalH * fit));
+        }
+        // The window appears once its first frame is drawn.
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+        window_ = SDL_CreateWindow("cardroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) {
+            error = fmt::format("cannot open a window: {}", SDL_GetError());
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, kLogicalW / 4, kLogicalH / 4);
+        offscreen_ = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
+        if (!options.driver) {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        }
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            error = fmt::format("cannot draw in the window: {}", SDL_GetError());
+            return false;
+        }
+        SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
+        scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_, artDir());
+        return true;
+    }
+
+    Display& display() override { return display_; }
+    AudioBackend& audio() override { return *audio_; }
+    Device& device() override { return *device_; }
+
+    int runLoop(Engine& engine) override {
+        Uint64 freq = SDL_GetPerformanceFrequency();
+        Uint64 start = SDL_GetPerformanceCounter();
+        auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq; };
+        int stillFrames = 0;
+        while (!device_->quitRequested() && !closed_) {
+            double frameStart = now();
+            engine.runFrame(frameStart);
+            if (device_->quitRequested()) break;
+            if (redraw(engine)) {
+                stillFrames = 0;
+            } else {
+                ++stillFrames;
+            }
+            bool busy = stillFrames < kFramesBeforeIdle || engine.tweens().count() > 0 || engine.pendingPosts() > 0;
+            double deadline = frameStart + (busy ? kBusyInterval : kIdleInterval);
+            // Sleep in the event queue until the next frame is due; input wakes the loop early.
+            while (!closed_ && !device_->quitRequested()) {
+                double left = deadline - now();
+                if (left <= 0) break;
+                SDL_Event ev;
+                if (SDL_WaitEventTimeout(&ev, std::max(1, static_cast<int>(left * 1000)))) {
+                    if (handleEvent(engine, ev)) {
+                        // Input changes what is shown: run the next frame at the busy rate.
+                        stillFrames = 0;
+                        deadline = std::min(deadline, frameStart + kBusyInterval);
+                    }
+                }
+            }
+        }
+        return 0;
+    }
+
+    // Draws and shows the frame when it differs from the one on screen; true if it did.
+    bool redraw(Engine& engine) {
+        UiState ui = uiState(engine);
+        uint64_t sig = sdl::SceneSignature(engine, ui);
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        sig ^= (static_cast<uint64_t>(ow) << 32) ^ static_cast<uint64_t>(oh);
+        if (sig == lastSignature_ && !forceRedraw_) return false;
+        lastSignature_ = sig;
+        forceRedraw_ = false;
+        float ppu = std::min(static_cast<float>(ow) / kLogicalW, static_cast<float>(oh) / kLogicalH);
+        scene_->draw(engine, ui, ppu);
+        SDL_RenderPresent(renderer_);
+        ++framesDrawn_;
+        if (!shown_) {
+            shown_ = true;
+            logDebug(fmt::format("First frame drawn after {} ms.", SDL_GetTicks()));
+            SDL_ShowWindow(window_);
+            forceRedraw_ = true;  // what was presented before the window was mapped may be lost
+        }
+        return true;
+    }
+
+    UiState uiState(Engine& engine) {
+        UiState ui;
+        if (sdl::FindById(engine, hovered_)) ui.hovered = hovered_;
+        if (sdl::FindById(engine, pressed_)) ui.pressed = pressed_;
+        if (focusVisible_ && sdl::FindById(engine, focused_)) ui.focused = focused_;
+        return ui;
+    }
+
+    // Handles one event between frames; true when it may change what is shown.
+    bool handleEvent(Engine& engine, const SDL_Event& ev) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                closed_ = true;
+                device_->quit();
+                return true;
+            case SDL_WINDOWEVENT:
+                return windowEvent(engine, ev.window);
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) return false;
+                focusVisible_ = false;
+                return pointerMove(engine, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return false;
+                pointerMove(engine, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+                return pointerDown(engine);
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return false;
+                pointerMove(engine, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+                return pointerUp(engine);
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP: {
+                float lx = 0, ly = 0;
+                fingerToLogical(ev.tfinger.x, ev.tfinger.y, lx, ly);
+                pointerMove(engine, lx, ly);
+                bool changed = ev.type == SDL_FINGERDOWN ? pointerDown(engine) : pointerUp(engine);
+                if (ev.type == SDL_FINGERUP) hovered_ = 0;  // a lifted finger hovers over nothing
+                (void)changed;
+                return true;
+            }
+            case SDL_KEYDOWN:
+                return keyDown(engine, ev.key);
+            default:
+                return false;
+        }
+    }
+
+    void fingerToLogical(float nx, float ny, float& lx, float& ly) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_RenderWindowToLogical(renderer_, static_cast<int>(nx * ww), static_cast<int>(ny * wh), &lx, &ly);
+    }
+
+    bool windowEvent(Engine& engine, const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                setForeground(engine, false);
+                return true;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                setForeground(engine, true);
+                forceRedraw_ = true;
+                return true;
+            case SDL_WINDOWEVENT_SHOWN:
+                // The first show is the game's own; it is not a return from the background.
+                if (background_) setForeground(engine, true);
+                forceRedraw_ = true;
+                return true;
+            case SDL_WINDOWEVENT_LEAVE:
+                hovered_ = 0;
+                return true;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+                forceRedraw_ = true;
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    void setForeground(Engine& engine, bool foreground) {
+        if (background_ == !foreground) return;
+        if (foreground && !shown_) return;
+        background_ = !foreground;
+        engine.appState().notify(foreground);
+    }
+
+    // Mouse coordinates arrive in the logical 640 x 960 space, y down.
+    bool pointerMove(Engine& engine, float x, float y) {
+        pointerX_ = x;
+        pointerY_ = y;
+        Element* b = sdl::ButtonAt(engine, x, Engine::kScreenHeight - y);
+        uint64_t id = (b && b->button()->interactable) ? b->id() : 0;
+        bool changed = id != hovered_;
+        hovered_ = id;
+        return changed;
+    }
+
+    bool pointerDown(Engine&) {
+        pressed_ = hovered_;
+        return true;
+    }
+
+    bool pointerUp(Engine& engine) {
+        uint64_t target = pressed_;
+        pressed_ = 0;
+        // A click is a press and a release on the same button, delivered between two frames
+        // through the same path as the driver's click.
+        if (target != 0 && target == hovered_) {
+            if (Element* e = sdl::FindById(engine, target)) engine.press(*e);
+        }
+        return true;
+    }
+
+    bool keyDown(Engine& engine, const SDL_KeyboardEvent& k) {
+        if (k.repeat) return false;
+        SDL_Keycode key = k.keysym.sym;
+        if (key == SDLK_TAB || key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN) {
+            bool back = key == SDLK_LEFT || key == SDLK_UP || (key == SDLK_TAB && (k.keysym.mod & KMOD_SHIFT));
+            moveFocus(engine, back);
+            return true;
+        }
+        if (focusVisible_ && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE)) {
+            Element* f = sdl::FindById(engine, focused_);
+            if (f && f->shown() && f->button() && f->button()->interactable && sdl::Reachable(engine, *f)) {
+                engine.press(*f);
+                return true;
+            }
+        }
+        if (Element* b = sdl::ButtonForKey(engine, key)) {
+            engine.press(*b);
+            return true;
+        }
+        return false;
+    }
+
+    void moveFocus(Engine& engine, bool back) {
+        std::vector<Element*> list = sdl::FocusableButtons(engine);
+        focusVisible_ = true;
+        if (list.empty()) {
+            focused_ = 0;
+            return;
+        }
+        auto it = std::find_if(list.begin(), list.end(), [&](Element* e) { return e->id() == focused_; });
+        if (it == list.end()) {
+            focused_ = back ? list.back()->id() : list.front()->id();
+            return;
+        }
+        size_t i = static_cast<size_t>(it - list.begin());
+        i = back ? (i + list.size() - 1) % list.size() : (i + 1) % list.size();
+        focused_ = list[i]->id();
+    }
+
+    // ---- the driver's side ----
+    void driverDraw(Engine& engine) {
+        // Frames under the driver run faster than real time. The window (when there is a real
+        // one) is refreshed at most 30 times a second of wall clock; screenshots draw on demand.
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_QUIT) device_->quit();
+            if (ev.type == SDL_WINDOWEVENT) forceRedraw_ = true;
+        }
+        if (offscreen_) return;
+        Uint32 t = SDL_GetTicks();
+        if (shown_ && t - lastDriverPresent_ < 33) return;
+        if (redraw(engine)) lastDriverPresent_ = t;
+    }
+
+    bool screenshot(Engine* engine, const std::string& file, std::string& error) {
+        if (!engine) {
+            error = "No frame has been drawn yet.";
+            return false;
+        }
+        if (!shot_) shot_ = std::make_unique<sdl::SoftwareCanvas>(*fonts_, artDir());
+        if (!shot_->ok()) {
+            error = fmt::format("Cannot draw the screenshot: {}", SDL_GetError());
+            return false;
+        }
+        shot_->draw(*engine);
+        return shot_->savePng(file, error);
+    }
+
+    Engine* lastEngine = nullptr;
+
+private:
+    WindowOptions options_;
+    SdlDisplay display_;
+    std::unique_ptr<SdlDevice> device_;
+    std::unique_ptr<sdl::FontLibrary> fonts_;
+    std::unique_ptr<sdl::SdlAudio> audio_;
+    std::unique_ptr<sdl::SceneRenderer> scene_;
+    std::unique_ptr<sdl::SoftwareCanvas> shot_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool offscreen_ = false;
+    bool shown_ = false;
+    bool closed_ = false;
+    bool forceRedraw_ = true;
+    bool background_ = false;
+    bool focusVisible_ = false;
+    uint64_t lastSignature_ = 0;
+    uint64_t framesDrawn_ = 0;
+    uint64_t hovered_ = 0;
+    uint64_t pressed_ = 0;
+    uint64_t focused_ = 0;
+    float pointerX_ = 0, pointerY_ = 0;
+    Uint32 lastDriverPresent_ = 0;
+};
+
+void SdlDisplay::draw(Engine& engine) {
+    backend_.lastEngine = &engine;
+    backend_.driverDraw(engine);
+}
+
+bool SdlDisplay::saveScreenshot(const std::string& file, std::string& error) {
+    return backend_.screenshot(backend_.lastEngine, file, error);
+}
+
+bool SdlDisplay::pumpEvents(Engine& engine) {
+    backend_.lastEngine = &engine;
+    SDL_Event ev;
+    bool open = true;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT) open = false;
+    }
+    return open;
+}
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> MakeSdlBackend() { return std::make_unique<PendingSdlBackend>(); }
+std::unique_ptr<WindowBackend> MakeSdlBackend() { return std::make_unique<SdlWindowBackend>(); }
 
 }  // namespace plat

@@ -1,0 +1,115 @@
+#include "platform/sdl/Input.h"
+
+#include "platform/Engine.h"
+#include "platform/sdl/SceneRenderer.h"
+
+namespace plat::sdl {
+
+namespace {
+
+Element* owningButton(Element* e) {
+    for (Element* p = e; p; p = p->parent()) {
+        if (p->button()) return p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Element* ButtonAt(Engine& engine, float x, float y) {
+    Element* top = nullptr;
+    ForEachShown(engine, [&](Element& e) {
+        // Elements are drawn in this order, so the last hit is the topmost.
+        if (const Panel* p = e.panel()) {
+            if (p->color.a > 0 && PanelRect(e).contains(x, y)) top = &e;
+        }
+        if (const Image* im = e.image()) {
+            if (!im->world && im->rendererEnabled && im->color.a > 0 && ImageRect(e).contains(x, y)) top = &e;
+        }
+        if (e.button() && ButtonRect(e).contains(x, y)) top = &e;
+    });
+    if (!top) return nullptr;
+    if (top->button()) return top;
+    // A picture that is part of a button (its icon or face) passes the press to the button.
+    if (top->image() && !top->panel()) return owningButton(top);
+    return nullptr;
+}
+
+bool Reachable(Engine& engine, Element& button) {
+    Vec3 p = button.position();
+    return ButtonAt(engine, p.x, p.y) == &button;
+}
+
+const std::vector<KeyBinding>& KeyBindings() {
+    // Rooms and stakes are never offered at the same time, so they share the number keys. Enter
+    // and Esc answer a message first, since it covers the screen beneath it.
+    static const std::vector<KeyBinding> bindings = {
+        {SDLK_1, "1", "room A / stake x1", {"BTN_Room[0]", "BTN_Bet[0]"}},
+        {SDLK_2, "2", "room B / stake x3", {"BTN_Room[1]", "BTN_Bet[1]"}},
+        {SDLK_3, "3", "room C / stake x5", {"BTN_Room[2]", "BTN_Bet[2]"}},
+        {SDLK_4, "4", "room D / stake x10", {"BTN_Room[3]", "BTN_Bet[3]"}},
+        {SDLK_KP_1, "keypad 1", "room A / stake x1", {"BTN_Room[0]", "BTN_Bet[0]"}},
+        {SDLK_KP_2, "keypad 2", "room B / stake x3", {"BTN_Room[1]", "BTN_Bet[1]"}},
+        {SDLK_KP_3, "keypad 3", "room C / stake x5", {"BTN_Room[2]", "BTN_Bet[2]"}},
+        {SDLK_KP_4, "keypad 4", "room D / stake x10", {"BTN_Room[3]", "BTN_Bet[3]"}},
+        {SDLK_RETURN,
+         "Enter",
+         "confirm: message OK / GO, confirm the stake, next round, round-over Next, play Blackjack in the lobby",
+         {"Btn_OK", "Btn_GO", "BTN_BetOK", "BTN_BetOk", "BTN_Play", "Fun_Btn_Next", "MyBTN_PlayBJ21"}},
+        {SDLK_KP_ENTER,
+         "keypad Enter",
+         "as Enter",
+         {"Btn_OK", "Btn_GO", "BTN_BetOK", "BTN_BetOk", "BTN_Play", "Fun_Btn_Next", "MyBTN_PlayBJ21"}},
+        {SDLK_ESCAPE, "Esc", "back: message NO / OK, the table's exit dialog", {"Btn_NO", "Btn_OK", "BTN_GameExit"}},
+        {SDLK_h, "H", "hit", {"BTN_CallCard"}},
+        {SDLK_s, "S", "stand", {"BTN_StopCard"}},
+        {SDLK_d, "D", "double", {"BTN_Double"}},
+        {SDLK_p, "P", "split", {"BTN_SpliteCard"}},
+        {SDLK_r, "R", "rules panel", {"BTN_Rule"}},
+        {SDLK_m, "M", "sound on / off", {"MyBTN_SoundOff", "BTN_SoundOff"}},
+        {SDLK_v, "V", "free chips for a video (lobby)", {"MyBTN_AdsCoins"}},
+        {SDLK_b, "B", "play Blackjack (lobby)", {"MyBTN_PlayBJ21"}},
+        {SDLK_n, "N", "play NiuNiu (lobby)", {"MyBTN_PlayNiuNiu"}},
+        {SDLK_q, "Q", "quit (lobby)", {"MyBTN_QUIT"}},
+    };
+    return bindings;
+}
+
+Element* ButtonForKey(Engine& engine, SDL_Keycode key) {
+    for (const KeyBinding& b : KeyBindings()) {
+        if (b.key != key) continue;
+        for (const std::string& name : b.buttons) {
+            for (Element* e : engine.findByPathSuffix(name)) {
+                if (e->shown() && e->button() && e->button()->interactable && Reachable(engine, *e)) return e;
+            }
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+std::vector<Element*> FocusableButtons(Engine& engine) {
+    std::vector<Element*> out;
+    ForEachShown(engine, [&](Element& e) {
+        if (e.button() && e.button()->interactable) out.push_back(&e);
+    });
+    std::vector<Element*> reachable;
+    for (Element* e : out) {
+        if (Reachable(engine, *e)) reachable.push_back(e);
+    }
+    return reachable;
+}
+
+Element* FindById(Engine& engine, uint64_t id) {
+    if (id == 0) return nullptr;
+    Element* found = nullptr;
+    for (Element* r : engine.roots()) {
+        r->visit([&](Element& e) {
+            if (!found && e.id() == id && !e.destroyed()) found = &e;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
+}  // namespace plat::sdl

@@ -1,0 +1,47 @@
+#pragma once
+// Pointer hit tests and the keyboard bindings. Both end in Engine::press, the same path as the
+// driver's click.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+namespace plat {
+class Engine;
+class Element;
+}  // namespace plat
+
+namespace plat::sdl {
+
+// The button that a pointer at (x, y) in screen space (y up) reaches: the topmost shown element
+// there that takes the pointer (a panel, a picture or a button) decides. A button, or a picture
+// inside a button, gives that button; anything else covers what lies beneath and gives nullptr.
+// The button returned may be non-interactable.
+Element* ButtonAt(Engine& engine, float x, float y);
+
+// True when a pointer on the button's centre would reach it (nothing covers it).
+bool Reachable(Engine& engine, Element& button);
+
+struct KeyBinding {
+    SDL_Keycode key;
+    const char* keyName;  // as listed for the player
+    const char* action;   // what it does, for the player
+    // Buttons by the end of their path, tried in order; the first that is shown, interactable
+    // and not covered is pressed.
+    std::vector<std::string> buttons;
+};
+
+const std::vector<KeyBinding>& KeyBindings();
+
+// The button a key press would press, or nullptr.
+Element* ButtonForKey(Engine& engine, SDL_Keycode key);
+
+// The shown, interactable, uncovered buttons in drawing order, for moving the keyboard focus.
+std::vector<Element*> FocusableButtons(Engine& engine);
+
+// Finds a live element by id (elements can go between two events).
+Element* FindById(Engine& engine, uint64_t id);
+
+}  // namespace plat::sdl

@@ -1,0 +1,473 @@
+#include "platform/sdl/SceneRenderer.h"
+
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Template.h"
+#include "platform/sdl/Text.h"
+
+namespace plat::sdl {
+
+namespace {
+
+constexpr float kScreenH = Engine::kScreenHeight;
+// Keys of cached texts that are not labels: button captions and overlay texts.
+constexpr uint64_t kCaptionKey = 1ull << 62;
+
+float absf(float v) { return v < 0 ? -v : v; }
+
+uint8_t clampByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
+
+Color scaleColor(Color c, float f) { return {clampByte(c.r * f), clampByte(c.g * f), clampByte(c.b * f), c.a}; }
+
+Color greyOut(Color c) {
+    float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    return {clampByte(l * 0.75f + 30), clampByte(l * 0.75f + 30), clampByte(l * 0.75f + 30), c.a};
+}
+
+SDL_Color toSdl(Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+
+void drawShownTree(Element& e, const std::function<void(Element&)>& fn) {
+    if (!e.activeSelf() || e.destroyed()) return;
+    fn(e);
+    for (const auto& c : e.children()) drawShownTree(*c, fn);
+}
+
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void str(const std::string& s) {
+        add(s.size());
+        bytes(s.data(), s.size());
+    }
+};
+
+}  // namespace
+
+ScreenRect ButtonRect(const Element& e) {
+    Vec3 p = e.position();
+    Vec3 s = e.worldScale();
+    const Button* b = e.button();
+    return {p.x, p.y, b ? b->width * absf(s.x) : 0, b ? b->height * absf(s.y) : 0};
+}
+
+ScreenRect ImageRect(const Element& e) {
+    Vec3 p = e.position();
+    Vec3 s = e.worldScale();
+    const Image* im = e.image();
+    if (!im) return {p.x, p.y, 0, 0};
+    float w = im->width > 0 ? im->width : (im->sprite ? static_cast<float>(im->sprite->width) : 0);
+    float h = im->height > 0 ? im->height : (im->sprite ? static_cast<float>(im->sprite->height) : 0);
+    return {p.x, p.y, w * absf(s.x), h * absf(s.y)};
+}
+
+ScreenRect PanelRect(const Element& e) {
+    Vec3 p = e.position();
+    Vec3 s = e.worldScale();
+    const Panel* pn = e.panel();
+    return {p.x, p.y, pn ? pn->width * absf(s.x) : 0, pn ? pn->height * absf(s.y) : 0};
+}
+
+ScreenRect LabelRect(const Element& e) {
+    Vec3 p = e.position();
+    Vec3 s = e.worldScale();
+    const Label* l = e.label();
+    return {p.x, p.y, l ? l->width * absf(s.x) : 0, l ? l->height * absf(s.y) : 0};
+}
+
+void ForEachShown(Engine& engine, const std::function<void(Element&)>& fn) {
+    for (Element* root : engine.roots()) drawShownTree(*root, fn);
+}
+
+uint64_t SceneSignature(Engine& engine, const UiState& ui) {
+    Hasher h;
+    h.add(ui.hovered);
+    h.add(ui.pressed);
+    h.add(ui.focused);
+    ForEachShown(engine, [&](Element& e) {
+        if (!e.label() && !e.image() && !e.button() && !e.panel()) return;
+        h.add(e.id());
+        h.add(e.position());
+        h.add(e.worldScale());
+        if (const Image* im = e.image()) {
+            h.add(im->sprite);
+            h.add(im->color);
+            h.add(im->width);
+            h.add(im->height);
+            h.add(im->world);
+            h.add(im->rendererEnabled);
+        }
+        if (const Label* l = e.label()) {
+            h.add(l->revision);
+            h.str(l->text);
+            h.add(l->color);
+            h.add(l->fontSize);
+            h.add(l->align);
+            h.add(l->width);
+            h.add(l->height);
+            h.add(l->modifier);
+        }
+        if (const Button* b = e.button()) {
+            h.add(b->interactable);
+            h.str(b->caption);
+            h.add(b->sprite);
+            h.add(b->color);
+            h.add(b->width);
+            h.add(b->height);
+        }
+        if (const Panel* p = e.panel()) {
+            h.add(p->color);
+            h.add(p->width);
+            h.add(p->height);
+        }
+    });
+    return h.h;
+}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, std::string artDir)
+    : renderer_(renderer), fonts_(fonts), artDir_(std::move(artDir)) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [k, t] : sprites_) {
+        if (t) SDL_DestroyTexture(t);
+    }
+    for (auto& [k, t] : texts_) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    }
+}
+
+SDL_Texture* SceneRenderer::spriteTexture(const Sprite& sprite) {
+    auto it = sprites_.find(&sprite);
+    if (it != sprites_.end()) return it->second;
+    std::string file = artDir_ + "/" + sprite.set + "/" + sprite.name + ".png";
+    SDL_Texture* tex = nullptr;
+    if (SDL_Surface* s = IMG_Load(file.c_str())) {
+        tex = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_FreeSurface(s);
+    }
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    } else {
+        logError(fmt::format("The picture {} cannot be loaded from {}: {}", sprite.path(), file, IMG_GetError()));
+    }
+    sprites_[&sprite] = tex;
+    return tex;
+}
+
+void SceneRenderer::draw(Engine& engine, const UiState& ui, float pixelsPerUnit) {
+    ppu_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
+    ++drawCount_;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    drawWorld(engine);
+    for (Element* root : engine.roots()) {
+        drawShownTree(*root, [&](Element& e) { drawElement(e, ui); });
+    }
+    if (overlay_) overlay_(*this);
+    sweepTexts();
+}
+
+void SceneRenderer::drawWorld(Engine& engine) {
+    // World objects (the deck pile, flying deck cards) lie beneath the interface. A lower z is
+    // nearer the viewer, so they are drawn from the highest z down; equal depths keep tree order.
+    std::vector<std::pair<float, Element*>> world;
+    ForEachShown(engine, [&](Element& e) {
+        const Image* im = e.image();
+        if (im && im->world && im->rendererEnabled) world.emplace_back(e.position().z, &e);
+    });
+    std::stable_sort(world.begin(), world.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [z, e] : world) drawImage(*e);
+}
+
+void SceneRenderer::drawElement(Element& e, const UiState& ui) {
+    if (e.panel()) drawPanel(e);
+    if (e.image() && !e.image()->world && e.image()->rendererEnabled) drawImage(e);
+    if (e.button()) drawButton(e, ui);
+    if (const Label* l = e.label()) drawLabel(e.id(), *l, e.position(), e.worldScale(), l->revision);
+}
+
+void SceneRenderer::fillRect(const ScreenRect& r, Color c) {
+    if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
+    SDL_FRect dst{r.cx - r.w / 2, kScreenH - (r.cy + r.h / 2), r.w, r.h};
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+}
+
+void SceneRenderer::fillRoundRect(const ScreenRect& r, float radius, Color top, Color bottom) {
+    if (r.w <= 0 || r.h <= 0) return;
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
+    const int kSteps = 6;
+    float left = r.cx - r.w / 2, right = r.cx + r.w / 2;
+    float low = r.cy - r.h / 2, high = r.cy + r.h / 2;
+    // Corners counter-clockwise from the top-right, each an arc of kSteps segments.
+    struct Corner {
+        float x, y, a0;
+    };
+    Corner corners[4] = {{right - radius, high - radius, 0.0f},
+                         {left + radius, high - radius, 90.0f},
+                         {left + radius, low + radius, 180.0f},
+                         {right - radius, low + radius, 270.0f}};
+    std::vector<SDL_Vertex> verts;
+    auto colourAt = [&](float y) {
+        float t = (y - low) / r.h;
+        return toSdl(lerpColor(bottom, top, std::clamp(t, 0.0f, 1.0f)));
+    };
+    auto add = [&](float x, float y) {
+        verts.push_back(SDL_Vertex{SDL_FPoint{x, kScreenH - y}, colourAt(y), SDL_FPoint{0, 0}});
+    };
+    add(r.cx, r.cy);
+    for (const Corner& c : corners) {
+        for (int i = 0; i <= kSteps; ++i) {
+            float a = (c.a0 + 90.0f * i / kSteps) * static_cast<float>(M_PI) / 180.0f;
+            add(c.x + radius * std::cos(a), c.y + radius * std::sin(a));
+        }
+    }
+    std::vector<int> idx;
+    int n = static_cast<int>(verts.size()) - 1;
+    for (int i = 1; i <= n; ++i) {
+        idx.push_back(0);
+        idx.push_back(i);
+        idx.push_back(i == n ? 1 : i + 1);
+    }
+    SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+void SceneRenderer::drawTexture(SDL_Texture* tex, const ScreenRect& r, Color mod, bool flipX, bool flipY) {
+    SDL_FRect dst{r.cx - r.w / 2, kScreenH - (r.cy + r.h / 2), r.w, r.h};
+    SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(tex, mod.a);
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (flip) {
+        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    } else {
+        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    }
+}
+
+void SceneRenderer::drawImage(Element& e) {
+    const Image& im = *e.image();
+    ScreenRect r = ImageRect(e);
+    if (r.w <= 0 || r.h <= 0 || im.color.a == 0) return;
+    Vec3 s = e.worldScale();
+    if (im.sprite) {
+        if (SDL_Texture* tex = spriteTexture(*im.sprite)) {
+            drawTexture(tex, r, im.color, s.x < 0, s.y < 0);
+            return;
+        }
+        // A picture that could not be loaded shows as a marked box instead of vanishing.
+        fillRect(r, Color{200, 0, 200, 160});
+        return;
+    }
+    fillRect(r, im.color);
+}
+
+void SceneRenderer::drawPanel(Element& e) { fillRect(PanelRect(e), e.panel()->color); }
+
+void SceneRenderer::drawButton(Element& e, const UiState& ui) {
+    const Button& b = *e.button();
+    ScreenRect r = ButtonRect(e);
+    if (r.w <= 0 || r.h <= 0) return;
+    bool live = b.interactable;
+    bool hovered = live && ui.hovered == e.id();
+    bool pressed = hovered && ui.pressed == e.id();
+    float radius = std::min(r.h * 0.3f, 18.0f);
+    if (ui.focused == e.id()) {
+        // The keyboard focus: a gold halo around the button.
+        ScreenRect halo{r.cx, r.cy, r.w + 10, r.h + 10};
+        fillRoundRect(halo, radius + 5, Color{255, 226, 120, 255}, Color{214, 160, 40, 255});
+    }
+    if (pressed) {
+        r.cy -= 2;
+        r.w *= 0.96f;
+        r.h *= 0.96f;
+    }
+    if (b.sprite) {
+        if (SDL_Texture* tex = spriteTexture(*b.sprite)) {
+            Color mod =
+                live ? (pressed ? Color{190, 190, 190, 255} : Color{255, 255, 255, 255}) : Color{120, 120, 120, 200};
+            Vec3 s = e.worldScale();
+            drawTexture(tex, r, mod, s.x < 0, s.y < 0);
+            if (hovered && !pressed) {
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+                drawTexture(tex, r, Color{255, 255, 255, 55}, s.x < 0, s.y < 0);
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            }
+        }
+    } else {
+        Color base = live ? b.color : greyOut(b.color);
+        float lift = hovered ? 1.3f : 1.15f;
+        float sink = pressed ? 0.55f : 0.78f;
+        // A dark rim, then the face with a vertical shine.
+        fillRoundRect(r, radius, scaleColor(base, 0.5f), scaleColor(base, 0.4f));
+        ScreenRect face{r.cx, r.cy + 1, r.w - 4, r.h - 5};
+        fillRoundRect(face, radius - 2, scaleColor(base, pressed ? 0.8f : lift), scaleColor(base, sink));
+    }
+    if (!b.caption.empty() && !e.label()) {
+        Label caption;
+        caption.text = b.caption;
+        caption.width = b.width;
+        caption.height = b.height;
+        caption.fontSize = std::min(b.height * 0.42f, 30.0f);
+        caption.bold = true;
+        caption.color = live ? Color{255, 255, 255, 255} : Color{210, 210, 210, 200};
+        Vec3 s = e.worldScale();
+        Vec3 c{r.cx, r.cy, 0};
+        // A soft shadow under the caption keeps it readable on any button colour.
+        Label shadow = caption;
+        shadow.color = Color{0, 0, 0, static_cast<uint8_t>(live ? 110 : 50)};
+        std::hash<std::string> hs;
+        uint64_t rev = hs(b.caption);
+        drawLabel(e.id() | kCaptionKey, shadow, Vec3{c.x + 1.5f, c.y - 1.5f, 0}, s, rev);
+        drawLabel(e.id() | kCaptionKey, caption, c, s, rev);
+    }
+}
+
+SceneRenderer::TextEntry* SceneRenderer::prepareText(uint64_t key, const std::string& text, uint64_t revision,
+                                                     float fontSize, float boxW, float scaleY, float scaleX,
+                                                     bool bold) {
+    int px = static_cast<int>(std::lround(fontSize * scaleY * ppu_));
+    int wrap = static_cast<int>(std::lround(boxW * scaleX * ppu_));
+    if (px < 1) return nullptr;
+    TextEntry& t = texts_[key];
+    t.seen = drawCount_;
+    if (t.texture && t.revision == revision && t.text == text && t.pixelSize == px && t.wrapWidth == wrap &&
+        t.bold == bold) {
+        return &t;
+    }
+    if (t.texture) SDL_DestroyTexture(t.texture);
+    t.texture = nullptr;
+    t.text = text;
+    t.revision = revision;
+    t.pixelSize = px;
+    t.wrapWidth = wrap;
+    t.bold = bold;
+    t.lines.clear();
+    t.meshValid = false;
+    TTF_Font* font = fonts_.font(px, bold);
+    RenderedText rt = RenderText(font, text, wrap);
+    ++textRenders_;
+    if (rt.surface) {
+        t.texture = SDL_CreateTextureFromSurface(renderer_, rt.surface);
+        t.texW = rt.surface->w;
+        t.texH = rt.surface->h;
+        SDL_FreeSurface(rt.surface);
+        if (t.texture) {
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+        }
+    }
+    for (auto& l : rt.lines) t.lines.push_back(l.src);
+    t.lineSkip = rt.lineSkip;
+    return &t;
+}
+
+void SceneRenderer::drawLabel(uint64_t key, const Label& label, Vec3 center, Vec3 scale, uint64_t revision) {
+    if (label.text.empty()) return;
+    float sx = absf(scale.x), sy = absf(scale.y);
+    if (sx <= 0 || sy <= 0) return;
+    TextEntry* t = prepareText(key, label.text, revision, label.fontSize, label.width, sy, sx, label.bold);
+    if (!t || !t->texture) return;
+    if (!t->meshValid || t->color != label.color || t->align != label.align || t->boxW != label.width ||
+        t->boxH != label.height || t->modifier != label.modifier) {
+        // The geometry is rebuilt: one quad per line in the label's own units, y up, centred on
+        // the element, then handed to the label's mesh modifier.
+        t->mesh.clear();
+        float toLocalX = 1.0f / (ppu_ * sx);
+        float toLocalY = 1.0f / (ppu_ * sy);
+        float blockH = t->lineSkip * static_cast<float>(t->lines.size()) * toLocalY;
+        float top = blockH / 2;
+        for (size_t i = 0; i < t->lines.size(); ++i) {
+            const SDL_Rect& src = t->lines[i];
+            if (src.w <= 0) continue;
+            float w = src.w * toLocalX;
+            float x0 = label.align == Align::Left    ? -label.width / 2
+                       : label.align == Align::Right ? label.width / 2 - w
+                                                     : -w / 2;
+            float y1 = top - static_cast<float>(i) * t->lineSkip * toLocalY;
+            float y0 = y1 - t->lineSkip * toLocalY;
+            float u0 = static_cast<float>(src.x) / t->texW, u1 = static_cast<float>(src.x + src.w) / t->texW;
+            float v0 = static_cast<float>(src.y) / t->texH, v1 = static_cast<float>(src.y + src.h) / t->texH;
+            t->mesh.push_back(UiVertex{Vec3{x0, y1, 0}, label.color, u0, v0});
+            t->mesh.push_back(UiVertex{Vec3{x0 + w, y1, 0}, label.color, u1, v0});
+            t->mesh.push_back(UiVertex{Vec3{x0 + w, y0, 0}, label.color, u1, v1});
+            t->mesh.push_back(UiVertex{Vec3{x0, y0, 0}, label.color, u0, v1});
+        }
+        if (label.modifier) label.modifier->ModifyMesh(t->mesh);
+        t->color = label.color;
+        t->align = label.align;
+        t->boxW = label.width;
+        t->boxH = label.height;
+        t->modifier = label.modifier;
+        t->meshValid = true;
+    }
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> idx;
+    verts.reserve(t->mesh.size());
+    for (size_t q = 0; q + 3 < t->mesh.size(); q += 4) {
+        // Each line starts on a whole output pixel so its glyphs stay crisp.
+        float x0 = center.x + t->mesh[q].position.x * scale.x;
+        float y0 = kScreenH - (center.y + t->mesh[q].position.y * scale.y);
+        float dx = std::round(x0 * ppu_) / ppu_ - x0;
+        float dy = std::round(y0 * ppu_) / ppu_ - y0;
+        int base = static_cast<int>(verts.size());
+        for (size_t k = 0; k < 4; ++k) {
+            const UiVertex& v = t->mesh[q + k];
+            verts.push_back(SDL_Vertex{
+                SDL_FPoint{center.x + v.position.x * scale.x + dx, kScreenH - (center.y + v.position.y * scale.y) + dy},
+                toSdl(v.color), SDL_FPoint{v.u, v.v}});
+        }
+        int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        idx.insert(idx.end(), quad, quad + 6);
+    }
+    if (!verts.empty()) {
+        SDL_RenderGeometry(renderer_, t->texture, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                           static_cast<int>(idx.size()));
+    }
+}
+
+void SceneRenderer::drawText(uint64_t key, const std::string& text, const ScreenRect& box, float fontSize, Color color,
+                             Align align, bool bold) {
+    Label l;
+    l.text = text;
+    l.fontSize = fontSize;
+    l.color = color;
+    l.align = align;
+    l.width = box.w;
+    l.height = box.h;
+    l.bold = bold;
+    std::hash<std::string> hs;
+    drawLabel(key | (1ull << 63), l, Vec3{box.cx, box.cy, 0}, Vec3{1, 1, 1}, hs(text));
+}
+
+void SceneRenderer::sweepTexts() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.seen != drawCount_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace plat::sdl

@@ -1,0 +1,127 @@
+#pragma once
+// Draws the element tree of every live root with an SDL renderer: world objects first, far to
+// near, then the interface in tree order, then whatever overlay is up (the ad panels).
+//
+// Coordinates: the engine's screen is 640 x 960 with the origin bottom-left and y up; SDL's is
+// top-left with y down, so every y is flipped here and nowhere else.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/Element.h"
+#include "platform/sdl/Fonts.h"
+
+namespace plat {
+class Engine;
+}
+
+namespace plat::sdl {
+
+// A rectangle in the engine's screen space: centre and size, y up.
+struct ScreenRect {
+    float cx = 0, cy = 0, w = 0, h = 0;
+    bool contains(float x, float y) const {
+        return x >= cx - w / 2 && x <= cx + w / 2 && y >= cy - h / 2 && y <= cy + h / 2;
+    }
+};
+
+// The pointer and keyboard state that changes how buttons look.
+struct UiState {
+    uint64_t hovered = 0;  // element ids; 0 = none
+    uint64_t pressed = 0;
+    uint64_t focused = 0;
+};
+
+// The rectangle a button, image, panel or label covers on the screen.
+ScreenRect ButtonRect(const Element& e);
+ScreenRect ImageRect(const Element& e);
+ScreenRect PanelRect(const Element& e);
+ScreenRect LabelRect(const Element& e);
+
+// Calls fn for every shown element of every live root, in drawing order of the interface
+// (parents before children, children in order); world images are included in tree order.
+void ForEachShown(Engine& engine, const std::function<void(Element&)>& fn);
+
+// A hash of everything that changes what a frame looks like, so an unchanged frame is not
+// drawn again.
+uint64_t SceneSignature(Engine& engine, const UiState& ui);
+
+class SceneRenderer {
+public:
+    SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, std::string artDir);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears and draws the whole frame; pixelsPerUnit is how many output pixels one unit of the
+    // 640 x 960 screen covers, so texts are rendered at the size they are seen.
+    void draw(Engine& engine, const UiState& ui, float pixelsPerUnit);
+
+    // Drawn over the game after the interface (the full-screen ad panels).
+    void setOverlay(std::function<void(SceneRenderer&)> overlay) { overlay_ = std::move(overlay); }
+
+    // Drawing helpers in screen space (y up), for the overlay.
+    void fillRect(const ScreenRect& r, Color c);
+    void fillRoundRect(const ScreenRect& r, float radius, Color top, Color bottom);
+    // Draws a text centred (or aligned) in a box; cached by key until text or size change.
+    void drawText(uint64_t key, const std::string& text, const ScreenRect& box, float fontSize, Color color,
+                  Align align = Align::Center, bool bold = false);
+    SDL_Renderer* renderer() const { return renderer_; }
+    float pixelsPerUnit() const { return ppu_; }
+
+    // The texture of a sprite, loaded once from <artDir>/<set>/<name>.png; nullptr if missing.
+    SDL_Texture* spriteTexture(const Sprite& sprite);
+    size_t cachedTexts() const { return texts_.size(); }
+    // How many times a text was rendered into a texture (to check texts are cached).
+    uint64_t textRenders() const { return textRenders_; }
+
+private:
+    struct TextEntry {
+        std::string text;
+        uint64_t revision = 0;
+        int pixelSize = 0;
+        int wrapWidth = 0;
+        bool bold = false;
+        SDL_Texture* texture = nullptr;
+        int texW = 0, texH = 0;
+        std::vector<SDL_Rect> lines;
+        int lineSkip = 0;
+        // The mesh in the label's own units, y up, centred on the element.
+        std::vector<UiVertex> mesh;
+        Color color;
+        Align align = Align::Center;
+        float boxW = 0, boxH = 0;
+        MeshModifier* modifier = nullptr;
+        bool meshValid = false;
+        uint64_t seen = 0;
+    };
+
+    void drawWorld(Engine& engine);
+    void drawElement(Element& e, const UiState& ui);
+    void drawImage(Element& e);
+    void drawPanel(Element& e);
+    void drawButton(Element& e, const UiState& ui);
+    void drawLabel(uint64_t key, const Label& label, Vec3 center, Vec3 scale, uint64_t revision);
+    TextEntry* prepareText(uint64_t key, const std::string& text, uint64_t revision, float fontSize, float boxW,
+                           float scaleY, float scaleX, bool bold);
+    void drawTexture(SDL_Texture* tex, const ScreenRect& r, Color mod, bool flipX, bool flipY);
+    void sweepTexts();
+
+    SDL_Renderer* renderer_;
+    FontLibrary& fonts_;
+    std::string artDir_;
+    std::function<void(SceneRenderer&)> overlay_;
+    std::unordered_map<const Sprite*, SDL_Texture*> sprites_;
+    std::unordered_map<uint64_t, TextEntry> texts_;
+    float ppu_ = 1;
+    uint64_t drawCount_ = 0;
+    uint64_t textRenders_ = 0;
+};
+
+}  // namespace plat::sdl

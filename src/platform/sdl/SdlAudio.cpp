@@ -1,0 +1,129 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/Log.h"
+#include "platform/Template.h"
+
+namespace plat::sdl {
+
+SdlAudio::SdlAudio(std::string clipDir, bool logicalState) : clipDir_(std::move(clipDir)), logical_(logicalState) {}
+
+SdlAudio::~SdlAudio() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [name, c] : chunks_) {
+            if (c) Mix_FreeChunk(c);
+        }
+        Mix_CloseAudio();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::open(std::string& note) {
+    auto tryOpen = [&]() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        return true;
+    };
+    open_ = tryOpen();
+    if (!open_) {
+        note = fmt::format("No sound device ({}); the game runs silent.", SDL_GetError());
+        // SDL reads the driver choice when the audio subsystem starts.
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        open_ = tryOpen();
+    }
+    if (open_) {
+        allocated_ = Mix_AllocateChannels(16);
+        for (int i = allocated_ - 1; i >= 0; --i) freeMix_.push_back(i);
+    }
+    return open_;
+}
+
+Mix_Chunk* SdlAudio::chunk(const std::string& name) {
+    auto it = chunks_.find(name);
+    if (it != chunks_.end()) return it->second;
+    std::string file = clipDir_ + "/" + name + ".wav";
+    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+    if (!c) logError(fmt::format("The clip {} cannot be loaded from {}: {}", name, file, Mix_GetError()));
+    chunks_[name] = c;
+    return c;
+}
+
+int SdlAudio::mixerChannel(Channel& c) {
+    if (c.mix >= 0) return c.mix;
+    if (freeMix_.empty()) {
+        int more = Mix_AllocateChannels(allocated_ * 2);
+        for (int i = more - 1; i >= allocated_; --i) freeMix_.push_back(i);
+        allocated_ = more;
+    }
+    if (freeMix_.empty()) return -1;
+    c.mix = freeMix_.back();
+    freeMix_.pop_back();
+    return c.mix;
+}
+
+void SdlAudio::play(int channel, const Clip& clip, bool loop, float volume) {
+    Channel& c = channels_[channel];
+    c.playing = true;
+    c.loop = loop;
+    if (!open_) return;
+    Mix_Chunk* ch = chunk(clip.name);
+    int mix = mixerChannel(c);
+    if (!ch || mix < 0) return;
+    Mix_HaltChannel(mix);
+    Mix_Volume(mix, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_PlayChannel(mix, ch, loop ? -1 : 0);
+    if (paused_) Mix_Pause(mix);
+}
+
+void SdlAudio::stop(int channel) {
+    auto it = channels_.find(channel);
+    if (it == channels_.end()) return;
+    it->second.playing = false;
+    if (open_ && it->second.mix >= 0) Mix_HaltChannel(it->second.mix);
+}
+
+void SdlAudio::setVolume(int channel, float volume) {
+    Channel& c = channels_[channel];
+    if (open_ && c.mix >= 0) {
+        Mix_Volume(c.mix, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    }
+}
+
+bool SdlAudio::isPlaying(int channel) const {
+    auto it = channels_.find(channel);
+    if (it == channels_.end() || !it->second.playing) return false;
+    if (logical_ || !open_ || it->second.mix < 0) return true;
+    return Mix_Playing(it->second.mix) != 0;
+}
+
+void SdlAudio::setPaused(bool paused) {
+    paused_ = paused;
+    if (!open_) return;
+    if (paused) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+    }
+}
+
+void SdlAudio::release(int channel) {
+    auto it = channels_.find(channel);
+    if (it == channels_.end()) return;
+    if (open_ && it->second.mix >= 0) {
+        Mix_HaltChannel(it->second.mix);
+        freeMix_.push_back(it->second.mix);
+    }
+    channels_.erase(it);
+}
+
+}  // namespace plat::sdl

@@ -1,0 +1,53 @@
+#pragma once
+// Audio through SDL_mixer: each engine channel gets a mixer channel of its own; clips are the
+// WAV files the build synthesized.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <SDL_mixer.h>
+
+#include "platform/Audio.h"
+
+namespace plat::sdl {
+
+class SdlAudio : public AudioBackend {
+public:
+    // clipDir holds <clip name>.wav. With logicalState, isPlaying follows play and stop only (a
+    // driver run must not depend on how fast the sound device drains).
+    SdlAudio(std::string clipDir, bool logicalState);
+    ~SdlAudio() override;
+    // Opens the sound device, falling back to SDL's silent dummy driver; false only when even
+    // that fails, and then every call is still safe and silent.
+    bool open(std::string& note);
+    bool isOpen() const { return open_; }
+
+    void play(int channel, const Clip& clip, bool loop, float volume) override;
+    void stop(int channel) override;
+    void setVolume(int channel, float volume) override;
+    bool isPlaying(int channel) const override;
+    void setPaused(bool paused) override;
+    bool paused() const override { return paused_; }
+    void release(int channel) override;
+
+private:
+    struct Channel {
+        int mix = -1;
+        bool playing = false;
+        bool loop = false;
+    };
+    Mix_Chunk* chunk(const std::string& name);
+    int mixerChannel(Channel& c);
+
+    std::string clipDir_;
+    bool logical_;
+    bool open_ = false;
+    bool paused_ = false;
+    std::map<int, Channel> channels_;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::vector<int> freeMix_;
+    int allocated_ = 0;
+};
+
+}  // namespace plat::sdl

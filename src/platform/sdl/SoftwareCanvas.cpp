@@ -1,0 +1,41 @@
+#include "platform/sdl/SoftwareCanvas.h"
+
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include "platform/Engine.h"
+
+namespace plat::sdl {
+
+SoftwareCanvas::SoftwareCanvas(FontLibrary& fonts, std::string artDir) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(Engine::kScreenWidth),
+                                              static_cast<int>(Engine::kScreenHeight), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (renderer_) scene_ = std::make_unique<SceneRenderer>(renderer_, fonts, std::move(artDir));
+}
+
+SoftwareCanvas::~SoftwareCanvas() {
+    scene_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SoftwareCanvas::draw(Engine& engine, const UiState& ui) {
+    if (!scene_) return;
+    scene_->draw(engine, ui, 1.0f);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SoftwareCanvas::savePng(const std::string& file, std::string& error) const {
+    if (!surface_) {
+        error = "There is no frame to save.";
+        return false;
+    }
+    if (IMG_SavePNG(surface_, file.c_str()) != 0) {
+        error = fmt::format("Cannot write {}: {}", file, IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace plat::sdl

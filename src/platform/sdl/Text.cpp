@@ -1,0 +1,124 @@
+#include "platform/sdl/Text.h"
+
+#include <algorithm>
+
+namespace plat::sdl {
+
+namespace {
+
+// Length of the UTF-8 sequence that starts with byte c.
+size_t seqLength(unsigned char c) {
+    if (c < 0x80) return 1;
+    if ((c >> 5) == 0x6) return 2;
+    if ((c >> 4) == 0xE) return 3;
+    if ((c >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+uint32_t decodeAt(const std::string& s, size_t i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = seqLength(c);
+    if (n == 1 || i + n > s.size()) return c;
+    uint32_t cp = c & (0xFF >> (n + 1));
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return cp;
+}
+
+// Scripts written without spaces (CJK ideographs, kana, full-width forms) break anywhere.
+bool breaksAnywhere(uint32_t cp) { return cp >= 0x2E80; }
+
+int widthOf(TTF_Font* font, const std::string& s) {
+    int w = 0, h = 0;
+    if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+void wrapLine(TTF_Font* font, const std::string& line, int wrapWidth, std::vector<std::string>& out) {
+    std::string rest = line;
+    while (!rest.empty() && widthOf(font, rest) > wrapWidth) {
+        // The last break point whose prefix fits; at least one character per line.
+        size_t best = 0;
+        size_t i = 0;
+        while (i < rest.size()) {
+            size_t n = seqLength(static_cast<unsigned char>(rest[i]));
+            uint32_t cp = decodeAt(rest, i);
+            size_t next = std::min(rest.size(), i + n);
+            bool canBreakAfter =
+                cp == ' ' || breaksAnywhere(cp) || (next < rest.size() && breaksAnywhere(decodeAt(rest, next)));
+            if (canBreakAfter) {
+                if (widthOf(font, rest.substr(0, next)) > wrapWidth && best > 0) break;
+                best = next;
+            }
+            i = next;
+        }
+        if (best == 0) {
+            // One word wider than the box: it stays whole.
+            size_t sp = rest.find(' ');
+            best = sp == std::string::npos ? rest.size() : sp + 1;
+        }
+        std::string head = rest.substr(0, best);
+        while (!head.empty() && head.back() == ' ') head.pop_back();
+        out.push_back(head);
+        rest = rest.substr(best);
+        while (!rest.empty() && rest.front() == ' ') rest.erase(rest.begin());
+    }
+    if (!rest.empty() || out.empty()) out.push_back(rest);
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutLines(TTF_Font* font, const std::string& text, int wrapWidth) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (wrapWidth > 0 && font) {
+            wrapLine(font, line, wrapWidth, lines);
+        } else {
+            lines.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+RenderedText RenderText(TTF_Font* font, const std::string& text, int wrapWidth) {
+    RenderedText out;
+    if (!font || text.empty()) return out;
+    std::vector<std::string> lines = LayoutLines(font, text, wrapWidth);
+    out.lineSkip = TTF_FontLineSkip(font);
+    std::vector<SDL_Surface*> rendered;
+    int width = 1;
+    for (const auto& line : lines) {
+        SDL_Surface* s = nullptr;
+        if (!line.empty()) s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        rendered.push_back(s);
+        if (s) width = std::max(width, s->w);
+    }
+    int height = std::max(1, out.lineSkip * static_cast<int>(lines.size()));
+    out.surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out.surface) {
+        for (auto* s : rendered) SDL_FreeSurface(s);
+        return out;
+    }
+    SDL_FillRect(out.surface, nullptr, SDL_MapRGBA(out.surface->format, 255, 255, 255, 0));
+    for (size_t i = 0; i < rendered.size(); ++i) {
+        int y = static_cast<int>(i) * out.lineSkip;
+        SDL_Surface* s = rendered[i];
+        int w = s ? s->w : 0;
+        if (s) {
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_Rect dst{0, y, s->w, std::min(s->h, out.lineSkip)};
+            SDL_Rect src{0, 0, s->w, dst.h};
+            SDL_BlitSurface(s, &src, out.surface, &dst);
+            SDL_FreeSurface(s);
+        }
+        out.lines.push_back({SDL_Rect{0, y, w, out.lineSkip}});
+    }
+    return out;
+}
+
+}  // namespace plat::sdl

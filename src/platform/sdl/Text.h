@@ -1,0 +1,31 @@
+#pragma once
+// Lays out a text in lines and renders it, white on transparent, into one surface. Colour is
+// applied later through the vertex colours, so a colour change or a mesh modifier does not need
+// the text to be rendered again.
+
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+namespace plat::sdl {
+
+struct TextLine {
+    SDL_Rect src;  // where the line sits in the surface, in pixels
+};
+
+struct RenderedText {
+    SDL_Surface* surface = nullptr;  // owned by the caller once returned; nullptr for no text
+    std::vector<TextLine> lines;
+    int lineSkip = 0;
+};
+
+// Splits text at "\n" and wraps lines wider than wrapWidth pixels (0: no wrapping) at spaces,
+// or between characters of scripts written without spaces.
+std::vector<std::string> LayoutLines(TTF_Font* font, const std::string& text, int wrapWidth);
+
+// Renders the lines left-aligned into one surface; the caller places each line.
+RenderedText RenderText(TTF_Font* font, const std::string& text, int wrapWidth);
+
+}  // namespace plat::sdl
