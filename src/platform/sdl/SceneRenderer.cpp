@@ -91,6 +91,19 @@ ScreenRect LabelRect(const Element& e) {
     return {p.x, p.y, l ? l->width * absf(s.x) : 0, l ? l->height * absf(s.y) : 0};
 }
 
+bool IsBackdrop(const Element& e) {
+    if (e.button() || e.label() || !e.children().empty()) return false;
+    ScreenRect r;
+    if (e.image() && !e.image()->world) {
+        r = ImageRect(e);
+    } else if (e.panel()) {
+        r = PanelRect(e);
+    } else {
+        return false;
+    }
+    return r.contains(0, 0) && r.contains(Engine::kScreenWidth, Engine::kScreenHeight);
+}
+
 void ForEachShown(Engine& engine, const std::function<void(Element&)>& fn) {
     for (Element* root : engine.roots()) drawShownTree(*root, fn);
 }
@@ -178,9 +191,23 @@ void SceneRenderer::draw(Engine& engine, const UiState& ui, float pixelsPerUnit)
     ++drawCount_;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    // A screen's backdrop (the felt) lies beneath its world objects, the rest of the interface
+    // above them.
+    std::vector<Element*> backdrops;
+    for (Element* root : engine.roots()) {
+        if (!root->activeSelf()) continue;
+        for (const auto& c : root->children()) {
+            if (!c->activeSelf() || c->destroyed()) continue;
+            if (!IsBackdrop(*c)) break;
+            backdrops.push_back(c.get());
+        }
+    }
+    for (Element* b : backdrops) drawElement(*b, ui);
     drawWorld(engine);
     for (Element* root : engine.roots()) {
-        drawShownTree(*root, [&](Element& e) { drawElement(e, ui); });
+        drawShownTree(*root, [&](Element& e) {
+            if (std::find(backdrops.begin(), backdrops.end(), &e) == backdrops.end()) drawElement(e, ui);
+        });
     }
     if (overlay_) overlay_(*this);
     sweepTexts();

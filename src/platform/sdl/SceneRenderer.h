@@ -44,6 +44,10 @@ ScreenRect ImageRect(const Element& e);
 ScreenRect PanelRect(const Element& e);
 ScreenRect LabelRect(const Element& e);
 
+// A backdrop is a leading child of a root that only covers the whole screen with a picture or
+// a colour (a table's felt); it is drawn beneath the world objects.
+bool IsBackdrop(const Element& e);
+
 // Calls fn for every shown element of every live root, in drawing order of the interface
 // (parents before children, children in order); world images are included in tree order.
 void ForEachShown(Engine& engine, const std::function<void(Element&)>& fn);

@@ -109,10 +109,16 @@ bool SdlAudio::isPlaying(int channel) const {
 void SdlAudio::setPaused(bool paused) {
     paused_ = paused;
     if (!open_) return;
+    // SDL_mixer records a pause as the tick it began, and tick 0 reads as no pause at all.
     if (paused) {
-        Mix_Pause(-1);
-    } else {
-        Mix_Resume(-1);
+        while (SDL_GetTicks() == 0) SDL_Delay(1);
+    }
+    for (int i = 0; i < allocated_; ++i) {
+        if (paused) {
+            Mix_Pause(i);
+        } else {
+            Mix_Resume(i);
+        }
     }
 }
 

@@ -1,0 +1,91 @@
+#pragma once
+// Shared pieces of the window backend's tests: a software canvas over a headless engine, and
+// pixel helpers in the engine's screen space (y up).
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+
+#include "platform/Engine.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/SoftwareCanvas.h"
+#include "support/EngineFixture.h"
+
+namespace sdltest {
+
+// The colour at screen position (x, y), y up, of an ARGB8888 surface of 640 x 960.
+inline plat::Color PixelAt(SDL_Surface* s, int x, int y) {
+    int row = static_cast<int>(plat::Engine::kScreenHeight) - 1 - y;
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + row * s->pitch + x * 4;
+    uint32_t v = *reinterpret_cast<const uint32_t*>(p);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
+    return {r, g, b, a};
+}
+
+inline int Distance(plat::Color a, plat::Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// The box, in screen space, of the pixels inside [x0, x1) x [y0, y1) that differ from bg.
+struct Ink {
+    int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1, count = 0;
+    bool any() const { return count > 0; }
+};
+
+inline Ink InkIn(SDL_Surface* s, int x0, int y0, int x1, int y1, plat::Color bg, int threshold = 60) {
+    Ink ink;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (Distance(PixelAt(s, x, y), bg) > threshold) {
+                ++ink.count;
+                ink.minX = std::min(ink.minX, x);
+                ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y);
+                ink.maxY = std::max(ink.maxY, y);
+            }
+        }
+    }
+    return ink;
+}
+
+// A headless engine with a canvas to draw it on and a root element with a plain background.
+class Scene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fonts = std::make_unique<plat::sdl::FontLibrary>();
+        canvas = std::make_unique<plat::sdl::SoftwareCanvas>(*fonts, CR_GENERATED_DIR);
+        ASSERT_TRUE(canvas->ok()) << SDL_GetError();
+        root = engine().createElement("Root");
+        root->setPosition({320, 480, 0});
+        panel("Background", {320, 480, 0}, 640, 960, kBackground);
+    }
+    void TearDown() override {
+        canvas.reset();
+        fonts.reset();
+    }
+    plat::Engine& engine() { return *harness.engine; }
+    SDL_Surface* draw(const plat::sdl::UiState& ui = {}) {
+        canvas->draw(engine(), ui);
+        return canvas->surface();
+    }
+    plat::Element* panel(const std::string& name, plat::Vec3 pos, float w, float h, plat::Color c,
+                         plat::Element* parent = nullptr) {
+        auto* e = engine().createElement(name, parent ? parent : root);
+        e->setPosition(pos);
+        auto& p = e->addPanel();
+        p.width = w;
+        p.height = h;
+        p.color = c;
+        return e;
+    }
+
+    static constexpr plat::Color kBackground{20, 60, 40, 255};
+    testsupport::EngineHarness harness;
+    std::unique_ptr<plat::sdl::FontLibrary> fonts;
+    std::unique_ptr<plat::sdl::SoftwareCanvas> canvas;
+    plat::Element* root = nullptr;
+};
+
+}  // namespace sdltest

@@ -1,0 +1,88 @@
+// Audio through SDL_mixer on SDL's dummy driver: channels, loop, volume and the global pause.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Template.h"
+#include "platform/sdl/SdlAudio.h"
+
+namespace {
+
+// A short silent WAV, written for the test so it does not depend on the generated clips.
+std::string WriteWav(const std::string& dir, const std::string& name, int samples) {
+    std::filesystem::create_directories(dir);
+    std::string path = dir + "/" + name + ".wav";
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + samples * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(samples * 2);
+    for (int i = 0; i < samples; ++i) u16(0);
+    return path;
+}
+
+TEST(SdlAudio, PlaysStopsAndPausesWithoutASoundDevice) {
+    std::string dir = std::string(CR_BUILD_DIR) + "/test-audio";
+    WriteWav(dir, "Short", 2205);
+    // A driver that does not exist: the backend falls back to the silent dummy driver.
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        plat::sdl::SdlAudio audio(dir, false);
+        std::string note;
+        ASSERT_TRUE(audio.open(note)) << SDL_GetError();
+        EXPECT_FALSE(note.empty()) << "the fallback is noted in the log";
+        plat::Clip clip{"Short", 0.1f};
+        audio.play(1, clip, true, 0.5f);
+        audio.play(2, clip, false, 1.0f);
+        EXPECT_TRUE(audio.isPlaying(1));
+        EXPECT_TRUE(audio.isPlaying(2));
+        audio.setPaused(true);
+        EXPECT_TRUE(audio.paused());
+        SDL_Delay(300);
+        EXPECT_TRUE(audio.isPlaying(1)) << "a paused loop still counts as playing";
+        EXPECT_TRUE(audio.isPlaying(2)) << "a paused clip does not run out";
+        audio.setPaused(false);
+        SDL_Delay(400);
+        EXPECT_TRUE(audio.isPlaying(1)) << "a loop keeps playing";
+        EXPECT_FALSE(audio.isPlaying(2)) << "a 0.1 s clip has ended";
+        audio.stop(1);
+        EXPECT_FALSE(audio.isPlaying(1));
+        plat::Clip missing{"NoSuchClip", 1};
+        audio.play(3, missing, false, 1);  // logged, never fatal
+        audio.release(3);
+        EXPECT_FALSE(audio.isPlaying(3));
+    }
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(SdlAudio, DriverRunsKeepTheLogicalState) {
+    std::string dir = std::string(CR_BUILD_DIR) + "/test-audio";
+    WriteWav(dir, "Short", 2205);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::sdl::SdlAudio audio(dir, true);
+    std::string note;
+    ASSERT_TRUE(audio.open(note));
+    plat::Clip clip{"Short", 0.1f};
+    audio.play(7, clip, false, 1);
+    SDL_Delay(300);
+    EXPECT_TRUE(audio.isPlaying(7)) << "under the driver a clip plays until it is stopped, as headless";
+    audio.stop(7);
+    EXPECT_FALSE(audio.isPlaying(7));
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// Drawing the element tree: placement, order, visibility, texts and the label mesh hook.
+
+#include <gtest/gtest.h>
+
+#include <fontconfig/fontconfig.h>
+
+#include <string>
+#include <vector>
+
+#include "SdlTestSupport.h"
+#include "platform/sdl/Text.h"
+
+namespace {
+
+using plat::Align;
+using plat::Color;
+using plat::Element;
+using plat::Vec3;
+using sdltest::Distance;
+using sdltest::InkIn;
+using sdltest::PixelAt;
+
+constexpr Color kRed{220, 30, 30, 255};
+constexpr Color kBlue{30, 30, 220, 255};
+constexpr Color kGreen{30, 200, 30, 255};
+
+class SceneDrawing : public sdltest::Scene {};
+
+TEST_F(SceneDrawing, PlacesElementsWithYUpAndScalesSizes) {
+    Element* group = engine().createElement("Group", root);
+    group->setPosition({100, 800, 0});
+    group->setLocalScale({2, 2, 1});
+    panel("Box", {100, 800, 0}, 20, 10, kRed, group);
+    SDL_Surface* s = draw();
+    // 20 x 10 at scale 2 covers 40 x 20 around (100, 800), near the top of the screen.
+    EXPECT_EQ(PixelAt(s, 100, 800), kRed);
+    EXPECT_EQ(PixelAt(s, 81, 791), kRed);
+    EXPECT_EQ(PixelAt(s, 118, 808), kRed);
+    EXPECT_EQ(PixelAt(s, 78, 800), kBackground);
+    EXPECT_EQ(PixelAt(s, 100, 812), kBackground);
+    EXPECT_EQ(PixelAt(s, 100, 160), kBackground);
+}
+
+TEST_F(SceneDrawing, DrawsOnlyShownElementsAndEnabledRenderers) {
+    Element* hiddenParent = engine().createElement("Hidden", root);
+    hiddenParent->setActive(false);
+    panel("UnderHidden", {100, 100, 0}, 40, 40, kRed, hiddenParent);
+    Element* img = engine().createElement("Img", root);
+    img->setPosition({300, 100, 0});
+    auto& im = img->addImage();
+    im.width = 40;
+    im.height = 40;
+    im.color = kBlue;
+    im.rendererEnabled = false;
+    panel("Shown", {500, 100, 0}, 40, 40, kGreen);
+    SDL_Surface* s = draw();
+    EXPECT_EQ(PixelAt(s, 100, 100), kBackground);
+    EXPECT_EQ(PixelAt(s, 300, 100), kBackground);
+    EXPECT_EQ(PixelAt(s, 500, 100), kGreen);
+    hiddenParent->setActive(true);
+    im.rendererEnabled = true;
+    s = draw();
+    EXPECT_EQ(PixelAt(s, 100, 100), kRed);
+    EXPECT_EQ(PixelAt(s, 300, 100), kBlue);
+}
+
+// World images lie above the screen's backdrop and beneath the rest of the interface whatever
+// the tree order, and among themselves the lower z is nearer.
+TEST_F(SceneDrawing, WorldImagesBeneathInterfaceNearestOnTop) {
+    panel("Ui", {330, 500, 0}, 20, 20, kGreen);
+    auto world = [&](const char* name, float x, float z, Color c) {
+        Element* e = engine().createElement(name, root);
+        e->setPosition({x, 500, z});
+        auto& im = e->addImage();
+        im.world = true;
+        im.width = 60;
+        im.height = 60;
+        im.color = c;
+        return e;
+    };
+    world("Near", 300, -2, kRed);  // created first, drawn last
+    world("Far", 340, 5, kBlue);
+    SDL_Surface* s = draw();
+    EXPECT_EQ(PixelAt(s, 320, 520), kRed) << "the nearer card covers the farther one";
+    EXPECT_EQ(PixelAt(s, 360, 520), kBlue);
+    EXPECT_EQ(PixelAt(s, 330, 500), kGreen) << "the interface is drawn over world objects";
+    EXPECT_EQ(PixelAt(s, 300, 300), kBackground);
+}
+
+TEST_F(SceneDrawing, InterfaceKeepsTreeOrder) {
+    Element* a = panel("A", {200, 300, 0}, 60, 60, kRed);
+    panel("B", {220, 300, 0}, 60, 60, kBlue);
+    panel("AChild", {180, 300, 0}, 20, 20, kGreen, a);
+    SDL_Surface* s = draw();
+    EXPECT_EQ(PixelAt(s, 215, 300), kBlue) << "a later sibling covers an earlier one";
+    EXPECT_EQ(PixelAt(s, 180, 300), kGreen) << "a child is drawn over its parent";
+}
+
+Element* label(plat::Engine& engine, Element* parent, const std::string& text, Vec3 pos, Align align, float w = 400,
+               float h = 120, float size = 32) {
+    Element* e = engine.createElement("Txt", parent);
+    e->setPosition(pos);
+    auto& l = e->addLabel();
+    l.width = w;
+    l.height = h;
+    l.fontSize = size;
+    l.align = align;
+    l.color = {255, 255, 255, 255};
+    e->setText(text);
+    return e;
+}
+
+TEST_F(SceneDrawing, AlignsTextInItsBox) {
+    struct Case {
+        Align align;
+        const char* name;
+    };
+    for (Case c : {Case{Align::Left, "left"}, Case{Align::Center, "center"}, Case{Align::Right, "right"}}) {
+        SCOPED_TRACE(c.name);
+        Element* t = label(engine(), root, "Hold 21", {320, 480, 0}, c.align);
+        SDL_Surface* s = draw();
+        auto ink = InkIn(s, 100, 400, 540, 560, kBackground);
+        ASSERT_TRUE(ink.any());
+        // The box spans x 120..520.
+        if (c.align == Align::Left) {
+            EXPECT_LT(ink.minX, 130);
+            EXPECT_GT(ink.minX, 115);
+        } else if (c.align == Align::Right) {
+            EXPECT_GT(ink.maxX, 505);
+            EXPECT_LT(ink.maxX, 525);
+        } else {
+            EXPECT_NEAR((ink.minX + ink.maxX) / 2.0, 320, 4);
+        }
+        EXPECT_NEAR((ink.minY + ink.maxY) / 2.0, 480, 12) << "the text sits in the middle of its box";
+        engine().destroy(t);
+        harness.step();
+    }
+}
+
+TEST_F(SceneDrawing, BreaksLinesAtNewlinesAndWrapsToTheBox) {
+    Element* one = label(engine(), root, "HIT", {160, 700, 0}, Align::Center, 280, 200);
+    Element* two = label(engine(), root, "HIT\nHIT", {480, 700, 0}, Align::Center, 280, 200);
+    Element* wrapped = label(engine(), root, "一二三四五六七八九十一二三四五", {320, 300, 0}, Align::Center, 200, 300);
+    SDL_Surface* s = draw();
+    auto a = InkIn(s, 20, 600, 300, 800, kBackground);
+    auto b = InkIn(s, 340, 600, 620, 800, kBackground);
+    ASSERT_TRUE(a.any() && b.any());
+    int h1 = a.maxY - a.minY, h2 = b.maxY - b.minY;
+    EXPECT_GT(h2, 2 * h1) << "two lines stand one above the other";
+    EXPECT_NEAR(b.maxX - b.minX, a.maxX - a.minX, 2) << "a break does not widen the text";
+    auto w = InkIn(s, 0, 150, 640, 450, kBackground);
+    ASSERT_TRUE(w.any());
+    EXPECT_GE(w.minX, 218);
+    EXPECT_LE(w.maxX, 422) << "a line wider than its box wraps between Chinese characters";
+    EXPECT_GT(w.maxY - w.minY, 2 * h1);
+    (void)one;
+    (void)two;
+    (void)wrapped;
+}
+
+TEST_F(SceneDrawing, RendersTextOncePerChange) {
+    Element* t = label(engine(), root, "10000", {320, 480, 0}, Align::Center);
+    draw();
+    uint64_t first = canvas->scene().textRenders();
+    draw();
+    draw();
+    EXPECT_EQ(canvas->scene().textRenders(), first);
+    t->label()->color = kRed;  // a colour change reuses the rendered text
+    draw();
+    EXPECT_EQ(canvas->scene().textRenders(), first);
+    t->setText("9900");
+    SDL_Surface* s = draw();
+    EXPECT_EQ(canvas->scene().textRenders(), first + 1);
+    auto ink = InkIn(s, 100, 400, 540, 560, kBackground);
+    ASSERT_TRUE(ink.any());
+    EXPECT_GT(PixelAt(s, ink.minX, ink.minY).r, 0);
+}
+
+// A modifier that paints the top vertices red and the bottom ones blue and counts its calls.
+class TopBottom : public plat::MeshModifier {
+public:
+    void ModifyMesh(std::vector<plat::UiVertex>& v) override {
+        ++calls;
+        if (v.empty()) return;
+        float lo = v[0].position.y, hi = lo;
+        for (auto& x : v) {
+            lo = std::min(lo, x.position.y);
+            hi = std::max(hi, x.position.y);
+        }
+        for (auto& x : v) x.color = x.position.y == hi ? kRed : (x.position.y == lo ? kBlue : kGreen);
+        seen = v.size();
+    }
+    int calls = 0;
+    size_t seen = 0;
+};
+
+TEST_F(SceneDrawing, LabelMeshGoesThroughItsModifier) {
+    TopBottom mod;
+    Element* t = label(engine(), root, "WIN\nWIN", {320, 480, 0}, Align::Center, 400, 300, 60);
+    t->label()->color = {255, 255, 0, 255};  // replaced by the modifier's colours
+    t->label()->modifier = &mod;
+    SDL_Surface* s = draw();
+    EXPECT_EQ(mod.seen, 8u) << "one quad per line";
+    auto ink = InkIn(s, 100, 300, 540, 660, kBackground);
+    ASSERT_TRUE(ink.any());
+    // Sample the brightest ink near the top and near the bottom of the block.
+    auto strongest = [&](int y0, int y1) {
+        Color best = kBackground;
+        int bestD = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = ink.minX; x <= ink.maxX; ++x) {
+                Color c = PixelAt(s, x, y);
+                int d = Distance(c, kBackground);
+                if (d > bestD) bestD = d, best = c;
+            }
+        }
+        return best;
+    };
+    Color top = strongest(ink.maxY - 6, ink.maxY);
+    Color bottom = strongest(ink.minY, ink.minY + 6);
+    EXPECT_GT(top.r, top.b) << "the top of the first line is red";
+    EXPECT_GT(bottom.b, bottom.r) << "the bottom of the last line is blue";
+    EXPECT_LT(top.g, 200) << "the label's own yellow is replaced";
+    draw();
+    draw();
+    EXPECT_EQ(mod.calls, 1) << "the mesh is rebuilt only when the text changes";
+    t->setText("LOSE");
+    draw();
+    EXPECT_EQ(mod.calls, 2);
+    EXPECT_EQ(mod.seen, 4u);
+}
+
+TEST_F(SceneDrawing, ButtonStatesLookDifferent) {
+    Element* b = engine().createElement("BTN_Test", root);
+    b->setPosition({320, 480, 0});
+    auto& btn = b->addButton();
+    btn.caption = "";
+    btn.width = 200;
+    btn.height = 80;
+    btn.color = {40, 120, 200, 255};
+    plat::sdl::UiState normal, hovered, pressed;
+    hovered.hovered = b->id();
+    pressed.hovered = pressed.pressed = b->id();
+    Color looks[4];
+    looks[0] = PixelAt(draw(normal), 320, 490);
+    looks[1] = PixelAt(draw(hovered), 320, 490);
+    looks[2] = PixelAt(draw(pressed), 320, 490);
+    btn.interactable = false;
+    looks[3] = PixelAt(draw(normal), 320, 490);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = i + 1; j < 4; ++j) EXPECT_GT(Distance(looks[i], looks[j]), 20) << i << " vs " << j;
+    }
+    EXPECT_LT(std::abs(looks[3].r - looks[3].b), 12) << "a button that cannot be pressed is grey";
+    plat::sdl::UiState focused;
+    focused.focused = b->id();
+    SDL_Surface* s = draw(focused);
+    Color halo = PixelAt(s, 320, 480 + 42);
+    EXPECT_GT(halo.r, 180) << "the keyboard focus shows a gold halo";
+    EXPECT_GT(halo.g, 130);
+}
+
+TEST(Fonts, FontconfigGivesTheTraditionalChineseFace) {
+    std::string file;
+    int index = -1;
+    ASSERT_TRUE(plat::sdl::MatchFont("zh-tw", false, file, index));
+    FcFontSet* faces = FcFontSetCreate();
+    FcFileScan(faces, nullptr, nullptr, nullptr, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue);
+    std::string family;
+    for (int i = 0; i < faces->nfont; ++i) {
+        int idx = -1;
+        FcChar8* fam = nullptr;
+        if (FcPatternGetInteger(faces->fonts[i], FC_INDEX, 0, &idx) == FcResultMatch && idx == index &&
+            FcPatternGetString(faces->fonts[i], FC_FAMILY, 0, &fam) == FcResultMatch) {
+            family = reinterpret_cast<const char*>(fam);
+        }
+    }
+    FcFontSetDestroy(faces);
+    // A collection holds Japanese, Korean and Chinese faces: the index picks the Traditional one.
+    EXPECT_NE(family.find("TC"), std::string::npos) << family << " (" << file << " #" << index << ")";
+}
+
+}  // namespace
