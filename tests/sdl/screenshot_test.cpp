@@ -128,7 +128,9 @@ void CheckShot(const std::string& file, const json& dump, bool expectCards) {
         if (x < 0 || x >= 640 || y < 0 || y >= 960) continue;
         std::string text = e.value("text", "");
         bool blank = text.find_first_not_of(" \n") == std::string::npos;
-        if (!blank) EXPECT_GT(Contrast(img, x, y, 14), 60) << file << ": the text of " << path << " is not seen";
+        if (!blank) {
+            EXPECT_GT(Contrast(img, x, y, 14), 60) << file << ": the text of " << path << " is not seen";
+        }
         if (e.at("sprite").is_string()) {
             std::string sprite = e.at("sprite");
             if (sprite.rfind("52", 0) == 0) {
@@ -137,7 +139,9 @@ void CheckShot(const std::string& file, const json& dump, bool expectCards) {
             }
         }
     }
-    if (expectCards) EXPECT_GT(cards, 0) << file << ": no card face was shown";
+    if (expectCards) {
+        EXPECT_GT(cards, 0) << file << ": no card face was shown";
+    }
 }
 
 // Runs the states of one session and checks each picture.
