@@ -5,6 +5,9 @@
 #include "cards/Niu_Data.h"
 #include "frontend/Cs_MsgTip.h"
 #include "frontend/Cs_OverShow.h"
+#include "frontend/GameLobby.h"
+#include "frontend/GameStart.h"
+#include "niuniu/Play2P_Niuniu.h"
 #include "frontend/StartScreen.h"
 #include "platform/Engine.h"
 #include "state/GsData.h"
@@ -22,6 +25,9 @@ void RegisterGameBehaviours(plat::BehaviourRegistry& registry) {
     registry.add<Ads>("Ads");
     registry.add<Cs_MsgTip>("Cs_MsgTip");
     registry.add<Cs_OverShow>("Cs_OverShow");
+    registry.add<GameStart>("GameStart");
+    registry.add<GameLobby>("GameLobby");
+    registry.add<Play2P_Niuniu>("Play2P_Niuniu");
 }
 
 void ResetAllStatics() {

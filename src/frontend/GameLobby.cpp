@@ -1,0 +1,111 @@
+#include "frontend/GameLobby.h"
+
+#include <fmt/format.h>
+
+#include "ads/AdBoard.h"
+#include "ads/Ads.h"
+#include "ads/VideoAdNetwork.h"
+#include "frontend/Cs_MsgTip.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "state/GsData.h"
+#include "state/MyTools.h"
+
+void GameLobby::Bind(plat::Fields& f) {
+    f.field("Txt_MyCoins", Txt_MyCoins);
+    f.field("MsgTip", MsgTip);
+    f.field("Cs_Tip", Cs_Tip);
+    f.field("PolicyUrl", PolicyUrl);
+    f.field("MoreGameUrl", MoreGameUrl);
+    f.handler("MyBTN_PlayBJ21", [this] { MyBTN_PlayBJ21(); });
+    f.handler("MyBTN_PlayNiuNiu", [this] { MyBTN_PlayNiuNiu(); });
+    f.handler("MyBTN_AdsCoins", [this] { MyBTN_AdsCoins(); });
+    f.handler("BTN_Policy", [this] { BTN_Policy(); });
+    f.handler("MyBTN_MoreGame", [this] { MyBTN_MoreGame(); });
+    f.handler("MyBTN_QUIT", [this] { MyBTN_QUIT(); });
+}
+
+std::string GameLobby::NoVideoNotice() {
+    return GsData::LanguageMode != 0 ? "Sorry！No Ad Video. \n\nPlease try again later!"
+                                     : "目前無廣告!!\n\n並請開啟手機網路！";
+}
+
+void GameLobby::Awake() { ShowCoins(); }
+
+void GameLobby::Update() { Check_Ads_Coins(); }
+
+void GameLobby::ShowCoins() {
+    if (Txt_MyCoins) Txt_MyCoins->setText(std::to_string(GsData::MyCoins));
+}
+
+void GameLobby::OpenScreen(const std::string& path) {
+    try {
+        engine().instantiate(path);
+    } catch (const plat::TemplateError& e) {
+        // The player stays in the lobby rather than on a screen that could not be built.
+        plat::logError(fmt::format("The lobby cannot open {}: {}", path, e.what()));
+        return;
+    }
+    engine().destroy(&element());
+}
+
+void GameLobby::MyBTN_PlayBJ21() { OpenScreen(kTablePath); }
+
+void GameLobby::MyBTN_PlayNiuNiu() { OpenScreen(kNiuNiuPath); }
+
+void GameLobby::MyBTN_AdsCoins() {
+    VideoAdNetwork* video = Ads::MyVideoAds;
+    bool videoReady = video && video->IsReady();
+    bool primaryReady = AdNetworkInfo::IsVideoLoaded == "Yes";
+    if (videoReady && primaryReady) {
+        // Both networks have a video: take turns, the video network first.
+        if (Ads_mode != 0) {
+            AdNetworkInfo::IsVideoLoaded = "Show";
+            Ads_mode = 0;
+        } else {
+            video->ShowRewardedAd();
+            Ads_mode = 1;
+        }
+    } else if (videoReady) {
+        video->ShowRewardedAd();
+    } else if (primaryReady) {
+        AdNetworkInfo::IsVideoLoaded = "Show";
+    } else {
+        if (MsgTip) MsgTip->setActive(true);
+        if (Cs_Tip) Cs_Tip->SetText(NoVideoNotice(), "", "", "OK", "Nothing");
+    }
+    // From now on the lobby, not the table, credits the rewards it sees.
+    Ads::Ads_mode = "Coins";
+}
+
+void GameLobby::Check_Ads_Coins() {
+    if (Ads::Ads_mode != "Coins") return;
+    if (VideoAdInfo::Ads_Flow == "ShowAds_OK") {
+        VideoAdInfo::Ads_Flow = "";
+        Credit();
+    } else if (AdNetworkInfo::IsVideoShowed == "Show_Ok") {
+        Credit();
+        AdNetworkInfo::IsVideoShowed = "";
+    } else {
+        return;
+    }
+    MyTools::SetLong(engine().store(), MyTools::kBalanceKey, GsData::MyCoins);
+    engine().store().save();
+    ShowCoins();
+}
+
+void GameLobby::Credit() {
+    GsData::MyCoins += kRewardCoins;
+    if (MsgTip) MsgTip->setActive(true);
+    if (Cs_Tip) Cs_Tip->SetText("+ 5000 \n\n$：" + std::to_string(GsData::MyCoins), "", "", "OK", "Nothing");
+}
+
+void GameLobby::BTN_Policy() {
+    if (!PolicyUrl.empty()) engine().device().openUrl(PolicyUrl);
+}
+
+void GameLobby::MyBTN_MoreGame() {
+    if (!MoreGameUrl.empty()) engine().device().openUrl(MoreGameUrl);
+}
+
+void GameLobby::MyBTN_QUIT() { engine().device().quit(); }

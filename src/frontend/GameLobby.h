@@ -1,0 +1,53 @@
+#pragma once
+// The lobby: the balance, the two games, a rewarded video for free chips, two web pages and quit.
+// Its frame step credits the free chips once a rewarded video it asked for has finished.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Behaviour.h"
+
+namespace plat {
+class Element;
+}
+class Cs_MsgTip;
+
+class GameLobby : public plat::Behaviour {
+public:
+    static constexpr const char* kTablePath = "BlackJack/Prefabs/Play2P_BlackJack";
+    static constexpr const char* kNiuNiuPath = "NiuNiu/Prefabs/Play2P_Niuniu";
+    static constexpr int64_t kRewardCoins = 5000;
+
+    plat::Element* Txt_MyCoins = nullptr;
+    plat::Element* MsgTip = nullptr;
+    Cs_MsgTip* Cs_Tip = nullptr;
+    // The privacy-policy page and the developer's store page, set by the template.
+    std::string PolicyUrl;
+    std::string MoreGameUrl;
+
+    // The notice that no rewarded video is available, in the current language.
+    static std::string NoVideoNotice();
+
+    void Bind(plat::Fields& f) override;
+    void Awake() override;
+    void Update() override;
+
+    void MyBTN_PlayBJ21();
+    void MyBTN_PlayNiuNiu();
+    void MyBTN_AdsCoins();
+    void BTN_Policy();
+    void MyBTN_MoreGame();
+    void MyBTN_QUIT();
+    // Credits a finished rewarded video while the lobby's reward mode is on.
+    void Check_Ads_Coins();
+
+    int AdsMode() const { return Ads_mode; }
+
+private:
+    void Credit();
+    void ShowCoins();
+    // Opens the screen at path and, once it is up, removes the lobby.
+    void OpenScreen(const std::string& path);
+
+    int Ads_mode = 0;
+};

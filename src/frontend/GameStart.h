@@ -1,0 +1,30 @@
+#pragma once
+// The first scene's start-up work, done once per run before the first screen opens: the text
+// language from the device language, and the first-run and low-balance rule of the stored
+// balance. The rules are kept apart from the behaviour so that any first screen can apply them.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Behaviour.h"
+
+namespace plat {
+class KeyValueStore;
+}
+
+class GameStart : public plat::Behaviour {
+public:
+    // A stored balance below this is replaced by the initial balance.
+    static constexpr int64_t kLowBalance = 100;
+    static constexpr int64_t kInitialBalance = 10000;
+
+    // 0 (Chinese texts) for Chinese and Traditional Chinese, 1 (English texts) for every other
+    // language, Simplified Chinese included. tag is a locale tag such as "zh-TW" or "en".
+    static int LanguageModeFor(const std::string& tag);
+    // Sets GsData::MyCoins from the stored balance. A missing entry, or one that is not a signed
+    // 64-bit decimal (a damaged store), stores the initial 10000; a stored balance below 100 is
+    // replaced by 10000 and stored. A stored balance of 100 or more is kept and nothing is written.
+    static void ApplyStoredBalance(plat::KeyValueStore& store);
+
+    void Awake() override;
+};

@@ -1,0 +1,92 @@
+// Start-up: the text language from the device language, and the stored-balance rule.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ads/Ads.h"
+#include "ads/VideoAdNetwork.h"
+#include "frontend/GameStart.h"
+#include "platform/Element.h"
+#include "state/GsData.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+TEST(GameStartTest, ChineseAndTraditionalChineseGetChineseTextsEveryOtherLanguageEnglish) {
+    struct Case {
+        const char* tag;
+        int mode;
+    };
+    const Case cases[] = {
+        {"zh", 0},         {"zh-TW", 0}, {"zh-Hant", 0}, {"zh-HK", 0},       {"zh_TW.UTF-8", 0},
+        {"zh-Hant-CN", 0}, {"zh-CN", 1}, {"zh-Hans", 1}, {"zh_CN.UTF-8", 1}, {"zh-SG", 1},
+        {"zh-Hans-TW", 1}, {"en", 1},    {"en-US", 1},   {"ja", 1},          {"", 1},
+        {"C", 1},          {"ZH-tw", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GameStart::LanguageModeFor(c.tag), c.mode) << c.tag;
+}
+
+// The stored entry before start-up, and what start-up makes of it.
+struct BalanceCase {
+    const char* name;
+    std::optional<plat::StoreValue> before;
+    int64_t coins;
+    std::string storedAfter;
+    bool written;
+    bool errorLogged;
+};
+
+TEST(GameStartTest, StoredBalanceRule) {
+    const BalanceCase cases[] = {
+        {"first run", std::nullopt, 10000, "10000", true, false},
+        {"low", plat::StoreValue(std::string("99")), 10000, "10000", true, false},
+        {"at the limit", plat::StoreValue(std::string("100")), 100, "100", false, false},
+        {"negative", plat::StoreValue(std::string("-2500")), 10000, "10000", true, false},
+        {"large", plat::StoreValue(std::string("9000000000000")), 9000000000000, "9000000000000", false, false},
+        {"damaged text", plat::StoreValue(std::string("12ab")), 10000, "10000", true, true},
+        {"empty text", plat::StoreValue(std::string("")), 10000, "10000", true, true},
+        {"beyond 64 bits", plat::StoreValue(std::string("99999999999999999999")), 10000, "10000", true, true},
+        {"an integer entry", plat::StoreValue(int64_t{50000}), 10000, "10000", true, true},
+    };
+    for (const BalanceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::EngineHarness h;
+        if (c.before) {
+            if (const auto* s = std::get_if<std::string>(&*c.before)) {
+                h.store.setString("Tamber_Credit", *s);
+            } else {
+                h.store.setInt("Tamber_Credit", std::get<int64_t>(*c.before));
+            }
+            h.store.save();
+        }
+        int savesBefore = h.store.saveCount;
+        GsData::MyCoins = 10000;
+        GameStart::ApplyStoredBalance(h.store);
+        EXPECT_EQ(GsData::MyCoins, c.coins);
+        auto it = h.store.savedEntries().find("Tamber_Credit");
+        ASSERT_NE(it, h.store.savedEntries().end());
+        const auto* text = std::get_if<std::string>(&it->second);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(*text, c.storedAfter);
+        EXPECT_EQ(h.store.saveCount > savesBefore, c.written);
+        bool error = false;
+        for (auto& l : h.log) error = error || l.error;
+        EXPECT_EQ(error, c.errorLogged);
+        EXPECT_EQ(h.store.savedEntries().size(), 1u);  // no other key
+    }
+}
+
+TEST(GameStartTest, FirstSceneSetsUpTheRunAndCarriesTheAdHolder) {
+    testsupport::EngineHarness h("en");
+    h.store.setString("Tamber_Credit", "424242");
+    h.store.save();
+    app::BootGame(*h.engine);
+    EXPECT_EQ(GsData::LanguageMode, 1);
+    EXPECT_EQ(GsData::MyCoins, 424242);
+    h.step();
+    ASSERT_NE(Ads::MyVideoAds, nullptr);
+    EXPECT_EQ(Ads::MyVideoAds->element().name(), "Ads");
+}
+
+}  // namespace
