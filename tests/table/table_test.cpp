@@ -500,7 +500,7 @@ TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesAfterTwoAndAHalfSeconds) {
         GTEST_SKIP() << "the lobby's template is not there yet";
     }
     float start = h.engine->time();
-    ASSERT_TRUE(h.until([&] { return root->destroyed() || h.engine->currentScreen() != root; }, 4));
+    ASSERT_TRUE(h.until([&] { return h.engine->currentScreen() != root; }, 4));
     EXPECT_NEAR(h.engine->time() - start, 2.5f, 1.5f / 60);
     EXPECT_EQ(h.engine->currentScreen()->name(), "GameMenu");
 }
