@@ -128,8 +128,12 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     plat::EngineServices services{&resources, &registry, store.get(), audio, device};
     auto engine = std::make_unique<plat::Engine>(services, seed);
     engine->setService<plat::AdSettings>(&adSettings);
-    // Under the driver a shown video ends by itself; in the window the person closes it.
-    auto videoAds = std::make_unique<plat::VideoAdSim>(*engine, options.mode != Mode::Window);
+    // Under the driver a shown video ends by itself. In the window the person is to close it,
+    // but until the window draws the ad's panel and its close button nobody could, so there too
+    // it ends by itself rather than leave an unseen ad up for good.
+    constexpr bool kWindowDrawsVideoAds = false;
+    bool viewerEndsAds = options.mode == Mode::Window && kWindowDrawsVideoAds;
+    auto videoAds = std::make_unique<plat::VideoAdSim>(*engine, !viewerEndsAds);
     engine->setService<plat::VideoAdSdk>(videoAds.get());
 
     std::unique_ptr<Driver> driver;
