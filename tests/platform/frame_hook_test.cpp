@@ -1,0 +1,56 @@
+// The engine's frame hooks: where in the frame they run, and adding or removing one mid-frame.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/EngineFixture.h"
+
+namespace {
+
+class Probe : public plat::Behaviour {
+public:
+    void Start() override { order->push_back("start"); }
+    void Update() override { order->push_back("update"); }
+    std::vector<std::string>* order = nullptr;
+};
+
+TEST(FrameHookTest, RunsAfterPostedWorkAndBeforeTheBehaviours) {
+    testsupport::EngineHarness h;
+    std::vector<std::string> order;
+    auto* probe = h.engine->addBehaviour<Probe>(*h.engine->createElement("Probe"));
+    probe->order = &order;
+    int id = h.engine->addFrameHook([&] {
+        EXPECT_TRUE(h.engine->inFrame());
+        order.push_back("hook");
+    });
+    h.engine->post([&] { order.push_back("posted"); });
+    h.step();
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "hook", "start", "update"}));
+    h.engine->removeFrameHook(id);
+    order.clear();
+    h.step();
+    EXPECT_EQ(order, (std::vector<std::string>{"update"}));
+}
+
+TEST(FrameHookTest, AHookRemovedByAnEarlierOneDoesNotRunAndANewOneWaitsForTheNextFrame) {
+    testsupport::EngineHarness h;
+    std::vector<std::string> order;
+    int second = 0;
+    h.engine->addFrameHook([&] {
+        order.push_back("first");
+        if (second) {
+            h.engine->removeFrameHook(second);
+            second = 0;
+            h.engine->addFrameHook([&] { order.push_back("third"); });
+        }
+    });
+    second = h.engine->addFrameHook([&] { order.push_back("second"); });
+    h.step();
+    EXPECT_EQ(order, (std::vector<std::string>{"first"}));
+    h.step();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "first", "third"}));
+}
+
+}  // namespace
