@@ -77,11 +77,15 @@ TEST(GameStartTest, StoredBalanceRule) {
     }
 }
 
-TEST(GameStartTest, FirstSceneSetsUpTheRunAndCarriesTheAdHolder) {
+TEST(GameStartTest, FirstSceneSetsUpTheRunCarriesTheAdHolderAndOpensTheLobby) {
     testsupport::EngineHarness h("en");
     h.store.setString("Tamber_Credit", "424242");
     h.store.save();
-    app::BootGame(*h.engine);
+    plat::Element* screen = app::BootGame(*h.engine);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->name(), "GameMenu");
+    EXPECT_EQ(h.engine->currentScreen(), screen);
+    EXPECT_EQ(h.find("Txt_MyCoins")->text(), "424242");
     EXPECT_EQ(GsData::LanguageMode, 1);
     EXPECT_EQ(GsData::MyCoins, 424242);
     h.step();
