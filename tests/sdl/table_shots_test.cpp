@@ -1,0 +1,174 @@
+// The lobby and the Blackjack table drawn by the software renderer in a few states of a round,
+// saved as PNGs in the build tree and checked in code: not blank, every shown text readable
+// where it is, every shown card face showing card art.
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "SdlTestSupport.h"
+#include "platform/Template.h"
+#include "state/GsData.h"
+#include "table/Play2P_BJ21.h"
+
+namespace {
+
+using plat::Color;
+using plat::Element;
+using sdltest::Distance;
+using sdltest::PixelAt;
+
+int Luma(Color c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
+
+int Contrast(SDL_Surface* s, int x, int y, int r) {
+    int lo = 255, hi = 0;
+    for (int dy = -r; dy <= r; ++dy) {
+        for (int dx = -r; dx <= r; ++dx) {
+            int px = std::clamp(x + dx, 0, 639), py = std::clamp(y + dy, 0, 959);
+            int l = Luma(PixelAt(s, px, py));
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+    }
+    return hi - lo;
+}
+
+class TableShots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fonts = std::make_unique<plat::sdl::FontLibrary>();
+        canvas = std::make_unique<plat::sdl::SoftwareCanvas>(*fonts, CR_GENERATED_DIR);
+        ASSERT_TRUE(canvas->ok());
+        std::filesystem::create_directories(std::string(CR_BUILD_DIR) + "/screenshots");
+    }
+    void TearDown() override {
+        canvas.reset();
+        fonts.reset();
+    }
+
+    bool Press(const std::string& name) {
+        Element* e = h.find(name);
+        return e && h.engine->press(*e);
+    }
+    bool UntilFlow(const std::string& state, double seconds = 30) {
+        return h.until([&] { return Play2P_BJ21::Play_PA == state; }, seconds);
+    }
+
+    // Draws, saves and checks the frame; returns the number of card faces seen.
+    int Shoot(const std::string& name) {
+        canvas->draw(*h.engine);
+        SDL_Surface* s = canvas->surface();
+        std::string file = std::string(CR_BUILD_DIR) + "/screenshots/" + name + ".png";
+        EXPECT_EQ(IMG_SavePNG(s, file.c_str()), 0) << file;
+        std::set<uint32_t> colours;
+        for (int y = 0; y < 960; y += 7) {
+            for (int x = 0; x < 640; x += 7) {
+                Color c = PixelAt(s, x, y);
+                colours.insert((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
+            }
+        }
+        EXPECT_GT(colours.size(), 60u) << name << " is nearly blank";
+        int cards = 0;
+        // Elements in drawing order, and the covers (panels and pictures) among them, so what a
+        // dialog hides is not expected to show.
+        std::vector<Element*> order;
+        plat::sdl::ForEachShown(*h.engine, [&](Element& e) { order.push_back(&e); });
+        auto covered = [&](size_t i) {
+            plat::Vec3 p = order[i]->position();
+            for (size_t j = i + 1; j < order.size(); ++j) {
+                Element* c = order[j];
+                bool inside = false;
+                for (Element* a = c->parent(); a; a = a->parent()) inside = inside || a == order[i];
+                if (inside) continue;
+                if (c->panel() && c->panel()->color.a > 0 && plat::sdl::PanelRect(*c).contains(p.x, p.y)) return true;
+                if (c->image() && !c->image()->world && c->image()->rendererEnabled &&
+                    plat::sdl::ImageRect(*c).contains(p.x, p.y))
+                    return true;
+            }
+            return false;
+        };
+        for (size_t i = 0; i < order.size(); ++i) {
+            Element& e = *order[i];
+            plat::Vec3 p = e.position();
+            int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+            if (x < 0 || x >= 640 || y < 0 || y >= 960 || covered(i)) continue;
+            if (const plat::Label* l = e.label()) {
+                if (l->text.find_first_not_of(" \n") != std::string::npos && l->color.a > 0) {
+                    EXPECT_GT(Contrast(s, x, y, 14), 60) << name << ": the text of " << e.path() << " is not seen";
+                }
+            }
+            if (const plat::Image* im = e.image()) {
+                if (im->sprite && im->rendererEnabled && im->sprite->set.find("52") != std::string::npos) {
+                    ++cards;
+                    ExpectCardArt(s, e, name);
+                }
+            }
+        }
+        return cards;
+    }
+
+    // A card face is mostly white with dark or red marks on it, and differs from the felt.
+    void ExpectCardArt(SDL_Surface* s, Element& e, const std::string& name) {
+        plat::sdl::ScreenRect r = plat::sdl::ImageRect(e);
+        int white = 0, marks = 0, total = 0;
+        for (float fy = -0.4f; fy <= 0.4f; fy += 0.05f) {
+            for (float fx = -0.4f; fx <= 0.4f; fx += 0.05f) {
+                Color c = PixelAt(s, static_cast<int>(r.cx + fx * r.w), static_cast<int>(r.cy + fy * r.h));
+                ++total;
+                if (c.r > 225 && c.g > 225 && c.b > 215) ++white;
+                if (Luma(c) < 90 || (c.r > 150 && c.g < 90 && c.b < 90)) ++marks;
+            }
+        }
+        EXPECT_GT(white * 3, total) << name << " " << e.path() << " at " << r.cx << ", " << r.cy
+                                    << ": a card face is light";
+        EXPECT_GT(marks, 4) << name << " " << e.path() << ": a card face shows its rank and suit";
+    }
+
+    testsupport::EngineHarness h{"zh-TW", 7};
+    std::unique_ptr<plat::sdl::FontLibrary> fonts;
+    std::unique_ptr<plat::sdl::SoftwareCanvas> canvas;
+};
+
+TEST_F(TableShots, LobbyAndARoundInChinese) {
+    GsData::LanguageMode = 0;
+    GsData::MyCoins = 10000;
+    h.engine->instantiate("Prefabs/Lobby/GameMenu");
+    h.advance(1);
+    Shoot("lobby");
+
+    for (Element* r : h.engine->roots()) h.engine->destroy(r);
+    h.step();
+    h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
+    h.step();
+    Shoot("table-rooms");
+    ASSERT_TRUE(Press("BTN_Room[0]"));
+    ASSERT_TRUE(UntilFlow("Slt_Bet"));
+    Shoot("table-stake");
+    ASSERT_TRUE(Press("BTN_Bet[1]"));
+    ASSERT_TRUE(Press("BTN_BetOK"));
+    ASSERT_TRUE(h.until([&] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard"; }, 20));
+    h.advance(0.3);
+    EXPECT_GE(Shoot("table-mid-round"), 3) << "the player's two cards and the dealer's open card";
+    ASSERT_TRUE(Press("BTN_CallCard"));
+    h.advance(1.0);
+    EXPECT_GE(Shoot("table-after-hit"), 4);
+    ASSERT_TRUE(Press("BTN_GameExit"));
+    h.step();
+    Shoot("table-tip-zh");
+}
+
+TEST_F(TableShots, MessageTipInEnglish) {
+    GsData::LanguageMode = 1;
+    GsData::MyCoins = 10000;
+    h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
+    h.step();
+    ASSERT_TRUE(Press("BTN_GameExit"));
+    h.step();
+    Shoot("table-tip-en");
+}
+
+}  // namespace

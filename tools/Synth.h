@@ -1,0 +1,12 @@
+#pragma once
+// Synthesizes the game's sound clips as 16-bit mono WAV files.
+
+#include <filesystem>
+
+namespace artgen {
+
+// Writes OUT/<name>.wav for every clip of the clip list; returns how many, or -1 on an error.
+// A clip this synthesizer has no recipe for gets a plain tone and a warning.
+int SynthesizeClips(const std::filesystem::path& clipList, const std::filesystem::path& out, int& warnings);
+
+}  // namespace artgen
