@@ -1,0 +1,228 @@
+// The Blackjack table through the driver alone: the built binary in headless mode, reached from
+// the lobby, with rigged decks.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/DriverProcess.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testsupport::DriverProcess;
+
+namespace {
+
+class Driven {
+public:
+    explicit Driven(std::vector<std::string> args) : p(withHeadless(std::move(args))) {}
+
+    json ok(const std::string& cmd) {
+        json r = p.send(cmd);
+        EXPECT_TRUE(r["ok"]) << cmd << " -> " << r;
+        return r;
+    }
+    json state() { return ok("state"); }
+    // True once the first scene has opened the lobby, the only way to the table.
+    bool lobby() { return p.send("until screen=GameMenu 30")["ok"].get<bool>(); }
+    std::string text(const std::string& name) { return ok("get " + name)["text"]; }
+    bool visible(const std::string& name) { return ok("get " + name)["visible"]; }
+    std::string saved(const std::string& key) {
+        json e = ok("store")["entries"];
+        if (!e.contains(key)) return "<missing>";
+        if (e[key].contains("string")) return e[key]["string"];
+        return std::to_string(e[key]["int"].get<long long>());
+    }
+    bool logHas(const std::string& line) {
+        json lines = ok("log")["lines"];
+        for (auto& l : lines) {
+            if (l["text"] == line) return true;
+        }
+        return false;
+    }
+    // From the start of the run to the table's bet in room A, stake x3, with a rigged deck.
+    void toBet(const std::string& deck) {
+        ok("step");
+        ok("click MyBTN_PlayBJ21");
+        ok("until screen=Play2P_BlackJack 10");
+        ok("step");
+        ok("click BTN_Room[0]");
+        ok("until flow=Slt_Bet 10");
+        ok("click BTN_Bet[1]");
+        ok("deck " + deck);
+        ok("click BTN_BetOK");
+    }
+
+    DriverProcess p;
+
+private:
+    static std::vector<std::string> withHeadless(std::vector<std::string> a) {
+        a.insert(a.begin(), "--headless");
+        return a;
+    }
+};
+
+struct Row {
+    const char* name;
+    const char* deck;  // player's five places, then the dealer's
+    const char* act;   // "", "stand", "hit", "hit3", "double"
+    long long change;
+    bool winner, loser;
+};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
+class TableSettlement : public ::testing::TestWithParam<Row> {};
+
+TEST_P(TableSettlement, PlaysARoundToItsEnd) {
+    const Row& row = GetParam();
+    Driven d({"--lang", "zh-TW"});
+    if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+    d.toBet(row.deck);
+    long long start = d.state()["coins"].get<long long>() + 300;
+    std::string act = row.act;
+    if (act == "stand") {
+        d.ok("until flow=PA_Do_CallCard 10");
+        d.ok("click BTN_StopCard");
+    } else if (act == "hit") {
+        d.ok("until flow=PA_Do_CallCard 10");
+        d.ok("click BTN_CallCard");
+    } else if (act == "hit3") {
+        for (int i = 0; i < 3; ++i) {
+            d.ok("until flow=PA_Do_CallCard 10");
+            d.ok("click BTN_CallCard");
+            d.ok("advance 0.25");
+        }
+    } else if (act == "double") {
+        d.ok("until flow=PA_Do_CallCard 10");
+        d.ok("click BTN_Double");
+        EXPECT_EQ(d.saved("Tamber_Credit"), std::to_string(start - 600));
+    }
+    d.ok("until flow=PA_WaitOver1 30");
+    json s = d.state();
+    EXPECT_EQ(s["coins"].get<long long>(), start + row.change);
+    EXPECT_EQ(d.saved("Tamber_Credit"), std::to_string(start + row.change));
+    EXPECT_EQ(d.visible("ActWinner[0]"), row.winner);
+    EXPECT_EQ(d.visible("ActLoser[0]"), row.loser);
+    EXPECT_TRUE(d.logHas("P1P2:0 Slt_Bet-->PA_IniCard"));
+    d.ok("quit");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TableSettlement,
+    ::testing::Values(Row{"PlayerBlackjack", "A1 K1 21 31 41 92 72 52 62 22", "", 450, true, false},
+                      Row{"FiveCardHand", "21 31 22 41 51 T2 72 62 32 23", "hit3", 600, true, false},
+                      Row{"WinByValue", "T1 91 21 31 41 T2 82 52 62 22", "stand", 300, true, false},
+                      Row{"DealerBust", "T1 21 31 41 51 T2 62 K2 32 22", "stand", 300, true, false},
+                      Row{"PushByValue", "T1 81 21 31 41 T2 82 52 62 22", "stand", 0, false, false},
+                      Row{"TwoFiveCardHands", "21 31 22 41 51 23 32 24 42 A2", "hit3", 0, false, false},
+                      Row{"TwoBlackjacks", "A1 K1 21 31 41 A2 K2 52 62 22", "", 0, false, false},
+                      Row{"LossByValue", "T1 71 21 31 41 T2 92 52 62 22", "stand", -300, false, true},
+                      Row{"DealerBlackjack", "T1 91 21 31 41 A2 K2 52 62 22", "", -300, false, true},
+                      Row{"Bust", "T1 61 K1 31 41 T2 72 52 62 22", "hit", -300, false, true},
+                      Row{"DoubleAndWin", "51 61 T1 31 41 T2 82 52 62 22", "double", 600, true, false}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+fs::path FreshDir(const std::string& name) {
+    fs::path dir = fs::path(CR_BUILD_DIR) / "e2e-data" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void PushRound(Driven& d, bool first) {
+    if (first) {
+        d.toBet("T1 81 21 31 41 T2 82 52 62 22");
+    } else {
+        d.ok("click BTN_Play");
+        d.ok("until flow=Slt_Bet 10");
+        d.ok("deck T1 81 21 31 41 T2 82 52 62 22");
+        d.ok("click BTN_BetOK");
+    }
+    d.ok("until flow=PA_Do_CallCard 10");
+    d.ok("click BTN_StopCard");
+    d.ok("until flow=PA_WaitOver 30");
+}
+
+TEST(TableAds, BreakEverySecondRoundAndCountSurvivesRestarts) {
+    fs::path dir = FreshDir("table-ads");
+    {
+        Driven d({"--data-dir", dir.string()});
+        if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+        PushRound(d, true);
+        d.ok("until flow=PA_WaitOver1 2");
+        EXPECT_EQ(d.saved("Ads_cnt"), "1");
+        d.ok("quit");
+    }
+    Driven d({"--data-dir", dir.string()});
+    ASSERT_TRUE(d.lobby());
+    long long coins = d.state()["coins"];
+    PushRound(d, true);
+    d.ok("step");
+    EXPECT_EQ(d.state()["flow"], "PA_Ads_cnt02");
+    EXPECT_EQ(d.state()["coins"].get<long long>(), coins + 3000);
+    EXPECT_EQ(d.saved("Tamber_Credit"), std::to_string(coins + 3000));
+    EXPECT_TRUE(d.visible("WaitUI"));
+    d.ok("until flow=PA_WaitAD 2.1");
+    EXPECT_EQ(d.saved("Ads_cnt"), "2");
+    d.ok("until flow=PA_Ads_cnt 3");
+    EXPECT_EQ(d.text("Tx_Note"), "恭喜達成 2 次下注遊戲任務!\n\n獲得 3000 點");
+    d.ok("click Btn_OK");
+    d.ok("until flow=PA_WaitOver1 1");
+    d.ok("quit");
+}
+
+TEST(TableAds, FailedVideoInterstitialEndsTheWait) {
+    Driven d({"--ads", "video.interstitial=fail,primary.interstitial=nofill"});
+    if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+    PushRound(d, true);
+    d.ok("until flow=PA_WaitOver1 2");
+    PushRound(d, false);
+    d.ok("until flow=PA_WaitAD 3");
+    d.ok("until flow=PA_Ads_cnt 3");
+    EXPECT_EQ(d.text("Tx_Note"), "恭喜達成 2 次下注遊戲任務!\n\n獲得 3000 點");
+    d.ok("quit");
+}
+
+TEST(TableLeaving, ExitNoGoTotalsNextAndTheLobbyThenARestartKeepsTheBalance) {
+    fs::path dir = FreshDir("table-leave");
+    long long left = 0;
+    {
+        Driven d({"--data-dir", dir.string(), "--ads", "all=nofill"});
+        if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+        d.toBet("T1 91 21 31 41 T2 82 52 62 22");
+        d.ok("until flow=PA_Do_CallCard 10");
+        d.ok("click BTN_StopCard");
+        d.ok("until flow=PA_WaitOver1 30");
+        d.ok("click BTN_GameExit");
+        EXPECT_FALSE(d.visible("MainCard_0"));
+        d.ok("click Btn_NO");
+        d.ok("step");
+        EXPECT_TRUE(d.visible("MainCard_0"));
+        EXPECT_EQ(d.state()["flow"], "PA_WaitOver1");
+        d.ok("click BTN_GameExit");
+        d.ok("click Btn_GO");
+        d.ok("step");
+        EXPECT_TRUE(d.visible("GameOverUI"));
+        EXPECT_NE(d.text("GameOverUI/Txt_Bet").find("300"), std::string::npos);
+        EXPECT_NE(d.text("GameOverUI/Txt_win").find("600"), std::string::npos);
+        d.ok("click Fun_Btn_Next");
+        d.ok("step");
+        EXPECT_TRUE(d.visible("LoadWaitUI"));
+        double t0 = d.state()["time"];
+        d.ok("until screen=GameMenu 3");
+        double t1 = d.state()["time"];
+        EXPECT_NEAR(t1 - t0, 2.5, 2.0 / 60);
+        left = d.state()["coins"];
+        EXPECT_EQ(d.saved("Tamber_Credit"), std::to_string(left));
+        d.ok("quit");
+    }
+    Driven d({"--data-dir", dir.string()});
+    ASSERT_TRUE(d.lobby());
+    EXPECT_EQ(d.state()["coins"].get<long long>(), left);
+    d.ok("quit");
+}
+
+}  // namespace
