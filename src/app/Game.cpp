@@ -8,7 +8,6 @@
 #include "frontend/GameLobby.h"
 #include "frontend/GameStart.h"
 #include "niuniu/Play2P_Niuniu.h"
-#include "frontend/StartScreen.h"
 #include "platform/Engine.h"
 #include "state/GsData.h"
 #include "table/Cs_Act_BJ21.h"
@@ -18,7 +17,6 @@
 namespace app {
 
 void RegisterGameBehaviours(plat::BehaviourRegistry& registry) {
-    registry.add<StartScreen>("StartScreen");
     registry.add<Play2P_BJ21>("Play2P_BJ21");
     registry.add<Cs_Act_BJ21>("Cs_Act_BJ21");
     registry.add<Cs_Act_Dragon>("Cs_Act_Dragon");

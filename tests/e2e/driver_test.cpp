@@ -63,25 +63,27 @@ TEST(DriverTest, AnswersEveryCommandWithOneJsonLine) {
 }
 
 TEST(DriverTest, ClicksOnlyShownInteractableButtons) {
-    DriverProcess p({"--headless"});
+    // With no video anywhere, the lobby's watch-video button answers with a notice at once.
+    DriverProcess p({"--headless", "--ads", "video.interstitial=nofill,video.rewarded=nofill,primary.rewarded=nofill"});
     p.send("step");
-    json before = p.send("get Txt_Presses");
-    ASSERT_TRUE(before["ok"]) << before;
-    json hidden = p.send("click BTN_Hidden");
+    ASSERT_EQ(p.send("state")["screen"], "GameMenu");
+    json hidden = p.send("click MsgTip/Btn_OK");
     EXPECT_FALSE(hidden["ok"]);
     EXPECT_NE(hidden["error"].get<std::string>().find("not shown"), std::string::npos);
-    EXPECT_FALSE(p.send("click Txt_Presses")["ok"]);  // not a button
+    EXPECT_FALSE(p.send("click Txt_MyCoins")["ok"]);  // not a button
     EXPECT_FALSE(p.send("click NoSuchButton")["ok"]);
-    EXPECT_EQ(p.send("get Txt_Presses")["text"], before["text"]);
-    json click = p.send("click BTN_Press");
-    EXPECT_TRUE(click["ok"]);
+    EXPECT_FALSE(p.send("get MsgTip")["visible"]);
+    json click = p.send("click MyBTN_AdsCoins");
+    EXPECT_TRUE(click["ok"]) << click;
     EXPECT_EQ(click["frame"], 1);  // no frame is run by a click
-    EXPECT_EQ(p.send("get Txt_Presses")["text"], "1");
-    json g = p.send("get BTN_Press");
+    EXPECT_TRUE(p.send("get MsgTip")["visible"]);
+    EXPECT_FALSE(p.send("get Tx_Note")["text"].get<std::string>().empty());
+    json g = p.send("get MyBTN_AdsCoins");
     for (const char* field : {"path", "visible", "active", "text", "interactable", "sprite", "x", "y"}) {
         EXPECT_TRUE(g.contains(field)) << field;
     }
     EXPECT_TRUE(g["interactable"]);
+    EXPECT_EQ(g["path"], "GameMenu/MyBTN_AdsCoins");
 }
 
 TEST(DriverTest, OptionsAndExitCodes) {
