@@ -128,10 +128,9 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     plat::EngineServices services{&resources, &registry, store.get(), audio, device};
     auto engine = std::make_unique<plat::Engine>(services, seed);
     engine->setService<plat::AdSettings>(&adSettings);
-    // Under the driver a shown video ends by itself. In the window the person is to close it,
-    // but until the window draws the ad's panel and its close button nobody could, so there too
-    // it ends by itself rather than leave an unseen ad up for good.
-    constexpr bool kWindowDrawsVideoAds = false;
+    // Under the driver a shown video ends by itself; in the window the person closes it with
+    // the close button the window draws on the ad's panel.
+    constexpr bool kWindowDrawsVideoAds = true;
     bool viewerEndsAds = options.mode == Mode::Window && kWindowDrawsVideoAds;
     auto videoAds = std::make_unique<plat::VideoAdSim>(*engine, !viewerEndsAds);
     engine->setService<plat::VideoAdSdk>(videoAds.get());

@@ -12,6 +12,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/Input.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -146,6 +147,7 @@ public:
         }
         SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
         scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_, artDir());
+        scene_->setOverlay([this](sdl::SceneRenderer& s) { drawOverlay(s); });
         return true;
     }
 
@@ -154,6 +156,7 @@ public:
     Device& device() override { return *device_; }
 
     int runLoop(Engine& engine) override {
+        overlay(engine);
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 start = SDL_GetPerformanceCounter();
         auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq; };
@@ -189,7 +192,7 @@ public:
     // Draws and shows the frame when it differs from the one on screen; true if it did.
     bool redraw(Engine& engine) {
         UiState ui = uiState(engine);
-        uint64_t sig = sdl::SceneSignature(engine, ui);
+        uint64_t sig = sdl::SceneSignature(engine, ui) ^ overlay(engine).signature();
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
         sig ^= (static_cast<uint64_t>(ow) << 32) ^ static_cast<uint64_t>(oh);
@@ -219,6 +222,7 @@ public:
 
     // Handles one event between frames; true when it may change what is shown.
     bool handleEvent(Engine& engine, const SDL_Event& ev) {
+        if (ev.type != SDL_QUIT && ev.type != SDL_WINDOWEVENT && overlay(engine).active()) return overlayEvent(ev);
         switch (ev.type) {
             case SDL_QUIT:
                 closed_ = true;
@@ -250,6 +254,30 @@ public:
             }
             case SDL_KEYDOWN:
                 return keyDown(engine, ev.key);
+            default:
+                return false;
+        }
+    }
+
+    // While an ad is up it takes every press and key.
+    bool overlayEvent(const SDL_Event& ev) {
+        sdl::AdOverlay& ads = *ads_;
+        hovered_ = pressed_ = 0;
+        switch (ev.type) {
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) return false;
+                ads.pointerMove(static_cast<float>(ev.motion.x), Engine::kScreenHeight - ev.motion.y);
+                return true;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return false;
+                return ads.pointerUp(static_cast<float>(ev.button.x), Engine::kScreenHeight - ev.button.y);
+            case SDL_FINGERUP: {
+                float lx = 0, ly = 0;
+                fingerToLogical(ev.tfinger.x, ev.tfinger.y, lx, ly);
+                return ads.pointerUp(lx, Engine::kScreenHeight - ly);
+            }
+            case SDL_KEYDOWN:
+                return !ev.key.repeat && ads.key(ev.key.keysym.sym);
             default:
                 return false;
         }
@@ -384,7 +412,11 @@ public:
             error = "No frame has been drawn yet.";
             return false;
         }
-        if (!shot_) shot_ = std::make_unique<sdl::SoftwareCanvas>(*fonts_, artDir());
+        if (!shot_) {
+            shot_ = std::make_unique<sdl::SoftwareCanvas>(*fonts_, artDir());
+            if (shot_->ok()) shot_->scene().setOverlay([this](sdl::SceneRenderer& s) { drawOverlay(s); });
+        }
+        overlay(*engine);
         if (!shot_->ok()) {
             error = fmt::format("Cannot draw the screenshot: {}", SDL_GetError());
             return false;
@@ -395,6 +427,15 @@ public:
 
     Engine* lastEngine = nullptr;
 
+    // The ad panels need the engine, which is made after the window.
+    sdl::AdOverlay& overlay(Engine& engine) {
+        if (!ads_) ads_ = std::make_unique<sdl::AdOverlay>(engine);
+        return *ads_;
+    }
+    void drawOverlay(sdl::SceneRenderer& scene) {
+        if (ads_) ads_->draw(scene);
+    }
+
 private:
     WindowOptions options_;
     SdlDisplay display_;
@@ -403,6 +444,7 @@ private:
     std::unique_ptr<sdl::SdlAudio> audio_;
     std::unique_ptr<sdl::SceneRenderer> scene_;
     std::unique_ptr<sdl::SoftwareCanvas> shot_;
+    std::unique_ptr<sdl::AdOverlay> ads_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool offscreen_ = false;
