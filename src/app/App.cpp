@@ -14,9 +14,11 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "ads/AppOpenAdManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/adsim/AdSettings.h"
+#include "platform/adsim/PrimaryAdSim.h"
 #include "platform/adsim/VideoAdSim.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -134,6 +136,8 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     bool viewerEndsAds = options.mode == Mode::Window && kWindowDrawsVideoAds;
     auto videoAds = std::make_unique<plat::VideoAdSim>(*engine, !viewerEndsAds);
     engine->setService<plat::VideoAdSdk>(videoAds.get());
+    auto primaryAds = std::make_unique<plat::PrimaryAdSim>(*engine, options.mode != Mode::Window);
+    engine->setService<plat::PrimaryAdSdk>(primaryAds.get());
 
     std::unique_ptr<Driver> driver;
     if (options.mode != Mode::Window) driver = std::make_unique<Driver>(*engine, *display, adSettings, options.fps);
@@ -158,10 +162,13 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
             if (!reply.empty()) std::cout << reply << "\n" << std::flush;
         }
     }
-    // Tear the game down before the services it uses; the stand-in ad network goes first, as it
-    // is hooked into the engine's frame.
+    // Tear the game down before the services it uses; the stand-in ad networks go first, as
+    // they are hooked into the engine's frame.
     engine->setService<plat::VideoAdSdk>(nullptr);
     videoAds.reset();
+    AppOpenAdManager::ResetStatics();
+    engine->setService<plat::PrimaryAdSdk>(nullptr);
+    primaryAds.reset();
     engine.reset();
     driver.reset();
     plat::clearLogSinks();

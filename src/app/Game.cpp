@@ -1,6 +1,9 @@
 #include "app/Game.h"
 
 #include "ads/AdBoard.h"
+#include "ads/AdNetworkController.h"
+#include "ads/AppOpenAdManager.h"
+#include "ads/OpenAdController.h"
 #include "ads/Ads.h"
 #include "cards/Niu_Data.h"
 #include "frontend/Cs_MsgTip.h"
@@ -8,6 +11,7 @@
 #include "frontend/GameLobby.h"
 #include "frontend/GameStart.h"
 #include "niuniu/Play2P_Niuniu.h"
+#include "frontend/TextGradient.h"
 #include "platform/Engine.h"
 #include "state/GsData.h"
 #include "table/Cs_Act_BJ21.h"
@@ -20,7 +24,10 @@ void RegisterGameBehaviours(plat::BehaviourRegistry& registry) {
     registry.add<Play2P_BJ21>("Play2P_BJ21");
     registry.add<Cs_Act_BJ21>("Cs_Act_BJ21");
     registry.add<Cs_Act_Dragon>("Cs_Act_Dragon");
+    registry.add<AdNetworkController>("AdNetworkController");
+    registry.add<OpenAdController>("OpenAdController");
     registry.add<Ads>("Ads");
+    registry.add<TextGradient>("TextGradient");
     registry.add<Cs_MsgTip>("Cs_MsgTip");
     registry.add<Cs_OverShow>("Cs_OverShow");
     registry.add<GameStart>("GameStart");
@@ -33,6 +40,8 @@ void ResetAllStatics() {
     AdNetworkInfo::ResetStatics();
     VideoAdInfo::ResetStatics();
     Ads::ResetStatics();
+    AdNetworkController::ResetStatics();
+    AppOpenAdManager::ResetStatics();
     Play2P_BJ21::ResetStatics();
     // CardData is restored by Niu_Data::ResetStatics once the rules are in.
 }

@@ -1,6 +1,7 @@
 #include "app/StateReport.h"
 
 #include "ads/Ads.h"
+#include "ads/AppOpenAdManager.h"
 #include "ads/VideoAdNetwork.h"
 #include "platform/Engine.h"
 
@@ -11,8 +12,9 @@ void AddStateReport(plat::Engine& engine, nlohmann::json& state) {
     const VideoAdNetwork* video = Ads::MyVideoAds;
     state["video"] = {{"I_IsReady", video ? video->IsReady() : false},
                       {"R_IsReady", video ? video->IsReadyShow() : false}};
-    // The app-open manager reports here once it runs.
-    state["app_open_step"] = 0;
+    // Read without creating the manager: reporting changes nothing.
+    const AppOpenAdManager* manager = AppOpenAdManager::Existing();
+    state["app_open_step"] = manager ? manager->IsShowIngAd() : 0;
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/adsim/AdSettings.h"
+#include "platform/adsim/PrimaryAdSim.h"
 #include "platform/adsim/VideoAdSim.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -35,10 +36,14 @@ public:
         engine->setService<plat::AdSettings>(&ads);
         videoAds = std::make_unique<plat::VideoAdSim>(*engine, true);
         engine->setService<plat::VideoAdSdk>(videoAds.get());
+        primaryAds = std::make_unique<plat::PrimaryAdSim>(*engine, true);
+        engine->setService<plat::PrimaryAdSdk>(primaryAds.get());
     }
     ~EngineHarness() {
         engine->setService<plat::VideoAdSdk>(nullptr);
         videoAds.reset();
+        engine->setService<plat::PrimaryAdSdk>(nullptr);
+        primaryAds.reset();
         engine.reset();
         plat::removeLogSink(sink_);
         app::ResetAllStatics();
@@ -85,6 +90,8 @@ public:
     std::unique_ptr<plat::Engine> engine;
     // The stand-in video ad network; its shows end by themselves, as under the driver.
     std::unique_ptr<plat::VideoAdSim> videoAds;
+    // The stand-in primary ad network, likewise.
+    std::unique_ptr<plat::PrimaryAdSim> primaryAds;
     std::vector<LogLine> log;
 
 private:
