@@ -69,7 +69,7 @@ TEST_F(LobbyTest, WatchVideoWithNothingReadyShowsTheNoticeAndStillTurnsTheReward
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        start(c.language, "video.interstitial=nofill,video.rewarded=nofill");
+        start(c.language, "all=nofill");
         EXPECT_EQ(Ads::Ads_mode, "");
         ASSERT_TRUE(click("MyBTN_AdsCoins"));
         EXPECT_TRUE(find("MsgTip")->shown());
