@@ -136,7 +136,7 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     bool viewerEndsAds = options.mode == Mode::Window && kWindowDrawsVideoAds;
     auto videoAds = std::make_unique<plat::VideoAdSim>(*engine, !viewerEndsAds);
     engine->setService<plat::VideoAdSdk>(videoAds.get());
-    auto primaryAds = std::make_unique<plat::PrimaryAdSim>(*engine, options.mode != Mode::Window);
+    auto primaryAds = std::make_unique<plat::PrimaryAdSim>(*engine, !viewerEndsAds);
     engine->setService<plat::PrimaryAdSdk>(primaryAds.get());
 
     std::unique_ptr<Driver> driver;
