@@ -99,7 +99,7 @@ TEST(LobbyE2E, NoVideoAnywhereShowsTheNoticeInTheDeviceLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
-        DriverProcess p({"--headless", "--lang", c.lang, "--ads", "video.interstitial=nofill,video.rewarded=nofill"});
+        DriverProcess p({"--headless", "--lang", c.lang, "--ads", "all=nofill"});
         ok(p, "advance 1");
         EXPECT_EQ(ok(p, "state")["language"], c.language);
         ok(p, "click MyBTN_AdsCoins");
