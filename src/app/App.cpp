@@ -136,7 +136,10 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     bool viewerEndsAds = options.mode == Mode::Window && kWindowDrawsVideoAds;
     auto videoAds = std::make_unique<plat::VideoAdSim>(*engine, !viewerEndsAds);
     engine->setService<plat::VideoAdSdk>(videoAds.get());
-    auto primaryAds = std::make_unique<plat::PrimaryAdSim>(*engine, !viewerEndsAds);
+    // The window does not draw the primary network's ads yet, so they end by themselves there too.
+    constexpr bool kWindowDrawsPrimaryAds = false;
+    bool viewerEndsPrimaryAds = options.mode == Mode::Window && kWindowDrawsPrimaryAds;
+    auto primaryAds = std::make_unique<plat::PrimaryAdSim>(*engine, !viewerEndsPrimaryAds);
     engine->setService<plat::PrimaryAdSdk>(primaryAds.get());
 
     std::unique_ptr<Driver> driver;
