@@ -65,8 +65,8 @@ TEST(DriverTest, AnswersEveryCommandWithOneJsonLine) {
 TEST(DriverTest, ClicksOnlyShownInteractableButtons) {
     // With no video anywhere, the lobby's watch-video button answers with a notice at once.
     DriverProcess p({"--headless", "--ads", "video.interstitial=nofill,video.rewarded=nofill,primary.rewarded=nofill"});
-    p.send("step");
-    ASSERT_EQ(p.send("state")["screen"], "GameMenu");
+    json reached = p.send("until screen=GameMenu 40");
+    ASSERT_TRUE(reached["ok"]) << reached;
     json hidden = p.send("click MsgTip/Btn_OK");
     EXPECT_FALSE(hidden["ok"]);
     EXPECT_NE(hidden["error"].get<std::string>().find("not shown"), std::string::npos);
@@ -75,7 +75,7 @@ TEST(DriverTest, ClicksOnlyShownInteractableButtons) {
     EXPECT_FALSE(p.send("get MsgTip")["visible"]);
     json click = p.send("click MyBTN_AdsCoins");
     EXPECT_TRUE(click["ok"]) << click;
-    EXPECT_EQ(click["frame"], 1);  // no frame is run by a click
+    EXPECT_EQ(click["frame"], reached["frame"]);  // no frame is run by a click
     EXPECT_TRUE(p.send("get MsgTip")["visible"]);
     EXPECT_FALSE(p.send("get Tx_Note")["text"].get<std::string>().empty());
     json g = p.send("get MyBTN_AdsCoins");

@@ -43,6 +43,7 @@ TEST(LobbyE2E, FirstRunCreditsAWatchedVideoAndARestartShowsTheBalance) {
     DataDir dir("restart");
     {
         DriverProcess p({"--headless", "--data-dir", dir.path.string(), "--lang", "zh-TW"});
+        ok(p, "until screen=GameMenu 40");
         json s = ok(p, "state");
         EXPECT_EQ(s["screen"], "GameMenu");
         EXPECT_EQ(s["coins"], 10000);
@@ -79,6 +80,7 @@ TEST(LobbyE2E, FirstRunCreditsAWatchedVideoAndARestartShowsTheBalance) {
     {
         DriverProcess p({"--headless", "--data-dir", dir.path.string()});
         EXPECT_EQ(ok(p, "state")["coins"], 15000);
+        ok(p, "until screen=GameMenu 40");
         EXPECT_EQ(ok(p, "get Txt_MyCoins")["text"], "15000");
         EXPECT_EQ(storedBalance(p), "15000");
         ok(p, "quit");
@@ -100,7 +102,7 @@ TEST(LobbyE2E, NoVideoAnywhereShowsTheNoticeInTheDeviceLanguage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
         DriverProcess p({"--headless", "--lang", c.lang, "--ads", "all=nofill"});
-        ok(p, "advance 1");
+        ok(p, "until screen=GameMenu 40");
         EXPECT_EQ(ok(p, "state")["language"], c.language);
         ok(p, "click MyBTN_AdsCoins");
         ok(p, "until visible=MsgTip 0.1");
@@ -119,6 +121,7 @@ TEST(LobbyE2E, NoVideoAnywhereShowsTheNoticeInTheDeviceLanguage) {
 
 TEST(LobbyE2E, GameButtonsChangeTheScreen) {
     DriverProcess p({"--headless", "--lang", "en"});
+    ok(p, "until screen=GameMenu 40");
     ok(p, "click MyBTN_PlayNiuNiu");
     ok(p, "until screen=Play2P_Niuniu 0.1");
     EXPECT_FALSE(p.send("get MyBTN_PlayBJ21")["ok"]);  // the lobby is gone
@@ -134,6 +137,7 @@ TEST(LobbyE2E, GameButtonsChangeTheScreen) {
 
 TEST(LobbyE2E, QuitButtonEndsTheRun) {
     DriverProcess p({"--headless"});
+    ok(p, "until screen=GameMenu 40");
     ok(p, "click MyBTN_QUIT");
     EXPECT_EQ(p.finish(), 0);
 }

@@ -77,20 +77,21 @@ TEST(GameStartTest, StoredBalanceRule) {
     }
 }
 
-TEST(GameStartTest, FirstSceneSetsUpTheRunCarriesTheAdHolderAndOpensTheLobby) {
+TEST(GameStartTest, FirstSceneSetsUpTheRunCarriesTheAdHolderAndOpensTheLobbyThroughTheLoadingScreen) {
     testsupport::EngineHarness h("en");
     h.store.setString("Tamber_Credit", "424242");
     h.store.save();
     plat::Element* screen = app::BootGame(*h.engine);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->name(), "GameMenu");
+    EXPECT_EQ(screen->name(), "GameLoading");
     EXPECT_EQ(h.engine->currentScreen(), screen);
-    EXPECT_EQ(h.find("Txt_MyCoins")->text(), "424242");
     EXPECT_EQ(GsData::LanguageMode, 1);
     EXPECT_EQ(GsData::MyCoins, 424242);
     h.step();
     ASSERT_NE(Ads::MyVideoAds, nullptr);
     EXPECT_EQ(Ads::MyVideoAds->element().name(), "Ads");
+    ASSERT_TRUE(h.until([&] { return h.engine->currentScreen()->name() == "GameMenu"; }, 40));
+    EXPECT_EQ(h.find("Txt_MyCoins")->text(), "424242");
 }
 
 }  // namespace

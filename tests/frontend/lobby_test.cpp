@@ -26,9 +26,10 @@ protected:
         std::string error;
         ASSERT_TRUE(h->ads.apply(settings, error)) << error;
         h->engine->keepAlive(h->engine->instantiate(app::kFirstScene));
-        h->engine->instantiate("Prefabs/Lobby/GameMenu");
+        // The loading screen sets the language and the balance up and then opens the lobby.
+        h->engine->instantiate("Prefabs/Loading/GameLoading");
+        ASSERT_TRUE(h->until([this] { return screen() == "GameMenu"; }, 40));
         h->advance(1.0);
-        ASSERT_EQ(screen(), "GameMenu");
     }
     std::string screen() {
         plat::Element* s = h->engine->currentScreen();

@@ -1,0 +1,74 @@
+#include "frontend/GameLoading.h"
+
+#include "ads/AdBoard.h"
+#include "ads/Ads.h"
+#include "ads/AppOpenAdManager.h"
+#include "ads/VideoAdNetwork.h"
+#include "frontend/GameStart.h"
+#include "platform/Engine.h"
+#include "state/GsData.h"
+
+void GameLoading::Bind(plat::Fields& f) { f.field("Txt_Load", Txt_Load); }
+
+void GameLoading::Awake() {
+    Pa = "ad_01";
+    GsData::LanguageMode = GameStart::LanguageModeFor(engine().device().language());
+    MyNowTimers = engine().time();
+    engine().device().requestResolution(640, 960, true);
+    // The device never dims or locks while the app runs.
+    engine().device().setSleepTimeout(-1);
+    Timt_cnt = 0;
+    // A damaged entry counts as missing and is replaced by the initial balance.
+    GameStart::ApplyStoredBalance(engine().store());
+}
+
+void GameLoading::Update() {
+    if (engine().delayPassed(MyNowTimers, kBlinkSeconds)) {
+        Isshow = !Isshow;
+        if (Txt_Load) Txt_Load->setActive(Isshow);
+        ++Timt_cnt;
+        MyNowTimers = engine().time();
+    }
+
+    AppOpenAdManager& appOpen = AppOpenAdManager::Instance();
+    if (Pa == "ad_01") {
+        VideoAdNetwork* video = Ads::MyVideoAds;
+        if (appOpen.IsAdAvailable()) {
+            appOpen.ShowAdIfAvailable();
+            Pa = "ad_02";
+        } else if (Timt_cnt < kFallbackBlink) {
+            // Keep waiting for an app-open ad.
+        } else if (video && video->IsReadyShow()) {
+            // The rewarded placement's flag decides; the interstitial placement is shown.
+            video->ShowAd();
+            Pa = "ad_03";
+        } else {
+            GoLobby();
+        }
+    } else if (Pa == "ad_02") {
+        if (appOpen.IsShowIngAd() > 2 || Timt_cnt > kLastWaitBlink) GoLobby();
+    } else if (Pa == "ad_03") {
+        const std::string& flow = VideoAdInfo::Ads_Flow;
+        // An interstitial that failed to show ends the wait like one that ran.
+        bool ended = flow == "Video_ShowAds_OK" || flow == "Video_ShowAds_Skipped" || flow == "Video_ShowAds_Failed";
+        if (ended || Timt_cnt > kLastWaitBlink) {
+            Pa = "ad_04";
+            VideoAdInfo::Ads_Flow.clear();
+            AdNetworkInfo::IsAdInterstitial_Close.clear();
+            GoLobby();
+        }
+    }
+}
+
+void GameLoading::GoLobby() {
+    AdNetworkInfo::BannerCmd = "Load";
+    LoadGame();
+}
+
+void GameLoading::LoadGame() {
+    // Once only: the screen is removed at the end of this frame.
+    if (left_) return;
+    left_ = true;
+    engine().instantiate(kLobbyPath);
+    engine().destroy(&element());
+}
