@@ -92,6 +92,7 @@ TEST(LoadingTest, AnAppOpenAdIsShownOnTheFrameItBecomesAvailableAndItsCloseOpens
     EXPECT_EQ(run.lastStep, "ad_02");
     EXPECT_EQ(AppOpenAdManager::Instance().IsShowIngAd(), 3);
     EXPECT_EQ(run.screenName(), "GameMenu");
+    EXPECT_NE(run.h.find("Txt_MyCoins")->label()->modifier, nullptr);
     // The banner is ordered as the lobby opens, and the primary controller takes the order.
     EXPECT_EQ(AdNetworkInfo::BannerCmd, "Load");
     run.h.step();
