@@ -280,3 +280,44 @@ TEST(Fonts, FontconfigGivesTheTraditionalChineseFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Redrawing only the changed regions of the last frame gives the same picture as drawing it all.
+TEST_F(SceneDrawing, RedrawnRegionsMatchAWholeFrame) {
+    using plat::sdl::DamageTracker;
+    Element* box = panel("Box", {100, 100, 0}, 60, 60, kRed);
+    Element* text = label(engine(), root, "$10000", {320, 700, 0}, Align::Center);
+    Element* card = engine().createElement("Card", root);
+    card->setPosition({500, 300, 1});
+    auto& im = card->addImage();
+    im.world = true;
+    im.width = 70;
+    im.height = 100;
+    im.color = kBlue;
+    panel("Still", {320, 480, 0}, 100, 40, kGreen);
+    DamageTracker damage;
+    draw();
+    damage.update(engine(), {});
+    EXPECT_TRUE(damage.update(engine(), {}).empty()) << "nothing changed";
+
+    box->setPosition({140, 160, 0});
+    text->setText("$9700");
+    card->setPosition({460, 340, 1});
+    auto regions = damage.update(engine(), {});
+    ASSERT_FALSE(regions.empty());
+    canvas->scene().drawRegions(engine(), {}, 1.0f, regions);
+    SDL_Surface* partial = SDL_ConvertSurface(canvas->surface(), canvas->surface()->format, 0);
+    SDL_Surface* whole = draw();
+    int differing = 0;
+    for (int y = 0; y < 960; ++y) {
+        for (int x = 0; x < 640; ++x) differing += Distance(PixelAt(partial, x, y), PixelAt(whole, x, y)) > 0;
+    }
+    SDL_FreeSurface(partial);
+    EXPECT_EQ(differing, 0);
+    float area = 0;
+    for (auto& r : regions) area += r.w * r.h;
+    EXPECT_LT(area, 640 * 960 / 4) << "only the changed places are redrawn";
+}
+
+}  // namespace

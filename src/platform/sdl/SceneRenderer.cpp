@@ -153,6 +153,126 @@ uint64_t SceneSignature(Engine& engine, const UiState& ui) {
     return h.h;
 }
 
+namespace {
+
+ScreenRect unionOf(const ScreenRect& a, const ScreenRect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    float x0 = std::min(a.cx - a.w / 2, b.cx - b.w / 2), x1 = std::max(a.cx + a.w / 2, b.cx + b.w / 2);
+    float y0 = std::min(a.cy - a.h / 2, b.cy - b.h / 2), y1 = std::max(a.cy + a.h / 2, b.cy + b.h / 2);
+    return {(x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0};
+}
+
+bool overlaps(const ScreenRect& a, const ScreenRect& b) {
+    return std::abs(a.cx - b.cx) * 2 <= a.w + b.w && std::abs(a.cy - b.cy) * 2 <= a.h + b.h;
+}
+
+// Everything an element may cover when drawn: its parts, a button's focus halo and a label's
+// text, which can run past its box.
+ScreenRect coverOf(const Element& e) {
+    ScreenRect r;
+    if (e.panel()) r = unionOf(r, PanelRect(e));
+    if (e.image()) r = unionOf(r, ImageRect(e));
+    if (e.button()) {
+        ScreenRect b = ButtonRect(e);
+        r = unionOf(r, {b.cx, b.cy, b.w + 14, b.h + 14});
+    }
+    if (const Label* l = e.label()) {
+        ScreenRect b = LabelRect(e);
+        float s = absf(e.worldScale().y);
+        size_t lines = 1 + static_cast<size_t>(std::count(l->text.begin(), l->text.end(), '\n'));
+        float textH = l->fontSize * s * 1.5f * static_cast<float>(lines + 1);
+        r = unionOf(r, {b.cx, b.cy, b.w + 8, std::max(b.h, textH) + 8});
+    }
+    return r;
+}
+
+}  // namespace
+
+std::vector<ScreenRect> DamageTracker::update(Engine& engine, const UiState& ui) {
+    ++pass_;
+    std::vector<ScreenRect> damage;
+    ForEachShown(engine, [&](Element& e) {
+        if (!e.label() && !e.image() && !e.button() && !e.panel()) return;
+        Hasher h;
+        h.add(e.position());
+        h.add(e.worldScale());
+        if (const Image* im = e.image()) {
+            h.add(im->sprite);
+            h.add(im->color);
+            h.add(im->width);
+            h.add(im->height);
+            h.add(im->world);
+            h.add(im->rendererEnabled);
+        }
+        if (const Label* l = e.label()) {
+            h.add(l->revision);
+            h.str(l->text);
+            h.add(l->color);
+            h.add(l->fontSize);
+            h.add(l->align);
+            h.add(l->width);
+            h.add(l->height);
+            h.add(l->modifier);
+        }
+        if (const Button* b = e.button()) {
+            h.add(b->interactable);
+            h.str(b->caption);
+            h.add(b->sprite);
+            h.add(b->color);
+            h.add(b->width);
+            h.add(b->height);
+            h.add(ui.hovered == e.id());
+            h.add(ui.pressed == e.id());
+            h.add(ui.focused == e.id());
+        }
+        if (const Panel* p = e.panel()) {
+            h.add(p->color);
+            h.add(p->width);
+            h.add(p->height);
+        }
+        Seen& s = last_[e.id()];
+        ScreenRect now = coverOf(e);
+        if (s.pass == 0 || s.hash != h.h) {
+            damage.push_back(now);
+            if (s.pass != 0) damage.push_back(s.rect);
+        }
+        s.hash = h.h;
+        s.rect = now;
+        s.pass = pass_;
+    });
+    // What has gone leaves its old place to be redrawn.
+    for (auto it = last_.begin(); it != last_.end();) {
+        if (it->second.pass != pass_) {
+            damage.push_back(it->second.rect);
+            it = last_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Merge overlapping regions; many small ones become their common box.
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < damage.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < damage.size(); ++j) {
+                if (overlaps(damage[i], damage[j])) {
+                    damage[i] = unionOf(damage[i], damage[j]);
+                    damage.erase(damage.begin() + static_cast<long>(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (damage.size() > 6) {
+        ScreenRect all;
+        for (auto& d : damage) all = unionOf(all, d);
+        damage = {all};
+    }
+    return damage;
+}
+
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, std::string artDir)
     : renderer_(renderer), fonts_(fonts), artDir_(std::move(artDir)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -189,8 +309,38 @@ SDL_Texture* SceneRenderer::spriteTexture(const Sprite& sprite) {
 void SceneRenderer::draw(Engine& engine, const UiState& ui, float pixelsPerUnit) {
     ppu_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
     ++drawCount_;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    drawScene(engine, ui);
+    sweepTexts();
+}
+
+void SceneRenderer::drawRegions(Engine& engine, const UiState& ui, float pixelsPerUnit,
+                                const std::vector<ScreenRect>& regions) {
+    ppu_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
+    ++drawCount_;
+    for (const ScreenRect& r : regions) {
+        // Whole output pixels around the region, so no seam is left at its edge.
+        int x0 = static_cast<int>(std::floor(r.cx - r.w / 2)) - 1;
+        int y0 = static_cast<int>(std::floor(kScreenH - (r.cy + r.h / 2))) - 1;
+        int x1 = static_cast<int>(std::ceil(r.cx + r.w / 2)) + 1;
+        int y1 = static_cast<int>(std::ceil(kScreenH - (r.cy - r.h / 2))) + 1;
+        SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &clip);
+        drawScene(engine, ui);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // Texts outside every region were not drawn this time, but are still on the screen.
+    for (auto& [key, t] : texts_) {
+        if (t.seen + 1 == drawCount_) t.seen = drawCount_;
+    }
+    sweepTexts();
+}
+
+void SceneRenderer::drawScene(Engine& engine, const UiState& ui) {
     // A screen's backdrop (the felt) lies beneath its world objects, the rest of the interface
     // above them.
     std::vector<Element*> backdrops;
@@ -210,7 +360,6 @@ void SceneRenderer::draw(Engine& engine, const UiState& ui, float pixelsPerUnit)
         });
     }
     if (overlay_) overlay_(*this);
-    sweepTexts();
 }
 
 void SceneRenderer::drawWorld(Engine& engine) {

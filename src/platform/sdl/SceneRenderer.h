@@ -56,6 +56,24 @@ void ForEachShown(Engine& engine, const std::function<void(Element&)>& fn);
 // drawn again.
 uint64_t SceneSignature(Engine& engine, const UiState& ui);
 
+// Tracks what each element looked like when last drawn and gives the screen regions that have
+// changed since: the old and new places of everything that moved, appeared, went or changed.
+class DamageTracker {
+public:
+    // The changed regions since the previous call, merged; empty when nothing changed.
+    std::vector<ScreenRect> update(Engine& engine, const UiState& ui);
+    void reset() { last_.clear(); }
+
+private:
+    struct Seen {
+        uint64_t hash = 0;
+        ScreenRect rect;
+        uint64_t pass = 0;
+    };
+    std::unordered_map<uint64_t, Seen> last_;
+    uint64_t pass_ = 0;
+};
+
 class SceneRenderer {
 public:
     SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, std::string artDir);
@@ -66,6 +84,10 @@ public:
     // Clears and draws the whole frame; pixelsPerUnit is how many output pixels one unit of the
     // 640 x 960 screen covers, so texts are rendered at the size they are seen.
     void draw(Engine& engine, const UiState& ui, float pixelsPerUnit);
+
+    // Redraws only the given regions of the previous frame (a renderer that keeps its picture
+    // between frames, the software one); everything outside them stays as it was.
+    void drawRegions(Engine& engine, const UiState& ui, float pixelsPerUnit, const std::vector<ScreenRect>& regions);
 
     // Drawn over the game after the interface (the full-screen ad panels).
     void setOverlay(std::function<void(SceneRenderer&)> overlay) { overlay_ = std::move(overlay); }
@@ -106,6 +128,7 @@ private:
         uint64_t seen = 0;
     };
 
+    void drawScene(Engine& engine, const UiState& ui);
     void drawWorld(Engine& engine);
     void drawElement(Element& e, const UiState& ui);
     void drawImage(Element& e);

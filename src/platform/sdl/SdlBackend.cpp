@@ -31,7 +31,7 @@ constexpr int kLogicalH = static_cast<int>(Engine::kScreenHeight);
 // Frame pacing of the interactive loop: full rate while anything changes or moves, a slow
 // tick once the picture has stood still for a few frames.
 constexpr double kBusyInterval = 1.0 / 60.0;
-constexpr double kIdleInterval = 0.1;
+constexpr double kIdleInterval = 0.2;
 constexpr int kFramesBeforeIdle = 4;
 
 std::string artDir() { return CR_GENERATED_DIR; }
@@ -139,16 +139,40 @@ public:
         offscreen_ = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
         if (!options.driver) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (renderer_ && gpuIsEmulated()) {
+                // OpenGL emulated on the CPU (no graphics card, a virtual display) costs far more
+                // than SDL's own software renderer, which also keeps its picture between frames.
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            }
         }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
             error = fmt::format("cannot draw in the window: {}", SDL_GetError());
             return false;
         }
+        SDL_RendererInfo info;
+        keepsPicture_ =
+            !options.driver && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
         scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_, artDir());
         scene_->setOverlay([this](sdl::SceneRenderer& s) { drawOverlay(s); });
         return true;
+    }
+
+    // True when the renderer's OpenGL is a CPU implementation (llvmpipe, softpipe, swrast).
+    bool gpuIsEmulated() {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+        if (!name) return false;
+        std::string gl(reinterpret_cast<const char*>(name));
+        logDebug(fmt::format("OpenGL renderer: {}", gl));
+        return gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+               gl.find("Software") != std::string::npos || gl.find("swrast") != std::string::npos;
     }
 
     Display& display() override { return display_; }
@@ -198,9 +222,22 @@ public:
         sig ^= (static_cast<uint64_t>(ow) << 32) ^ static_cast<uint64_t>(oh);
         if (sig == lastSignature_ && !forceRedraw_) return false;
         lastSignature_ = sig;
+        bool forceRedraw = forceRedraw_;
         forceRedraw_ = false;
         float ppu = std::min(static_cast<float>(ow) / kLogicalW, static_cast<float>(oh) / kLogicalH);
-        scene_->draw(engine, ui, ppu);
+        std::vector<sdl::ScreenRect> damage = damage_.update(engine, ui);
+        bool partial = keepsPicture_ && !forceRedraw && !overlay(engine).active() && !overlayWasUp_ &&
+                       ow == lastOutW_ && oh == lastOutH_;
+        overlayWasUp_ = overlay(engine).active();
+        lastOutW_ = ow;
+        lastOutH_ = oh;
+        if (partial) {
+            // The software renderer keeps the last picture: only what changed is drawn again.
+            if (damage.empty()) return false;
+            scene_->drawRegions(engine, ui, ppu, damage);
+        } else {
+            scene_->draw(engine, ui, ppu);
+        }
         SDL_RenderPresent(renderer_);
         ++framesDrawn_;
         if (!shown_) {
@@ -445,6 +482,10 @@ private:
     std::unique_ptr<sdl::SceneRenderer> scene_;
     std::unique_ptr<sdl::SoftwareCanvas> shot_;
     std::unique_ptr<sdl::AdOverlay> ads_;
+    sdl::DamageTracker damage_;
+    bool keepsPicture_ = false;
+    bool overlayWasUp_ = false;
+    int lastOutW_ = 0, lastOutH_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool offscreen_ = false;

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Measures the game's window under Xvfb, and GNOME's Aisleriot the same way in the same run:
+# the time from launch to the first window on screen, CPU of an idle screen, CPU while something
+# moves, and peak resident memory. CPU is the game's (all its threads) plus the X server's, from
+# /proc/PID/task/*/schedstat over SECS seconds.
+#
+#   bench/measure-window.sh [CARDROOM_BINARY]      (default build/release/cardroom)
+#
+# Needs Xvfb and xdotool; Aisleriot (/usr/games/sol) is measured when it is installed.
+set -euo pipefail
+
+BIN=${1:-build/release/cardroom}
+SECS=${SECS:-10}
+DISP=${DISP:-:97}
+WORK=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$WORK"' EXIT
+
+Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+XPID=$!
+export DISPLAY=$DISP
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+now_ms() { date +%s%3N; }
+# CPU nanoseconds of every thread of a process.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk "{s += \$1} END {printf \"%.0f\", s}"; }
+peak_mb() { awk '/VmHWM/ {printf "%.1f", $2 / 1024}' /proc/"$1"/status; }
+# Percent of one core used by PID and by the X server while "$2..." runs for SECS seconds.
+measure() {
+    local pid=$1
+    shift
+    local a0 x0 a1 x1
+    a0=$(cpu_ns "$pid"); x0=$(cpu_ns "$XPID")
+    "$@"
+    a1=$(cpu_ns "$pid"); x1=$(cpu_ns "$XPID")
+    awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v s="$SECS" \
+        'BEGIN {printf "%.3f%% + X %.3f%% = %.3f%%", a / s / 1e7, x / s / 1e7, (a + x) / s / 1e7}'
+}
+idle() { sleep "$SECS"; }
+launch() {  # prints "PID MS": the time until the process's window is viewable
+    local t0 pid wid
+    t0=$(now_ms)
+    "$@" >"$WORK/out.log" 2>&1 &
+    pid=$!
+    # Polled every 5 ms (xdotool's own --sync waits half a second between looks).
+    until wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1) && [ -n "$wid" ]; do
+        sleep 0.005
+    done
+    echo "$pid $(($(now_ms) - t0)) $wid"
+}
+
+# ---- cardroom ----
+read -r GPID GMS GWID < <(launch "$BIN" --data-dir "$WORK/data" --seed 5)
+sleep 2
+xdotool windowfocus "$GWID" 2>/dev/null || true
+GIDLE=$(measure "$GPID" idle)
+# Into the table: Blackjack, room A, a stake, confirm; then rounds: stand, next round, stake.
+key() { xdotool key --window "$GWID" "$@" 2>/dev/null || xdotool key "$@"; }
+key b; sleep 1.5; key 1; sleep 3; key 1; key Return; sleep 1
+round() {
+    local end=$((SECONDS + SECS))
+    while ((SECONDS < end)); do
+        sleep 2; key s; sleep 3; key Return; sleep 2.5; key 1; key Return
+    done
+}
+GMOVE=$(measure "$GPID" round)
+GRSS=$(peak_mb "$GPID")
+kill "$GPID" 2>/dev/null || true
+wait "$GPID" 2>/dev/null || true
+
+echo "cardroom:  first frame ${GMS} ms; idle lobby ${GIDLE}; table round ${GMOVE}; peak RSS ${GRSS} MB"
+
+# ---- Aisleriot ----
+if [ -x /usr/games/sol ]; then
+    read -r SPID SMS SWID < <(launch /usr/games/sol --variation klondike)
+    sleep 2
+    SIDLE=$(measure "$SPID" idle)
+    eval "$(xdotool getwindowgeometry --shell "$SWID")"
+    drag() {
+        # A card of the first tableau pile, held and moved back and forth at 60 Hz.
+        xdotool mousemove --window "$SWID" $((WIDTH / 14)) $((HEIGHT / 3)) mousedown 1
+        local end=$((SECONDS + SECS)) i=0
+        while ((SECONDS < end)); do
+            xdotool mousemove --window "$SWID" $((WIDTH / 14 + (i % 40) * 4)) $((HEIGHT / 3 + (i % 40) * 2))
+            i=$((i + 1))
+            sleep 0.016
+        done
+        xdotool mouseup 1
+    }
+    SMOVE=$(measure "$SPID" drag)
+    SRSS=$(peak_mb "$SPID")
+    kill "$SPID" 2>/dev/null || true
+    echo "aisleriot: first window ${SMS} ms; idle ${SIDLE}; dragging a card ${SMOVE}; peak RSS ${SRSS} MB"
+fi
