@@ -8,11 +8,16 @@ namespace plat {
 
 const char* adBehaviourName(AdBehaviour b) {
     switch (b) {
-        case AdBehaviour::Fill: return "fill";
-        case AdBehaviour::NoFill: return "nofill";
-        case AdBehaviour::Skip: return "skip";
-        case AdBehaviour::Fail: return "fail";
-        case AdBehaviour::Hang: return "hang";
+        case AdBehaviour::Fill:
+            return "fill";
+        case AdBehaviour::NoFill:
+            return "nofill";
+        case AdBehaviour::Skip:
+            return "skip";
+        case AdBehaviour::Fail:
+            return "fail";
+        case AdBehaviour::Hang:
+            return "hang";
     }
     return "fill";
 }

@@ -9,8 +9,6 @@
 namespace plat {
 
 namespace {
-// The frame clock is a float: a due time is reached when the clock is within this of it.
-constexpr float kClockSlack = 1e-4f;
 constexpr const char* kDomain = "primary.ads";
 const Reward kReward{"coins", 10};
 
@@ -88,43 +86,12 @@ private:
 
 }  // namespace
 
-PrimaryAdSim::PrimaryAdSim(Engine& engine, bool endsByItself) : engine_(engine), endsByItself_(endsByItself) {
-    hook_ = engine_.addFrameHook([this] { pump(); });
-}
+PrimaryAdSim::PrimaryAdSim(Engine& engine, bool endsByItself) : engine_(engine), endsByItself_(endsByItself) {}
 
 PrimaryAdSim::~PrimaryAdSim() {
-    engine_.removeFrameHook(hook_);
     for (auto& w : states_) {
         if (auto s = w.lock()) s->sim = nullptr;
     }
-}
-
-AdBehaviour PrimaryAdSim::behaviourOf(const std::string& format) const {
-    const AdSettings* settings = engine_.service<AdSettings>();
-    return settings ? settings->behaviour(format) : AdBehaviour::Fill;
-}
-
-void PrimaryAdSim::schedule(float delay, std::function<void()> fn) {
-    events_.push_back({engine_.time() + delay, engine_.frame() + 1, nextSeq_++, std::move(fn)});
-}
-
-void PrimaryAdSim::pump() {
-    // Due events in the order they fall due, ties in the order they were asked for. Events that
-    // the delivered callbacks schedule wait for a later frame.
-    std::vector<Event> due;
-    float now = engine_.time();
-    uint64_t frame = engine_.frame();
-    for (auto it = events_.begin(); it != events_.end();) {
-        if (frame >= it->notBeforeFrame && now + kClockSlack >= it->due) {
-            due.push_back(std::move(*it));
-            it = events_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Event& a, const Event& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
-    for (auto& e : due) e.fn();
 }
 
 void PrimaryAdSim::Initialize(std::function<void(InitializationStatus)> onComplete) {
@@ -334,7 +301,7 @@ bool PrimaryAdSim::closeAvailable() const {
         case AdBehaviour::Skip:
             return true;
         default:
-            return engine_.time() + kClockSlack >= shown_->openedAt + kWindowAdLength;
+            return schedule_.reached(shown_->openedAt + kWindowAdLength);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/PrimaryAdSdk.h"
+#include "platform/adsim/AdSchedule.h"
 #include "platform/adsim/AdSettings.h"
 
 namespace plat {
@@ -101,30 +102,24 @@ public:
     bool initialized() const { return init_ == Init::Ok; }
     bool pauseOnBackground() const { return pauseOnBackground_; }
     const std::vector<LoadRecord>& loads() const { return loads_; }
-    size_t pendingCallbacks() const { return events_.size(); }
+    size_t pendingCallbacks() const { return schedule_.pending(); }
 
     // Used by the ad objects.
     void showFullScreen(const std::shared_ptr<PrimaryAdState>& state, std::weak_ptr<FullScreenEvents> events,
                         std::function<void(Reward)> userEarnedReward);
     void loadBanner(const std::shared_ptr<PrimaryAdState>& state, std::weak_ptr<BannerView> banner,
                     const AdRequest& request);
-    void schedule(float delay, std::function<void()> fn);
+    // Delivers fn at the first frame after the current one whose clock is at least delay past now.
+    void schedule(float delay, std::function<void()> fn) { schedule_.after(delay, std::move(fn)); }
 
 private:
     enum class Init { None, Pending, Ok, Failed };
-    struct Event {
-        float due = 0;
-        uint64_t notBeforeFrame = 0;
-        uint64_t seq = 0;
-        std::function<void()> fn;
-    };
     struct Shown {
         std::weak_ptr<FullScreenEvents> events;
         std::function<void(Reward)> reward;
         uint64_t serial = 0;
     };
-    void pump();
-    AdBehaviour behaviourOf(const std::string& format) const;
+    AdBehaviour behaviourOf(const std::string& format) const { return schedule_.behaviour(format); }
     // The error a load of this format and unit meets now, or nothing.
     std::optional<AdError> loadError(const std::string& format, const std::string& adUnitId) const;
     std::shared_ptr<PrimaryAdState> newState(const std::string& format, const std::string& adUnitId);
@@ -135,19 +130,18 @@ private:
 
     Engine& engine_;
     bool endsByItself_;
-    int hook_ = 0;
     Init init_ = Init::None;
     bool pauseOnBackground_ = false;
     std::optional<ShownAd> shown_;
     Shown showing_;
     uint64_t showSerial_ = 0;
-    std::vector<Event> events_;
-    uint64_t nextSeq_ = 0;
     uint64_t nextResponse_ = 1;
     std::vector<LoadRecord> loads_;
     // Every ad object made, so none reaches back into a stand-in that is gone.
     std::vector<std::weak_ptr<PrimaryAdState>> states_;
     std::vector<std::pair<std::weak_ptr<PrimaryAdState>, std::weak_ptr<BannerView>>> banners_;
+    // Last, so its frame hook goes first when the stand-in is destroyed.
+    AdSchedule schedule_{engine_};
 };
 
 }  // namespace plat

@@ -6,20 +6,14 @@
 
 namespace plat {
 
-namespace {
-// The frame clock is a float: a due time is reached when the clock is within this of it.
-constexpr float kClockSlack = 1e-4f;
-}  // namespace
-
 VideoAdSim::VideoAdSim(Engine& engine, bool endsByItself) : engine_(engine), endsByItself_(endsByItself) {
     mapPlacement("video", "video.interstitial");
     mapPlacement("iOS_Interstitial", "video.interstitial");
     mapPlacement("rewardedVideo", "video.rewarded");
     mapPlacement("iOS_Rewarded", "video.rewarded");
-    hook_ = engine_.addFrameHook([this] { pump(); });
 }
 
-VideoAdSim::~VideoAdSim() { engine_.removeFrameHook(hook_); }
+VideoAdSim::~VideoAdSim() = default;
 
 void VideoAdSim::mapPlacement(const std::string& placementId, const std::string& format) {
     placements_[placementId] = format;
@@ -30,34 +24,6 @@ std::string VideoAdSim::formatOf(const std::string& placementId) const {
     return it == placements_.end() ? "" : it->second;
 }
 
-AdBehaviour VideoAdSim::behaviourOf(const std::string& format) const {
-    const AdSettings* settings = engine_.service<AdSettings>();
-    return settings ? settings->behaviour(format) : AdBehaviour::Fill;
-}
-
-void VideoAdSim::schedule(float delay, std::function<void()> fn) {
-    events_.push_back({engine_.time() + delay, engine_.frame() + 1, nextSeq_++, std::move(fn)});
-}
-
-void VideoAdSim::pump() {
-    // Due events in the order they fall due, ties in the order they were asked for. Events that
-    // the delivered callbacks schedule wait for a later frame.
-    std::vector<Event> due;
-    float now = engine_.time();
-    uint64_t frame = engine_.frame();
-    for (auto it = events_.begin(); it != events_.end();) {
-        if (frame >= it->notBeforeFrame && now + kClockSlack >= it->due) {
-            due.push_back(std::move(*it));
-            it = events_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Event& a, const Event& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
-    for (auto& e : due) e.fn();
-}
-
 void VideoAdSim::initialize(const std::string& gameId, bool testMode, VideoAdInitListener* listener) {
     (void)testMode;
     if (!listener) return;
@@ -65,7 +31,7 @@ void VideoAdSim::initialize(const std::string& gameId, bool testMode, VideoAdIni
     const AdSettings* settings = engine_.service<AdSettings>();
     bool ok = (settings ? settings->initOk("video") : true) && !gameId.empty();
     init_ = Init::Pending;
-    schedule(0, [this, alive, listener, ok, gameId] {
+    schedule_.after(0, [this, alive, listener, ok, gameId] {
         init_ = ok ? Init::Ok : Init::Failed;
         if (alive.expired()) return;
         if (ok) {
@@ -97,7 +63,7 @@ void VideoAdSim::load(const std::string& placementId, VideoAdLoadListener* liste
     bool ok = message.empty();
     // A placement that is loading again is not showable until its new ad has arrived.
     if (ok) loaded_.erase(placementId);
-    schedule(kLoadSeconds, [this, alive, listener, placementId, ok, error, message] {
+    schedule_.after(kLoadSeconds, [this, alive, listener, placementId, ok, error, message] {
         if (ok) loaded_.insert(placementId);
         if (alive.expired()) return;
         if (ok) {
@@ -132,7 +98,7 @@ void VideoAdSim::show(const std::string& placementId, VideoAdShowListener* liste
         message = "the video could not be played";
     }
     if (!message.empty()) {
-        schedule(0, [alive, listener, placementId, error, message] {
+        schedule_.after(0, [alive, listener, placementId, error, message] {
             if (!alive.expired()) listener->OnShowFailure(placementId, error, message);
         });
         return;
@@ -144,14 +110,14 @@ void VideoAdSim::show(const std::string& placementId, VideoAdShowListener* liste
     showListener_ = listener;
     showLifetime_ = alive;
     uint64_t serial = ++showSerial_;
-    schedule(0, [this, serial] {
+    schedule_.after(0, [this, serial] {
         if (!shown_ || serial != showSerial_) return;
         shown_->openedAt = engine_.time();
         if (!showLifetime_.expired()) showListener_->OnShowStart(shown_->placementId);
         if (endsByItself_ && shown_->behaviour != AdBehaviour::Hang) {
             VideoAdCompletion state =
                 shown_->behaviour == AdBehaviour::Skip ? VideoAdCompletion::Skipped : VideoAdCompletion::Completed;
-            schedule(kDriverShowSeconds, [this, serial, state] {
+            schedule_.after(kDriverShowSeconds, [this, serial, state] {
                 if (shown_ && serial == showSerial_) endShow(state);
             });
         }
@@ -175,14 +141,14 @@ bool VideoAdSim::closeAvailable() const {
         case AdBehaviour::Skip:
             return true;
         default:
-            return engine_.time() + kClockSlack >= shown_->openedAt + kWindowAdLength;
+            return schedule_.reached(shown_->openedAt + kWindowAdLength);
     }
 }
 
 bool VideoAdSim::clickShownAd() {
     if (!shown_) return false;
     uint64_t serial = showSerial_;
-    schedule(0, [this, serial] {
+    schedule_.after(0, [this, serial] {
         if (shown_ && serial == showSerial_ && !showLifetime_.expired())
             showListener_->OnShowClick(shown_->placementId);
     });
@@ -194,7 +160,7 @@ bool VideoAdSim::closeShownAd() {
     bool ranItsLength = shown_->behaviour == AdBehaviour::Fill;
     VideoAdCompletion state = ranItsLength ? VideoAdCompletion::Completed : VideoAdCompletion::Skipped;
     uint64_t serial = showSerial_;
-    schedule(0, [this, serial, state] {
+    schedule_.after(0, [this, serial, state] {
         if (shown_ && serial == showSerial_) endShow(state);
     });
     return true;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/VideoAdSdk.h"
+#include "platform/adsim/AdSchedule.h"
 #include "platform/adsim/AdSettings.h"
 
 namespace plat {
@@ -64,26 +65,16 @@ public:
     bool initialized() const { return init_ == Init::Ok; }
     bool isLoaded(const std::string& placementId) const { return loaded_.count(placementId) != 0; }
     // Callbacks waiting for their time.
-    size_t pendingCallbacks() const { return events_.size(); }
+    size_t pendingCallbacks() const { return schedule_.pending(); }
 
 private:
     enum class Init { None, Pending, Ok, Failed };
-    struct Event {
-        float due = 0;
-        uint64_t notBeforeFrame = 0;
-        uint64_t seq = 0;
-        std::function<void()> fn;
-    };
-    // Delivers fn at the first frame, after the current one, whose clock is at least delay past now.
-    void schedule(float delay, std::function<void()> fn);
-    void pump();
     void endShow(VideoAdCompletion state);
-    AdBehaviour behaviourOf(const std::string& format) const;
+    AdBehaviour behaviourOf(const std::string& format) const { return schedule_.behaviour(format); }
     std::string formatOf(const std::string& placementId) const;
 
     Engine& engine_;
     bool endsByItself_;
-    int hook_ = 0;
     Init init_ = Init::None;
     std::map<std::string, std::string> placements_;
     std::set<std::string> loaded_;
@@ -91,8 +82,8 @@ private:
     VideoAdShowListener* showListener_ = nullptr;
     std::weak_ptr<void> showLifetime_;
     uint64_t showSerial_ = 0;
-    std::vector<Event> events_;
-    uint64_t nextSeq_ = 0;
+    // Last, so its frame hook goes first when the stand-in is destroyed.
+    AdSchedule schedule_{engine_};
 };
 
 }  // namespace plat

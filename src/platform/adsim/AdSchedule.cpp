@@ -1,0 +1,44 @@
+#include "platform/adsim/AdSchedule.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+
+namespace plat {
+
+AdSchedule::AdSchedule(Engine& engine) : engine_(engine) {
+    hook_ = engine_.addFrameHook([this] { pump(); });
+}
+
+AdSchedule::~AdSchedule() { engine_.removeFrameHook(hook_); }
+
+void AdSchedule::after(float delay, std::function<void()> fn) {
+    events_.push_back({engine_.time() + delay, engine_.frame() + 1, nextSeq_++, std::move(fn)});
+}
+
+bool AdSchedule::reached(float time) const { return engine_.time() + kClockSlack >= time; }
+
+AdBehaviour AdSchedule::behaviour(const std::string& format) const {
+    const AdSettings* settings = engine_.service<AdSettings>();
+    return settings ? settings->behaviour(format) : AdBehaviour::Fill;
+}
+
+void AdSchedule::pump() {
+    // Due events in the order they fall due, ties in the order they were asked for. Events that
+    // the delivered callbacks schedule wait for a later frame.
+    std::vector<Event> due;
+    uint64_t frame = engine_.frame();
+    for (auto it = events_.begin(); it != events_.end();) {
+        if (frame >= it->notBeforeFrame && reached(it->due)) {
+            due.push_back(std::move(*it));
+            it = events_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Event& a, const Event& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
+    for (auto& e : due) e.fn();
+}
+
+}  // namespace plat
