@@ -13,24 +13,11 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testsupport::DataDir;
 using testsupport::DriverProcess;
+using testsupport::ok;
 
 namespace {
-
-struct DataDir {
-    explicit DataDir(const std::string& tag)
-        : path(fs::temp_directory_path() / ("cardroom-e2e-loading-" + tag + "-" + std::to_string(getpid()))) {
-        fs::remove_all(path);
-    }
-    ~DataDir() { fs::remove_all(path); }
-    fs::path path;
-};
-
-json ok(DriverProcess& p, const std::string& command) {
-    json r = p.send(command);
-    EXPECT_TRUE(r["ok"]) << command << ": " << r;
-    return r;
-}
 
 }  // namespace
 
@@ -53,7 +40,7 @@ TEST(LoadingE2E, StoredBalanceRuleOnARealDataFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DataDir dir(c.name);
+        DataDir dir(std::string("loading-") + c.name);
         if (c.stored) {
             fs::create_directories(dir.path);
             plat::SqliteStore store((dir.path / "cardroom.db").string());

@@ -13,25 +13,11 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testsupport::DataDir;
 using testsupport::DriverProcess;
+using testsupport::ok;
 
 namespace {
-
-// A data folder of its own for one test, removed afterwards.
-struct DataDir {
-    explicit DataDir(const std::string& tag)
-        : path(fs::temp_directory_path() / ("cardroom-e2e-lobby-" + tag + "-" + std::to_string(getpid()))) {
-        fs::remove_all(path);
-    }
-    ~DataDir() { fs::remove_all(path); }
-    fs::path path;
-};
-
-json ok(DriverProcess& p, const std::string& command) {
-    json r = p.send(command);
-    EXPECT_TRUE(r["ok"]) << command << ": " << r;
-    return r;
-}
 
 std::string storedBalance(DriverProcess& p) {
     json s = ok(p, "store");
@@ -40,7 +26,7 @@ std::string storedBalance(DriverProcess& p) {
 }
 
 TEST(LobbyE2E, FirstRunCreditsAWatchedVideoAndARestartShowsTheBalance) {
-    DataDir dir("restart");
+    DataDir dir("lobby-restart");
     {
         DriverProcess p({"--headless", "--data-dir", dir.path.string(), "--lang", "zh-TW"});
         ok(p, "until screen=GameMenu 40");

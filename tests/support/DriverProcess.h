@@ -9,7 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -137,6 +140,23 @@ inline RunResult RunBinary(std::vector<std::string> args, const std::string& inp
     if (!input.empty()) p.sendRaw(input);
     int code = p.finish();
     return {code, p.restOfOutput(), p.stderrText()};
+}
+
+// A data folder of its own for one test, removed before and after.
+struct DataDir {
+    explicit DataDir(const std::string& tag)
+        : path(std::filesystem::temp_directory_path() / ("cardroom-e2e-" + tag + "-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(path);
+    }
+    ~DataDir() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+// Sends a command that must succeed and returns its reply.
+inline nlohmann::json ok(DriverProcess& p, const std::string& command) {
+    nlohmann::json r = p.send(command);
+    EXPECT_TRUE(r["ok"]) << command << ": " << r;
+    return r;
 }
 
 }  // namespace testsupport
