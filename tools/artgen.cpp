@@ -270,7 +270,7 @@ void drawEffect(Canvas& c, const std::string& words, Rgba base) {
     text(c, words, w / 2, h / 2, h * 0.36f, rgb(255, 228, 110), false, rgb(120, 40, 0));
 }
 
-void drawFelt(Canvas& c) {
+void drawFelt(Canvas& c, bool printed) {
     float w = c.width(), h = c.height();
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> noise(-0.02f, 0.02f);
@@ -294,6 +294,7 @@ void drawFelt(Canvas& c) {
     };
     arc(h * 0.62f, 2.5f * kDensity, rgb(235, 200, 110, 0.55f));
     arc(h * 0.6f, 1.0f * kDensity, rgb(235, 200, 110, 0.35f));
+    if (!printed) return;
     text(c, "BLACKJACK PAYS 3 TO 2", w / 2, h * 0.4f, h * 0.026f, rgb(235, 200, 110, 0.45f));
     text(c, "DEALER DRAWS TO 16 · STANDS ON 17", w / 2, h * 0.44f, h * 0.018f, rgb(235, 200, 110, 0.35f));
 }
@@ -417,7 +418,9 @@ bool drawArt(Canvas& c, const std::string& hint) {
     } else if (hint == "effect:fivecard") {
         drawEffect(c, "FIVE CARD", rgb(40, 90, 200));
     } else if (hint == "felt") {
-        drawFelt(c);
+        drawFelt(c, true);
+    } else if (hint == "felt:plain") {
+        drawFelt(c, false);
     } else if (kind == "button" && p.size() == 3 && p[1] == "room" && p[2].size() == 1) {
         drawRoomButton(c, p[2][0]);
     } else if (hint == "button:bet") {
