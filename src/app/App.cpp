@@ -136,8 +136,8 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     bool viewerEndsAds = options.mode == Mode::Window && kWindowDrawsVideoAds;
     auto videoAds = std::make_unique<plat::VideoAdSim>(*engine, !viewerEndsAds);
     engine->setService<plat::VideoAdSdk>(videoAds.get());
-    // The window does not draw the primary network's ads yet, so they end by themselves there too.
-    constexpr bool kWindowDrawsPrimaryAds = false;
+    // The same for the primary network: the window draws its panels and the person closes them.
+    constexpr bool kWindowDrawsPrimaryAds = true;
     bool viewerEndsPrimaryAds = options.mode == Mode::Window && kWindowDrawsPrimaryAds;
     auto primaryAds = std::make_unique<plat::PrimaryAdSim>(*engine, !viewerEndsPrimaryAds);
     engine->setService<plat::PrimaryAdSdk>(primaryAds.get());

@@ -323,4 +323,11 @@ bool PrimaryAdSim::closeShownAd() {
     return true;
 }
 
+bool PrimaryAdSim::abandonShownAd() {
+    if (!shown_) return false;
+    uint64_t serial = showing_.serial;
+    schedule(0, [this, serial] { endShow(serial, false); });
+    return true;
+}
+
 }  // namespace plat

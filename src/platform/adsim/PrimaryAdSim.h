@@ -92,6 +92,9 @@ public:
     // length earns its reward first). False when no ad is up or it cannot be closed.
     bool clickShownAd();
     bool closeShownAd();
+    // The viewer gives up on the ad that is up, whatever it offers (a hanging one offers no close
+    // button): it closes without a reward. False when no ad is up.
+    bool abandonShownAd();
     // The newest banner that has not been destroyed, or nothing.
     std::optional<BannerState> banner() const;
     // Banners created and not destroyed.

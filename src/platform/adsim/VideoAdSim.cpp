@@ -166,4 +166,13 @@ bool VideoAdSim::closeShownAd() {
     return true;
 }
 
+bool VideoAdSim::abandonShownAd() {
+    if (!shown_) return false;
+    uint64_t serial = showSerial_;
+    schedule_.after(0, [this, serial] {
+        if (shown_ && serial == showSerial_) endShow(VideoAdCompletion::Skipped);
+    });
+    return true;
+}
+
 }  // namespace plat

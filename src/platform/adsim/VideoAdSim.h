@@ -61,6 +61,9 @@ public:
     // unless a filled video ran its length). False when no ad is up or it cannot be closed.
     bool clickShownAd();
     bool closeShownAd();
+    // The viewer gives up on the ad that is up, whatever it offers (a hanging one offers no close
+    // button): the show completes as skipped. False when no ad is up.
+    bool abandonShownAd();
 
     bool initialized() const { return init_ == Init::Ok; }
     bool isLoaded(const std::string& placementId) const { return loaded_.count(placementId) != 0; }

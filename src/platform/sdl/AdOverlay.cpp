@@ -2,10 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/Engine.h"
+#include "platform/PrimaryAdSdk.h"
 #include "platform/VideoAdSdk.h"
+#include "platform/adsim/PrimaryAdSim.h"
 #include "platform/adsim/VideoAdSim.h"
 
 namespace plat::sdl {
@@ -13,53 +17,168 @@ namespace plat::sdl {
 namespace {
 // Keys of the overlay's texts in the text cache.
 constexpr uint64_t kTextKey = 0xAD000000ull;
-}  // namespace
+constexpr uint64_t kBannerTextKey = kTextKey + 0x100;
+// How long a filled ad runs before its close button appears; both networks agree on it.
+constexpr float kAdLength = VideoAdSim::kWindowAdLength;
+static_assert(VideoAdSim::kWindowAdLength == PrimaryAdSim::kWindowAdLength);
 
-VideoAdSim* AdOverlay::sim() const { return dynamic_cast<VideoAdSim*>(engine_.service<VideoAdSdk>()); }
+constexpr Color kBackdrop{8, 8, 14, 250};
 
-bool AdOverlay::active() const {
-    VideoAdSim* s = sim();
-    return s && s->shownAd();
+struct FormatLook {
+    const char* format;
+    const char* title;
+    bool rewarded;
+    // Whether closing before the ad has run its length is a skip (a video) or a plain close.
+    bool skippable;
+};
+
+constexpr FormatLook kLooks[] = {
+    {"video.interstitial", "Interstitial  插頁廣告", false, true},
+    {"video.rewarded", "Rewarded video  獎勵影片", true, true},
+    {"primary.interstitial", "Interstitial  插頁廣告", false, false},
+    {"primary.rewarded", "Rewarded video  獎勵影片", true, true},
+    {"primary.rewarded_interstitial", "Rewarded interstitial  插頁式獎勵廣告", true, true},
+    {"primary.app_open", "App-open ad  開啟應用程式廣告", false, false},
+};
+
+const FormatLook& lookOf(const std::string& format) {
+    for (const FormatLook& l : kLooks) {
+        if (format == l.format) return l;
+    }
+    static const FormatLook unknown{"", "Ad  廣告", false, false};
+    return unknown;
 }
 
-int AdOverlay::secondsLeft() const {
-    const VideoAdSim::ShownAd* ad = sim()->shownAd();
-    float left = VideoAdSim::kWindowAdLength - (engine_.time() - ad->openedAt);
+uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull; }
+}  // namespace
+
+VideoAdSim* AdOverlay::video() const { return dynamic_cast<VideoAdSim*>(engine_.service<VideoAdSdk>()); }
+PrimaryAdSim* AdOverlay::primary() const { return dynamic_cast<PrimaryAdSim*>(engine_.service<PrimaryAdSdk>()); }
+
+std::optional<AdOverlay::Up> AdOverlay::up() const {
+    if (VideoAdSim* v = video(); v && v->shownAd()) {
+        const VideoAdSim::ShownAd* ad = v->shownAd();
+        return Up{"video", ad->format, ad->placementId, ad->behaviour, ad->openedAt, v->closeAvailable()};
+    }
+    if (PrimaryAdSim* p = primary(); p && p->shownAd()) {
+        const PrimaryAdSim::ShownAd* ad = p->shownAd();
+        return Up{"primary", ad->format, ad->adUnitId, ad->behaviour, ad->openedAt, p->closeAvailable()};
+    }
+    return std::nullopt;
+}
+
+bool AdOverlay::active() const { return up().has_value(); }
+
+bool AdOverlay::bannerShown() const {
+    PrimaryAdSim* p = primary();
+    if (!p) return false;
+    std::optional<PrimaryAdSim::BannerState> b = p->banner();
+    return b && b->visible();
+}
+
+ScreenRect AdOverlay::bannerRect() const {
+    PrimaryAdSim* p = primary();
+    std::optional<PrimaryAdSim::BannerState> b = p ? p->banner() : std::nullopt;
+    if (!b || !b->visible()) return {};
+    float w = std::min(Engine::kScreenWidth, static_cast<float>(b->size.width > 0 ? b->size.width : 640));
+    float h = static_cast<float>(b->size.height > 0 ? b->size.height : PrimaryAdSim::kBannerHeight);
+    float cy = b->position == AdPosition::Top ? Engine::kScreenHeight - h / 2 : h / 2;
+    return {Engine::kScreenWidth / 2, cy, w, h};
+}
+
+bool AdOverlay::bannerAt(float x, float y) const {
+    ScreenRect r = bannerRect();
+    return r.w > 0 && r.contains(x, y);
+}
+
+int AdOverlay::secondsLeft(const Up& ad) const {
+    float left = kAdLength - (engine_.time() - ad.openedAt);
     return std::max(0, static_cast<int>(std::ceil(left)));
 }
 
+bool AdOverlay::giveUpAvailable(const Up& ad) const {
+    return interactive_ && !ad.closeAvailable && engine_.time() - ad.openedAt >= kGiveUpSeconds;
+}
+
+uint64_t AdOverlay::bannerSignature() const {
+    ScreenRect r = bannerRect();
+    if (r.w <= 0) return 0;
+    uint64_t h = mix(0xB4AA3Eull, static_cast<uint64_t>(r.cy * 8 + r.w * 4096 + r.h * 3));
+    return mix(h, hoverBanner_ ? 7 : 1);
+}
+
 uint64_t AdOverlay::signature() const {
-    if (!active()) return 0;
-    const VideoAdSim::ShownAd* ad = sim()->shownAd();
-    // The progress bar moves in tenths of the ad's length.
-    auto tenth = static_cast<uint64_t>((engine_.time() - ad->openedAt) / VideoAdSim::kWindowAdLength * 40);
-    return 0x9E3779B97F4A7C15ull ^
-           (std::hash<std::string>{}(ad->placementId) * 31 + tenth * 7 + (sim()->closeAvailable() ? 3 : 0) +
-            (hoverClose_ ? 5 : 0) + static_cast<uint64_t>(secondsLeft()) * 1000);
+    uint64_t h = bannerSignature();
+    std::optional<Up> ad = up();
+    if (!ad) return h;
+    // The progress bar moves in fortieths of the ad's length.
+    auto step = static_cast<uint64_t>(std::max(0.0f, engine_.time() - ad->openedAt) / kAdLength * 40);
+    h = mix(h, std::hash<std::string>{}(ad->network + ad->format + ad->id));
+    h = mix(h, std::min<uint64_t>(step, 41));
+    h = mix(h, static_cast<uint64_t>(secondsLeft(*ad)));
+    h = mix(h, (ad->closeAvailable ? 1 : 0) | (giveUpAvailable(*ad) ? 2 : 0) | (hoverClose_ ? 4 : 0) |
+                   (hoverGiveUp_ ? 8 : 0));
+    return h;
+}
+
+std::vector<ScreenRect> AdOverlay::damage() {
+    std::vector<ScreenRect> regions;
+    uint64_t now = bannerSignature();
+    if (now == drawnBanner_) return regions;
+    if (drawnBannerRect_.w > 0) regions.push_back(drawnBannerRect_);
+    ScreenRect r = bannerRect();
+    if (r.w > 0) regions.push_back(r);
+    drawnBanner_ = now;
+    drawnBannerRect_ = r;
+    return regions;
 }
 
 ScreenRect AdOverlay::closeRect() { return {560, 890, 120, 56}; }
+ScreenRect AdOverlay::giveUpRect() { return {320, 170, 300, 56}; }
 
 void AdOverlay::draw(SceneRenderer& scene) const {
-    if (!active()) return;
-    VideoAdSim* s = sim();
-    const VideoAdSim::ShownAd* ad = s->shownAd();
-    bool rewarded = ad->format == "video.rewarded";
-    float elapsed = engine_.time() - ad->openedAt;
-    float progress = std::clamp(elapsed / VideoAdSim::kWindowAdLength, 0.0f, 1.0f);
+    drawBanner(scene);
+    if (std::optional<Up> ad = up()) drawPanel(scene, *ad);
+}
 
-    scene.fillRect({320, 480, 640, 960}, Color{8, 8, 14, 250});
-    // The "video": a slowly changing gradient with the stand-in's mark on it.
-    float hue = progress * 6.28f;
+void AdOverlay::drawBanner(SceneRenderer& scene) const {
+    ScreenRect r = bannerRect();
+    if (r.w <= 0) return;
+    // A plain strip that cannot be taken for part of the game: a light card with a yellow mark.
+    Color top = hoverBanner_ ? Color{255, 255, 255, 255} : Color{236, 238, 244, 255};
+    scene.fillRect(r, Color{30, 32, 44, 255});
+    scene.fillRoundRect({r.cx, r.cy, r.w - 8, r.h - 10}, 10, top, Color{206, 210, 222, 255});
+    float left = r.cx - r.w / 2;
+    scene.fillRoundRect({left + 84, r.cy, 140, 56}, 8, Color{255, 214, 64, 255}, Color{240, 180, 30, 255});
+    scene.drawText(kBannerTextKey + 1, "STAND-IN AD", {left + 84, r.cy + 8, 136, 30}, 20, Color{40, 30, 10, 255},
+                   Align::Center, true);
+    scene.drawText(kBannerTextKey + 2, "測試廣告", {left + 84, r.cy - 14, 136, 24}, 16, Color{60, 45, 10, 255});
+    scene.drawText(kBannerTextKey + 3, "Banner  橫幅廣告", {r.cx + 10, r.cy + 14, 300, 34}, 24, Color{30, 34, 50, 255},
+                   Align::Center, true);
+    scene.drawText(kBannerTextKey + 4, "no real advertiser · 非真實廣告", {r.cx + 10, r.cy - 18, 300, 26}, 17,
+                   Color{80, 86, 104, 255});
+    float right = r.cx + r.w / 2;
+    scene.fillRoundRect({right - 76, r.cy, 112, 48}, 24, Color{70, 120, 220, 255}, Color{40, 80, 180, 255});
+    scene.drawText(kBannerTextKey + 5, "Open ▶", {right - 76, r.cy, 112, 48}, 20, Color{255, 255, 255, 255},
+                   Align::Center, true);
+}
+
+void AdOverlay::drawPanel(SceneRenderer& scene, const Up& ad) const {
+    const FormatLook& look = lookOf(ad.format);
+    float elapsed = engine_.time() - ad.openedAt;
+    float progress = std::clamp(elapsed / kAdLength, 0.0f, 1.0f);
+
+    scene.fillRect({320, 480, 640, 960}, kBackdrop);
+    // The "ad": a slowly changing gradient with the stand-in's mark on it.
+    float hue = progress * 6.28f + (ad.network == "primary" ? 1.6f : 0.0f);
     auto channel = [&](float phase) { return static_cast<uint8_t>(90 + 70 * std::sin(hue + phase)); };
     scene.fillRoundRect({320, 500, 560, 420}, 18, Color{channel(0), channel(2.1f), channel(4.2f), 255},
                         Color{20, 20, 40, 255});
     scene.drawText(kTextKey + 1, "STAND-IN AD", {320, 610, 560, 80}, 54, Color{255, 255, 255, 235}, Align::Center,
                    true);
     scene.drawText(kTextKey + 2, "測試廣告 · no real advertiser", {320, 545, 560, 50}, 26, Color{255, 255, 255, 200});
-    scene.drawText(kTextKey + 3, rewarded ? "Rewarded video  獎勵影片" : "Interstitial  插頁廣告", {320, 440, 560, 50},
-                   28, Color{255, 230, 140, 255}, Align::Center, true);
-    scene.drawText(kTextKey + 4, fmt::format("placement {}", ad->placementId), {320, 395, 560, 40}, 20,
+    scene.drawText(kTextKey + 3, look.title, {320, 440, 560, 50}, 28, Color{255, 230, 140, 255}, Align::Center, true);
+    scene.drawText(kTextKey + 4, fmt::format("{} network · {}", ad.network, ad.id), {320, 395, 560, 40}, 20,
                    Color{230, 230, 240, 170});
     // The progress bar and the countdown.
     scene.fillRoundRect({320, 320, 480, 14}, 7, Color{60, 60, 80, 255}, Color{60, 60, 80, 255});
@@ -67,42 +186,95 @@ void AdOverlay::draw(SceneRenderer& scene) const {
         float w = 480 * progress;
         scene.fillRoundRect({80 + w / 2, 320, w, 14}, 7, Color{255, 210, 90, 255}, Color{230, 150, 40, 255});
     }
-    int left = secondsLeft();
+    int left = secondsLeft(ad);
     std::string countdown;
     if (left > 0) {
-        countdown = rewarded ? fmt::format("Reward in {} s  {} 秒後獲得獎勵", left, left)
-                             : fmt::format("Ad ends in {} s  {} 秒", left, left);
+        countdown = look.rewarded ? fmt::format("Reward in {} s  {} 秒後獲得獎勵", left, left)
+                                  : fmt::format("Ad ends in {} s  {} 秒", left, left);
+    } else if (ad.behaviour == AdBehaviour::Fill) {
+        countdown = look.rewarded ? "Reward earned  已獲得獎勵" : "Ad finished  廣告結束";
     } else {
-        countdown = rewarded ? "Reward earned  已獲得獎勵" : "Ad finished  廣告結束";
+        countdown = "Ad playing  廣告播放中";
     }
     scene.drawText(kTextKey + 5, countdown, {320, 270, 600, 50}, 26, Color{255, 255, 255, 230});
-    if (s->closeAvailable()) {
-        // Closing before the video has run its length is a skip.
-        bool skip = ad->behaviour != AdBehaviour::Fill;
+    if (ad.closeAvailable) {
+        // Closing a video before it has run its length is a skip.
+        bool skip = look.skippable && ad.behaviour != AdBehaviour::Fill;
         ScreenRect r = closeRect();
         Color base = hoverClose_ ? Color{110, 110, 130, 255} : Color{70, 70, 90, 255};
         scene.fillRoundRect(r, 14, base, Color{40, 40, 55, 255});
         scene.drawText(kTextKey + 6, skip ? "Skip ▶" : "Close ✕", r, 24, Color{255, 255, 255, 255}, Align::Center,
                        true);
+        scene.drawText(kTextKey + 7, "Esc / Enter", {560, 848, 140, 30}, 16, Color{200, 200, 210, 150});
     }
-    scene.drawText(kTextKey + 7, "Esc / Enter", {560, 848, 140, 30}, 16, Color{200, 200, 210, 150});
+    if (giveUpAvailable(ad)) {
+        // An ad that never ends offers no close button; after a long wait the person may leave it.
+        ScreenRect r = giveUpRect();
+        Color base = hoverGiveUp_ ? Color{150, 70, 70, 255} : Color{110, 50, 50, 255};
+        scene.fillRoundRect(r, 14, base, Color{70, 30, 30, 255});
+        scene.drawText(kTextKey + 8, "Leave the ad  離開廣告", r, 22, Color{255, 255, 255, 255}, Align::Center, true);
+        scene.drawText(kTextKey + 9, "The ad does not respond · Esc", {320, 126, 400, 28}, 16,
+                       Color{220, 200, 200, 170});
+    }
 }
 
-void AdOverlay::pointerMove(float x, float y) { hoverClose_ = active() && closeRect().contains(x, y); }
+void AdOverlay::pointerMove(float x, float y) {
+    std::optional<Up> ad = up();
+    hoverClose_ = ad && ad->closeAvailable && closeRect().contains(x, y);
+    hoverGiveUp_ = ad && giveUpAvailable(*ad) && giveUpRect().contains(x, y);
+    hoverBanner_ = !ad && bannerAt(x, y);
+}
+
+void AdOverlay::close() {
+    if (VideoAdSim* v = video(); v && v->shownAd()) {
+        v->closeShownAd();
+    } else if (PrimaryAdSim* p = primary(); p && p->shownAd()) {
+        p->closeShownAd();
+    }
+}
+
+void AdOverlay::giveUp() {
+    if (VideoAdSim* v = video(); v && v->shownAd()) {
+        v->abandonShownAd();
+    } else if (PrimaryAdSim* p = primary(); p && p->shownAd()) {
+        p->abandonShownAd();
+    }
+}
+
+void AdOverlay::click() {
+    if (VideoAdSim* v = video(); v && v->shownAd()) {
+        v->clickShownAd();
+    } else if (PrimaryAdSim* p = primary(); p && p->shownAd()) {
+        p->clickShownAd();
+    }
+}
 
 bool AdOverlay::pointerUp(float x, float y) {
-    if (!active()) return false;
+    std::optional<Up> ad = up();
+    if (!ad) {
+        if (!bannerAt(x, y)) return false;
+        primary()->clickBanner();
+        return true;
+    }
     if (closeRect().contains(x, y)) {
-        sim()->closeShownAd();
+        close();
+    } else if (giveUpAvailable(*ad) && giveUpRect().contains(x, y)) {
+        giveUp();
     } else if (ScreenRect{320, 500, 560, 420}.contains(x, y)) {
-        sim()->clickShownAd();
+        click();
     }
     return true;
 }
 
 bool AdOverlay::key(SDL_Keycode key) {
-    if (!active()) return false;
-    if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) sim()->closeShownAd();
+    std::optional<Up> ad = up();
+    if (!ad) return false;
+    bool closeKey = key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
+    if (key == SDLK_ESCAPE && giveUpAvailable(*ad)) {
+        giveUp();
+    } else if (key == SDLK_ESCAPE || closeKey) {
+        close();
+    }
     return true;
 }
 

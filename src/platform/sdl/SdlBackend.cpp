@@ -226,6 +226,7 @@ public:
         forceRedraw_ = false;
         float ppu = std::min(static_cast<float>(ow) / kLogicalW, static_cast<float>(oh) / kLogicalH);
         std::vector<sdl::ScreenRect> damage = damage_.update(engine, ui);
+        for (const sdl::ScreenRect& r : overlay(engine).damage()) damage.push_back(r);
         bool partial = keepsPicture_ && !forceRedraw && !overlay(engine).active() && !overlayWasUp_ &&
                        ow == lastOutW_ && oh == lastOutH_;
         overlayWasUp_ = overlay(engine).active();
@@ -260,6 +261,7 @@ public:
     // Handles one event between frames; true when it may change what is shown.
     bool handleEvent(Engine& engine, const SDL_Event& ev) {
         if (ev.type != SDL_QUIT && ev.type != SDL_WINDOWEVENT && overlay(engine).active()) return overlayEvent(ev);
+        if (bannerEvent(engine, ev)) return true;
         switch (ev.type) {
             case SDL_QUIT:
                 closed_ = true;
@@ -318,6 +320,41 @@ public:
             default:
                 return false;
         }
+    }
+
+    // The banner strip takes the presses that land on it; the game beneath it gets none.
+    bool bannerEvent(Engine& engine, const SDL_Event& ev) {
+        sdl::AdOverlay& ads = overlay(engine);
+        float x = 0, y = 0;
+        switch (ev.type) {
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) return false;
+                x = static_cast<float>(ev.motion.x);
+                y = static_cast<float>(ev.motion.y);
+                // The banner's hover look follows the pointer wherever it goes.
+                ads.pointerMove(x, Engine::kScreenHeight - y);
+                if (!ads.bannerAt(x, Engine::kScreenHeight - y)) return false;
+                pointerX_ = x;
+                pointerY_ = y;
+                hovered_ = 0;
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return false;
+                x = static_cast<float>(ev.button.x);
+                y = static_cast<float>(ev.button.y);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+                fingerToLogical(ev.tfinger.x, ev.tfinger.y, x, y);
+                break;
+            default:
+                return false;
+        }
+        if (!ads.bannerAt(x, Engine::kScreenHeight - y)) return false;
+        hovered_ = pressed_ = 0;
+        if (ev.type == SDL_MOUSEBUTTONUP || ev.type == SDL_FINGERUP) ads.pointerUp(x, Engine::kScreenHeight - y);
+        return true;
     }
 
     void fingerToLogical(float nx, float ny, float& lx, float& ly) {
@@ -466,7 +503,7 @@ public:
 
     // The ad panels need the engine, which is made after the window.
     sdl::AdOverlay& overlay(Engine& engine) {
-        if (!ads_) ads_ = std::make_unique<sdl::AdOverlay>(engine);
+        if (!ads_) ads_ = std::make_unique<sdl::AdOverlay>(engine, !options_.driver);
         return *ads_;
     }
     void drawOverlay(sdl::SceneRenderer& scene) {
