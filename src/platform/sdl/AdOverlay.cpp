@@ -18,9 +18,10 @@ namespace {
 // Keys of the overlay's texts in the text cache.
 constexpr uint64_t kTextKey = 0xAD000000ull;
 constexpr uint64_t kBannerTextKey = kTextKey + 0x100;
-// How long a filled ad runs before its close button appears; both networks agree on it.
-constexpr float kAdLength = VideoAdSim::kWindowAdLength;
+// How long a filled ad runs before its close button appears in the window, and how long an ad
+// runs before it ends by itself under the driver; both networks agree on them.
 static_assert(VideoAdSim::kWindowAdLength == PrimaryAdSim::kWindowAdLength);
+static_assert(VideoAdSim::kDriverShowSeconds == PrimaryAdSim::kDriverShowSeconds);
 
 constexpr Color kBackdrop{8, 8, 14, 250};
 
@@ -91,8 +92,12 @@ bool AdOverlay::bannerAt(float x, float y) const {
     return r.w > 0 && r.contains(x, y);
 }
 
+float AdOverlay::adLength() const {
+    return interactive_ ? VideoAdSim::kWindowAdLength : VideoAdSim::kDriverShowSeconds;
+}
+
 int AdOverlay::secondsLeft(const Up& ad) const {
-    float left = kAdLength - (engine_.time() - ad.openedAt);
+    float left = adLength() - (engine_.time() - ad.openedAt);
     return std::max(0, static_cast<int>(std::ceil(left)));
 }
 
@@ -112,7 +117,7 @@ uint64_t AdOverlay::signature() const {
     std::optional<Up> ad = up();
     if (!ad) return h;
     // The progress bar moves in fortieths of the ad's length.
-    auto step = static_cast<uint64_t>(std::max(0.0f, engine_.time() - ad->openedAt) / kAdLength * 40);
+    auto step = static_cast<uint64_t>(std::max(0.0f, engine_.time() - ad->openedAt) / adLength() * 40);
     h = mix(h, std::hash<std::string>{}(ad->network + ad->format + ad->id));
     h = mix(h, std::min<uint64_t>(step, 41));
     h = mix(h, static_cast<uint64_t>(secondsLeft(*ad)));
@@ -166,7 +171,7 @@ void AdOverlay::drawBanner(SceneRenderer& scene) const {
 void AdOverlay::drawPanel(SceneRenderer& scene, const Up& ad) const {
     const FormatLook& look = lookOf(ad.format);
     float elapsed = engine_.time() - ad.openedAt;
-    float progress = std::clamp(elapsed / kAdLength, 0.0f, 1.0f);
+    float progress = std::clamp(elapsed / adLength(), 0.0f, 1.0f);
 
     scene.fillRect({320, 480, 640, 960}, kBackdrop);
     // The "ad": a slowly changing gradient with the stand-in's mark on it.

@@ -71,6 +71,8 @@ private:
     VideoAdSim* video() const;
     PrimaryAdSim* primary() const;
     std::optional<Up> up() const;
+    // How long the countdown runs: the window's ad length, or the driver's show time.
+    float adLength() const;
     int secondsLeft(const Up& ad) const;
     bool giveUpAvailable(const Up& ad) const;
     uint64_t bannerSignature() const;
