@@ -279,6 +279,33 @@ TEST(Fonts, FontconfigGivesTheTraditionalChineseFace) {
     EXPECT_NE(family.find("TC"), std::string::npos) << family << " (" << file << " #" << index << ")";
 }
 
+TEST(TextLayout, BlankLinesStayAsParagraphBreaks) {
+    ASSERT_EQ(TTF_Init(), 0);
+    std::string file;
+    int index = -1;
+    ASSERT_TRUE(plat::sdl::MatchFont("zh-tw", false, file, index));
+    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), 24, index);
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"恭喜達成 2 次下注遊戲任務!\n\n獲得 3000 點", {"恭喜達成 2 次下注遊戲任務!", "", "獲得 3000 點"}},
+        {"\nA", {"", "A"}},
+        {"A\n", {"A", ""}},
+        {"A\n\n\nB", {"A", "", "", "B"}},
+        {"", {""}},
+    };
+    for (const Case& c : cases) {
+        // Wrapping on (a wide box) and off must agree for text that fits.
+        EXPECT_EQ(plat::sdl::LayoutLines(font, c.text, 2000), c.lines) << c.text;
+        EXPECT_EQ(plat::sdl::LayoutLines(font, c.text, 0), c.lines) << c.text;
+    }
+    TTF_CloseFont(font);
+    TTF_Quit();
+}
+
 }  // namespace
 
 namespace {

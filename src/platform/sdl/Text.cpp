@@ -35,6 +35,7 @@ int widthOf(TTF_Font* font, const std::string& s) {
 
 void wrapLine(TTF_Font* font, const std::string& line, int wrapWidth, std::vector<std::string>& out) {
     std::string rest = line;
+    size_t before = out.size();
     while (!rest.empty() && widthOf(font, rest) > wrapWidth) {
         // The last break point whose prefix fits; at least one character per line.
         size_t best = 0;
@@ -62,7 +63,8 @@ void wrapLine(TTF_Font* font, const std::string& line, int wrapWidth, std::vecto
         rest = rest.substr(best);
         while (!rest.empty() && rest.front() == ' ') rest.erase(rest.begin());
     }
-    if (!rest.empty() || out.empty()) out.push_back(rest);
+    // An empty line (a paragraph break) is kept as a line of its own.
+    if (!rest.empty() || out.size() == before) out.push_back(rest);
 }
 
 }  // namespace
