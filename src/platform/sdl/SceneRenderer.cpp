@@ -321,12 +321,7 @@ void SceneRenderer::drawRegions(Engine& engine, const UiState& ui, float pixelsP
     ppu_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
     ++drawCount_;
     for (const ScreenRect& r : regions) {
-        // Whole output pixels around the region, so no seam is left at its edge.
-        int x0 = static_cast<int>(std::floor(r.cx - r.w / 2)) - 1;
-        int y0 = static_cast<int>(std::floor(kScreenH - (r.cy + r.h / 2))) - 1;
-        int x1 = static_cast<int>(std::ceil(r.cx + r.w / 2)) + 1;
-        int y1 = static_cast<int>(std::ceil(kScreenH - (r.cy - r.h / 2))) + 1;
-        SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+        SDL_Rect clip = RegionPixels(r);
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderFillRect(renderer_, &clip);
@@ -338,6 +333,15 @@ void SceneRenderer::drawRegions(Engine& engine, const UiState& ui, float pixelsP
         if (t.seen + 1 == drawCount_) t.seen = drawCount_;
     }
     sweepTexts();
+}
+
+SDL_Rect SceneRenderer::RegionPixels(const ScreenRect& r) {
+    // Whole pixels around the region and one more on each side, so no seam is left at its edge.
+    int x0 = static_cast<int>(std::floor(r.cx - r.w / 2)) - 1;
+    int y0 = static_cast<int>(std::floor(kScreenH - (r.cy + r.h / 2))) - 1;
+    int x1 = static_cast<int>(std::ceil(r.cx + r.w / 2)) + 1;
+    int y1 = static_cast<int>(std::ceil(kScreenH - (r.cy - r.h / 2))) + 1;
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 void SceneRenderer::drawScene(Engine& engine, const UiState& ui) {

@@ -89,6 +89,9 @@ public:
     // between frames, the software one); everything outside them stays as it was.
     void drawRegions(Engine& engine, const UiState& ui, float pixelsPerUnit, const std::vector<ScreenRect>& regions);
 
+    // The whole logical pixels (640 x 960, y down) drawRegions repaints for a region.
+    static SDL_Rect RegionPixels(const ScreenRect& region);
+
     // Drawn over the game after the interface (the full-screen ad panels).
     void setOverlay(std::function<void(SceneRenderer&)> overlay) { overlay_ = std::move(overlay); }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/Engine.h"
@@ -137,17 +138,21 @@ public:
         }
         SDL_SetWindowMinimumSize(window_, kLogicalW / 4, kLogicalH / 4);
         offscreen_ = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
-        if (!options.driver) {
+        if (!options.driver && mayHaveGpu()) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (renderer_ && gpuIsEmulated()) {
                 // OpenGL emulated on the CPU (no graphics card, a virtual display) costs far more
                 // than SDL's own software renderer, which also keeps its picture between frames.
                 SDL_DestroyRenderer(renderer_);
                 renderer_ = nullptr;
-                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             }
         }
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            // The software renderer draws straight into the window's own pixels; without this
+            // hint SDL would put an OpenGL texture behind them, loading the driver after all.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (!renderer_) {
             error = fmt::format("cannot draw in the window: {}", SDL_GetError());
             return false;
@@ -159,6 +164,28 @@ public:
         scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_, artDir());
         scene_->setOverlay([this](sdl::SceneRenderer& s) { drawOverlay(s); });
         return true;
+    }
+
+    // False when no graphics card can be reached, so the accelerated renderer could only be
+    // OpenGL emulated on the CPU: then it is not even loaded, which saves its start-up time and
+    // the tens of megabytes its driver maps. An explicit choice in SDL_RENDER_DRIVER is kept.
+    static bool mayHaveGpu() {
+        if (const char* choice = SDL_GetHint(SDL_HINT_RENDER_DRIVER); choice && *choice) {
+            return std::strcmp(choice, "software") != 0;
+        }
+        const char* video = SDL_GetCurrentVideoDriver();
+        if (video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0)) return false;
+#ifdef __linux__
+        // Mesa reaches a card through /dev/dri, NVIDIA's own driver through /dev/nvidia*.
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+        }
+        return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+        return true;
+#endif
     }
 
     // True when the renderer's OpenGL is a CPU implementation (llvmpipe, softpipe, swrast).
@@ -236,10 +263,11 @@ public:
             // The software renderer keeps the last picture: only what changed is drawn again.
             if (damage.empty()) return false;
             scene_->drawRegions(engine, ui, ppu, damage);
+            presentRegions(damage, ow, oh);
         } else {
             scene_->draw(engine, ui, ppu);
+            SDL_RenderPresent(renderer_);
         }
-        SDL_RenderPresent(renderer_);
         ++framesDrawn_;
         if (!shown_) {
             shown_ = true;
@@ -248,6 +276,29 @@ public:
             forceRedraw_ = true;  // what was presented before the window was mapped may be lost
         }
         return true;
+    }
+
+    // Sends only the repainted parts of the window surface to the display; a whole-window
+    // present copies every pixel of the window to the display server each frame.
+    void presentRegions(const std::vector<ScreenRect>& damage, int outW, int outH) {
+        SDL_RenderFlush(renderer_);
+        SDL_Rect vp;
+        SDL_RenderGetViewport(renderer_, &vp);
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        std::vector<SDL_Rect> rects;
+        for (const ScreenRect& r : damage) {
+            SDL_Rect l = sdl::SceneRenderer::RegionPixels(r);
+            int x0 = std::max(0, static_cast<int>(std::floor((vp.x + l.x) * sx)) - 1);
+            int y0 = std::max(0, static_cast<int>(std::floor((vp.y + l.y) * sy)) - 1);
+            int x1 = std::min(outW, static_cast<int>(std::ceil((vp.x + l.x + l.w) * sx)) + 1);
+            int y1 = std::min(outH, static_cast<int>(std::ceil((vp.y + l.y + l.h) * sy)) + 1);
+            if (x1 > x0 && y1 > y0) rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+        }
+        if (rects.empty()) return;
+        if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+            SDL_RenderPresent(renderer_);
+        }
     }
 
     UiState uiState(Engine& engine) {
