@@ -323,6 +323,15 @@ TEST_F(SceneDrawing, RedrawnRegionsMatchAWholeFrame) {
     im.height = 100;
     im.color = kBlue;
     panel("Still", {320, 480, 0}, 100, 40, kGreen);
+    // A card face drawn scaled, which the moving box below overlaps in part: the region redraws
+    // the part of the card it covers and must meet the rest of the card without a seam.
+    auto faces = engine().resources().loadAllSprites("Niuniu/Sprite/52張牌_1");
+    ASSERT_FALSE(faces.empty());
+    Element* face = engine().createElement("Face", root);
+    face->setPosition({200, 600, 0});
+    face->setLocalScale({0.6f, 0.6f, 1});
+    face->addImage().sprite = faces[7];
+    Element* over = panel("Over", {150, 600, 0}, 40, 40, kRed);
     DamageTracker damage;
     draw();
     damage.update(engine(), {});
@@ -331,6 +340,7 @@ TEST_F(SceneDrawing, RedrawnRegionsMatchAWholeFrame) {
     box->setPosition({140, 160, 0});
     text->setText("$9700");
     card->setPosition({460, 340, 1});
+    over->setPosition({163, 611, 0});
     auto regions = damage.update(engine(), {});
     ASSERT_FALSE(regions.empty());
     canvas->scene().drawRegions(engine(), {}, 1.0f, regions);

@@ -276,34 +276,147 @@ std::vector<ScreenRect> DamageTracker::update(Engine& engine, const UiState& ui)
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, std::string artDir)
     : renderer_(renderer), fonts_(fonts), artDir_(std::move(artDir)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    presize_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [k, t] : sprites_) {
-        if (t) SDL_DestroyTexture(t);
+    for (auto& [k, art] : sprites_) {
+        if (art.native) SDL_DestroyTexture(art.native);
+        for (auto& [size, t] : art.sized) {
+            if (t) SDL_DestroyTexture(t);
+        }
     }
     for (auto& [k, t] : texts_) {
         if (t.texture) SDL_DestroyTexture(t.texture);
     }
 }
 
-SDL_Texture* SceneRenderer::spriteTexture(const Sprite& sprite) {
-    auto it = sprites_.find(&sprite);
-    if (it != sprites_.end()) return it->second;
+namespace {
+
+void prepareSpriteTexture(SDL_Texture* tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+}
+
+}  // namespace
+
+SceneRenderer::SpriteArt& SceneRenderer::spriteArt(const Sprite& sprite) {
+    SpriteArt& art = sprites_[&sprite];
+    if (!art.loaded) {
+        art.loaded = true;
+        if (SDL_Surface* s = loadSpriteSurface(sprite, art)) {
+            // The texture SDL makes from the picture fixes the pixel format every size of it
+            // is kept in; with the software renderer it is only kept when drawn at its own size.
+            art.native = SDL_CreateTextureFromSurface(renderer_, s);
+            SDL_FreeSurface(s);
+            if (art.native) {
+                prepareSpriteTexture(art.native);
+                SDL_QueryTexture(art.native, &art.format, nullptr, nullptr, nullptr);
+            }
+        }
+        if (!art.native) {
+            art.missing = true;
+            logError(fmt::format("The picture {} cannot be loaded from {}/{}/{}.png: {}", sprite.path(), artDir_,
+                                 sprite.set, sprite.name, IMG_GetError()));
+        } else if (presize_) {
+            SDL_DestroyTexture(art.native);
+            art.native = nullptr;
+        }
+    }
+    return art;
+}
+
+SDL_Surface* SceneRenderer::loadSpriteSurface(const Sprite& sprite, SpriteArt& art) {
     std::string file = artDir_ + "/" + sprite.set + "/" + sprite.name + ".png";
-    SDL_Texture* tex = nullptr;
-    if (SDL_Surface* s = IMG_Load(file.c_str())) {
-        tex = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s || art.format == 0 || s->format->format == art.format) return s;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, art.format, 0);
+    SDL_FreeSurface(s);
+    return converted;
+}
+
+SDL_Texture* SceneRenderer::spriteTexture(const Sprite& sprite) {
+    SpriteArt& art = spriteArt(sprite);
+    if (art.missing || art.native) return art.native;
+    if (SDL_Surface* s = loadSpriteSurface(sprite, art)) {
+        art.native = SDL_CreateTexture(renderer_, art.format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+        if (art.native) {
+            SDL_UpdateTexture(art.native, nullptr, s->pixels, s->pitch);
+            prepareSpriteTexture(art.native);
+        }
         SDL_FreeSurface(s);
     }
-    if (tex) {
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    } else {
-        logError(fmt::format("The picture {} cannot be loaded from {}: {}", sprite.path(), file, IMG_GetError()));
+    return art.native;
+}
+
+SDL_Texture* SceneRenderer::sizedSpriteTexture(const Sprite& sprite, int w, int h) {
+    SpriteArt& art = spriteArt(sprite);
+    if (art.missing || w <= 0 || h <= 0) return nullptr;
+    auto key = std::make_pair(w, h);
+    auto it = art.sized.find(key);
+    if (it != art.sized.end()) return it->second;
+    SDL_Texture* tex = nullptr;
+    if (SDL_Surface* s = loadSpriteSurface(sprite, art)) {
+        if (s->w == w && s->h == h) {
+            SDL_FreeSurface(s);
+            return spriteTexture(sprite);
+        }
+        // The same linear stretch SDL's scaled copy makes of the whole picture before it blends
+        // it, so a frame drawn from these textures is the frame scaled copies would give. The
+        // texture is a streaming one, as SDL run-length encodes static ones without alpha.
+        if (SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, art.format)) {
+            if (SDL_SoftStretchLinear(s, nullptr, scaled, nullptr) == 0) {
+                tex = SDL_CreateTexture(renderer_, art.format, SDL_TEXTUREACCESS_STREAMING, w, h);
+                if (tex) {
+                    SDL_UpdateTexture(tex, nullptr, scaled->pixels, scaled->pitch);
+                    prepareSpriteTexture(tex);
+                }
+            }
+            SDL_FreeSurface(scaled);
+        }
+        SDL_FreeSurface(s);
     }
-    sprites_[&sprite] = tex;
+    art.sized[key] = tex;
     return tex;
+}
+
+size_t SceneRenderer::cachedSpriteTextures() const {
+    size_t n = 0;
+    for (const auto& [k, art] : sprites_) n += (art.native ? 1 : 0) + art.sized.size();
+    return n;
+}
+
+bool SceneRenderer::drawSprite(const Sprite& sprite, const ScreenRect& r, Color mod, bool flipX, bool flipY,
+                               SDL_BlendMode blend) {
+    SDL_Texture* tex = nullptr;
+    if (presize_ && !flipX && !flipY) {
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        if (sx != sizedScaleX_ || sy != sizedScaleY_) {
+            // A new window size: the textures made for the old one are not drawn again.
+            for (auto& [k, art] : sprites_) {
+                for (auto& [size, t] : art.sized) {
+                    if (t && t != art.native) SDL_DestroyTexture(t);
+                }
+                art.sized.clear();
+            }
+            sizedScaleX_ = sx;
+            sizedScaleY_ = sy;
+        }
+        // The whole output pixels SDL's copy gives the destination: size times scale, truncated.
+        float w = r.w, h = r.h;
+        w *= sx;
+        h *= sy;
+        tex = sizedSpriteTexture(sprite, static_cast<int>(w), static_cast<int>(h));
+    } else {
+        tex = spriteTexture(sprite);
+    }
+    if (!tex) return !spriteArt(sprite).missing;
+    if (blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(tex, blend);
+    drawTexture(tex, r, mod, flipX, flipY);
+    if (blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return true;
 }
 
 void SceneRenderer::draw(Engine& engine, const UiState& ui, float pixelsPerUnit) {
@@ -450,12 +563,8 @@ void SceneRenderer::drawImage(Element& e) {
     if (r.w <= 0 || r.h <= 0 || im.color.a == 0) return;
     Vec3 s = e.worldScale();
     if (im.sprite) {
-        if (SDL_Texture* tex = spriteTexture(*im.sprite)) {
-            drawTexture(tex, r, im.color, s.x < 0, s.y < 0);
-            return;
-        }
         // A picture that could not be loaded shows as a marked box instead of vanishing.
-        fillRect(r, Color{200, 0, 200, 160});
+        if (!drawSprite(*im.sprite, r, im.color, s.x < 0, s.y < 0)) fillRect(r, Color{200, 0, 200, 160});
         return;
     }
     fillRect(r, im.color);
@@ -482,17 +591,12 @@ void SceneRenderer::drawButton(Element& e, const UiState& ui) {
         r.h *= 0.96f;
     }
     if (b.sprite) {
-        if (SDL_Texture* tex = spriteTexture(*b.sprite)) {
-            Color mod =
-                live ? (pressed ? Color{190, 190, 190, 255} : Color{255, 255, 255, 255}) : Color{120, 120, 120, 200};
-            Vec3 s = e.worldScale();
-            drawTexture(tex, r, mod, s.x < 0, s.y < 0);
-            if (hovered && !pressed) {
-                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
-                drawTexture(tex, r, Color{255, 255, 255, 55}, s.x < 0, s.y < 0);
-                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-            }
-        }
+        Color mod =
+            live ? (pressed ? Color{190, 190, 190, 255} : Color{255, 255, 255, 255}) : Color{120, 120, 120, 200};
+        Vec3 s = e.worldScale();
+        drawSprite(*b.sprite, r, mod, s.x < 0, s.y < 0);
+        if (hovered && !pressed)
+            drawSprite(*b.sprite, r, Color{255, 255, 255, 55}, s.x < 0, s.y < 0, SDL_BLENDMODE_ADD);
     } else {
         Color base = live ? b.color : greyOut(b.color);
         float lift = hovered ? 1.3f : 1.15f;

@@ -104,8 +104,14 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     float pixelsPerUnit() const { return ppu_; }
 
-    // The texture of a sprite, loaded once from <artDir>/<set>/<name>.png; nullptr if missing.
+    // The texture of a sprite at the picture's own size, loaded once from
+    // <artDir>/<set>/<name>.png; nullptr if missing.
     SDL_Texture* spriteTexture(const Sprite& sprite);
+    // With the software renderer: the sprite scaled once to w x h output pixels, exactly as a
+    // scaled copy would draw it, so each frame copies it unscaled; nullptr if missing.
+    SDL_Texture* sizedSpriteTexture(const Sprite& sprite, int w, int h);
+    // How many textures of sprites are held, at any size.
+    size_t cachedSpriteTextures() const;
     size_t cachedTexts() const { return texts_.size(); }
     // How many times a text was rendered into a texture (to check texts are cached).
     uint64_t textRenders() const { return textRenders_; }
@@ -140,6 +146,18 @@ private:
     void drawLabel(uint64_t key, const Label& label, Vec3 center, Vec3 scale, uint64_t revision);
     TextEntry* prepareText(uint64_t key, const std::string& text, uint64_t revision, float fontSize, float boxW,
                            float scaleY, float scaleX, bool bold);
+    struct SpriteArt {
+        bool loaded = false;
+        bool missing = false;
+        Uint32 format = 0;  // the pixel format SDL gives a texture made from the picture
+        SDL_Texture* native = nullptr;
+        std::map<std::pair<int, int>, SDL_Texture*> sized;
+    };
+    SpriteArt& spriteArt(const Sprite& sprite);
+    SDL_Surface* loadSpriteSurface(const Sprite& sprite, SpriteArt& art);
+    // False when the picture is missing.
+    bool drawSprite(const Sprite& sprite, const ScreenRect& r, Color mod, bool flipX, bool flipY,
+                    SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     void drawTexture(SDL_Texture* tex, const ScreenRect& r, Color mod, bool flipX, bool flipY);
     void sweepTexts();
 
@@ -147,7 +165,10 @@ private:
     FontLibrary& fonts_;
     std::string artDir_;
     std::function<void(SceneRenderer&)> overlay_;
-    std::unordered_map<const Sprite*, SDL_Texture*> sprites_;
+    std::unordered_map<const Sprite*, SpriteArt> sprites_;
+    // Software rendering scales each copy on the CPU: sprites are kept at their drawn size.
+    bool presize_ = false;
+    float sizedScaleX_ = 0, sizedScaleY_ = 0;  // the renderer scale the sized textures are for
     std::unordered_map<uint64_t, TextEntry> texts_;
     float ppu_ = 1;
     uint64_t drawCount_ = 0;
