@@ -51,11 +51,14 @@ launch() {  # prints "PID MS": the time until the process's window is viewable
 
 # ---- cardroom ----
 read -r GPID GMS GWID < <(launch "$BIN" --data-dir "$WORK/data" --seed 5)
-sleep 2
 xdotool windowfocus "$GWID" 2>/dev/null || true
+key() { xdotool key --window "$GWID" "$@" 2>/dev/null || xdotool key "$@"; }
+# The opening ad can be closed once it has run (Space closes an ad and does nothing else).
+sleep 6.5
+key space
+sleep 2
 GIDLE=$(measure "$GPID" idle)
 # Into the table: Blackjack, room A, a stake, confirm; then rounds: stand, next round, stake.
-key() { xdotool key --window "$GWID" "$@" 2>/dev/null || xdotool key "$@"; }
 key b; sleep 1.5; key 1; sleep 3; key 1; key Return; sleep 1
 round() {
     local end=$((SECONDS + SECS))
