@@ -70,6 +70,52 @@ TEST(SdlAudio, PlaysStopsAndPausesWithoutASoundDevice) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+// The device is closed once nothing has played for a while, never while a clip, a loop or a
+// paused channel is on, and the next play opens it again.
+TEST(SdlAudio, ClosesTheDeviceWhenSilentAndOpensItToPlay) {
+    std::string dir = std::string(CR_BUILD_DIR) + "/test-audio";
+    WriteWav(dir, "Short", 2205);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::sdl::SdlAudio audio(dir, false);
+    std::string note;
+    ASSERT_TRUE(audio.open(note));
+    plat::Clip clip{"Short", 0.1f};
+    auto waitSilent = [&] {
+        audio.closeWhenSilent(50);
+        SDL_Delay(80);
+        audio.closeWhenSilent(50);
+    };
+    audio.play(1, clip, true, 0.5f);
+    audio.play(2, clip, false, 1.0f);
+    SDL_Delay(300);
+    waitSilent();
+    EXPECT_TRUE(audio.deviceOpen()) << "a loop is playing";
+    audio.setPaused(true);
+    waitSilent();
+    EXPECT_TRUE(audio.deviceOpen()) << "a paused loop resumes where it was";
+    EXPECT_TRUE(audio.isPlaying(1));
+    audio.setPaused(false);
+    audio.stop(1);
+    audio.closeWhenSilent(50);
+    EXPECT_TRUE(audio.deviceOpen()) << "not silent for long enough yet";
+    SDL_Delay(80);
+    audio.closeWhenSilent(50);
+    EXPECT_FALSE(audio.deviceOpen());
+    EXPECT_FALSE(audio.isPlaying(1));
+    EXPECT_FALSE(audio.isPlaying(2));
+    audio.setVolume(1, 0.2f);  // safe while closed
+    audio.play(2, clip, false, 1.0f);
+    EXPECT_TRUE(audio.deviceOpen());
+    EXPECT_TRUE(audio.isPlaying(2)) << "the clip is loaded again for the reopened device";
+    audio.setPaused(true);
+    SDL_Delay(200);
+    EXPECT_TRUE(audio.isPlaying(2)) << "the pause works on the reopened device";
+    audio.setPaused(false);
+    SDL_Delay(300);
+    EXPECT_FALSE(audio.isPlaying(2));
+    audio.release(2);
+}
+
 TEST(SdlAudio, DriverRunsKeepTheLogicalState) {
     std::string dir = std::string(CR_BUILD_DIR) + "/test-audio";
     WriteWav(dir, "Short", 2205);

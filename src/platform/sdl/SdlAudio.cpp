@@ -15,20 +15,26 @@ namespace plat::sdl {
 SdlAudio::SdlAudio(std::string clipDir, bool logicalState) : clipDir_(std::move(clipDir)), logical_(logicalState) {}
 
 SdlAudio::~SdlAudio() {
-    if (open_) {
+    if (deviceOpen_) {
         Mix_HaltChannel(-1);
-        for (auto& [name, c] : chunks_) {
-            if (c) Mix_FreeChunk(c);
-        }
+        freeChunks();
         Mix_CloseAudio();
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kOutChannels = 2;
+constexpr int kBufferFrames = 1024;
+
+}  // namespace
+
 bool SdlAudio::open(std::string& note) {
     auto tryOpen = [&]() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutChannels, kBufferFrames) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
@@ -41,11 +47,53 @@ bool SdlAudio::open(std::string& note) {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         open_ = tryOpen();
     }
+    deviceOpen_ = open_;
     if (open_) {
         allocated_ = Mix_AllocateChannels(16);
         for (int i = allocated_ - 1; i >= 0; --i) freeMix_.push_back(i);
     }
     return open_;
+}
+
+bool SdlAudio::openDevice() {
+    if (!open_) return false;
+    if (deviceOpen_) return true;
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutChannels, kBufferFrames) != 0) {
+        logError(fmt::format("The sound device cannot be opened again: {}", Mix_GetError()));
+        return false;
+    }
+    deviceOpen_ = true;
+    // A newly opened mixer has its default channel count; the engine's channels keep theirs.
+    Mix_AllocateChannels(allocated_);
+    return true;
+}
+
+void SdlAudio::closeWhenSilent(Uint32 silentMs) {
+    if (!deviceOpen_) return;
+    // A paused channel still counts as playing: it goes on where it was when resumed.
+    if (Mix_Playing(-1) > 0) {
+        silentSince_ = 0;
+        return;
+    }
+    Uint32 now = SDL_GetTicks();
+    if (silentSince_ == 0) {
+        silentSince_ = std::max<Uint32>(now, 1);
+        if (silentMs > 0) return;
+    }
+    if (now - silentSince_ < silentMs) return;
+    silentSince_ = 0;
+    Mix_HaltChannel(-1);
+    // Clips are made in the device's format, so they are loaded again with the device.
+    freeChunks();
+    Mix_CloseAudio();
+    deviceOpen_ = false;
+}
+
+void SdlAudio::freeChunks() {
+    for (auto& [name, c] : chunks_) {
+        if (c) Mix_FreeChunk(c);
+    }
+    chunks_.clear();
 }
 
 Mix_Chunk* SdlAudio::chunk(const std::string& name) {
@@ -75,7 +123,8 @@ void SdlAudio::play(int channel, const Clip& clip, bool loop, float volume) {
     Channel& c = channels_[channel];
     c.playing = true;
     c.loop = loop;
-    if (!open_) return;
+    if (!openDevice()) return;
+    silentSince_ = 0;
     Mix_Chunk* ch = chunk(clip.name);
     int mix = mixerChannel(c);
     if (!ch || mix < 0) return;
@@ -89,12 +138,12 @@ void SdlAudio::stop(int channel) {
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
     it->second.playing = false;
-    if (open_ && it->second.mix >= 0) Mix_HaltChannel(it->second.mix);
+    if (deviceOpen_ && it->second.mix >= 0) Mix_HaltChannel(it->second.mix);
 }
 
 void SdlAudio::setVolume(int channel, float volume) {
     Channel& c = channels_[channel];
-    if (open_ && c.mix >= 0) {
+    if (deviceOpen_ && c.mix >= 0) {
         Mix_Volume(c.mix, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     }
 }
@@ -103,12 +152,13 @@ bool SdlAudio::isPlaying(int channel) const {
     auto it = channels_.find(channel);
     if (it == channels_.end() || !it->second.playing) return false;
     if (logical_ || !open_ || it->second.mix < 0) return true;
-    return Mix_Playing(it->second.mix) != 0;
+    // The device is only closed once every channel has finished.
+    return deviceOpen_ && Mix_Playing(it->second.mix) != 0;
 }
 
 void SdlAudio::setPaused(bool paused) {
     paused_ = paused;
-    if (!open_) return;
+    if (!deviceOpen_) return;
     // SDL_mixer records a pause as the tick it began, and tick 0 reads as no pause at all.
     if (paused) {
         while (SDL_GetTicks() == 0) SDL_Delay(1);
@@ -126,7 +176,7 @@ void SdlAudio::release(int channel) {
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
     if (open_ && it->second.mix >= 0) {
-        Mix_HaltChannel(it->second.mix);
+        if (deviceOpen_) Mix_HaltChannel(it->second.mix);
         freeMix_.push_back(it->second.mix);
     }
     channels_.erase(it);

@@ -22,6 +22,11 @@ public:
     // that fails, and then every call is still safe and silent.
     bool open(std::string& note);
     bool isOpen() const { return open_; }
+    // While the sound device is open SDL mixes and hands it a buffer every few milliseconds,
+    // silence included. Called between frames: once nothing has played for silentMs, the
+    // device is closed (and the clips let go); the next play opens it again.
+    void closeWhenSilent(Uint32 silentMs);
+    bool deviceOpen() const { return deviceOpen_; }
 
     void play(int channel, const Clip& clip, bool loop, float volume) override;
     void stop(int channel) override;
@@ -38,11 +43,15 @@ private:
         bool loop = false;
     };
     Mix_Chunk* chunk(const std::string& name);
+    bool openDevice();
+    void freeChunks();
     int mixerChannel(Channel& c);
 
     std::string clipDir_;
     bool logical_;
-    bool open_ = false;
+    bool open_ = false;        // a sound device (maybe the silent one) can be used
+    bool deviceOpen_ = false;  // it is open now
+    Uint32 silentSince_ = 0;
     bool paused_ = false;
     std::map<int, Channel> channels_;
     std::map<std::string, Mix_Chunk*> chunks_;

@@ -34,6 +34,8 @@ constexpr int kLogicalH = static_cast<int>(Engine::kScreenHeight);
 constexpr double kBusyInterval = 1.0 / 60.0;
 constexpr double kIdleInterval = 0.2;
 constexpr int kFramesBeforeIdle = 4;
+// The sound device is closed after this long without a sound, and opened at the next one.
+constexpr Uint32 kSilenceBeforeCloseMs = 2000;
 
 std::string artDir() { return CR_GENERATED_DIR; }
 
@@ -221,6 +223,7 @@ public:
             } else {
                 ++stillFrames;
             }
+            audio_->closeWhenSilent(kSilenceBeforeCloseMs);
             bool busy = stillFrames < kFramesBeforeIdle || engine.tweens().count() > 0 || engine.pendingPosts() > 0;
             double deadline = frameStart + (busy ? kBusyInterval : kIdleInterval);
             // Sleep in the event queue until the next frame is due; input wakes the loop early.
