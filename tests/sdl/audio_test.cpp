@@ -37,7 +37,8 @@ std::string WriteWav(const std::string& dir, const std::string& name, int sample
 }
 
 TEST(SdlAudio, PlaysStopsAndPausesWithoutASoundDevice) {
-    std::string dir = std::string(CR_BUILD_DIR) + "/test-audio";
+    // A folder per test: ctest runs the tests side by side and they must not rewrite each other's clip.
+    std::string dir = std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     WriteWav(dir, "Short", 2205);
     // A driver that does not exist: the backend falls back to the silent dummy driver.
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
@@ -73,7 +74,8 @@ TEST(SdlAudio, PlaysStopsAndPausesWithoutASoundDevice) {
 // The device is closed once nothing has played for a while, never while a clip, a loop or a
 // paused channel is on, and the next play opens it again.
 TEST(SdlAudio, ClosesTheDeviceWhenSilentAndOpensItToPlay) {
-    std::string dir = std::string(CR_BUILD_DIR) + "/test-audio";
+    // A folder per test: ctest runs the tests side by side and they must not rewrite each other's clip.
+    std::string dir = std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     WriteWav(dir, "Short", 2205);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     plat::sdl::SdlAudio audio(dir, false);
@@ -117,7 +119,8 @@ TEST(SdlAudio, ClosesTheDeviceWhenSilentAndOpensItToPlay) {
 }
 
 TEST(SdlAudio, DriverRunsKeepTheLogicalState) {
-    std::string dir = std::string(CR_BUILD_DIR) + "/test-audio";
+    // A folder per test: ctest runs the tests side by side and they must not rewrite each other's clip.
+    std::string dir = std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     WriteWav(dir, "Short", 2205);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     plat::sdl::SdlAudio audio(dir, true);
