@@ -441,13 +441,28 @@ bool drawArt(Canvas& c, const std::string& hint) {
     return true;
 }
 
-bool savePng(const Canvas& c, const fs::path& file) {
+// Pictures covering at least this many screen units are also written at one pixel per unit:
+// decoding the full-density picture of a whole screen only to shrink it takes longer than the
+// rest of the start-up.
+constexpr int kOnePixelVariantArea = 640 * 480;
+
+bool savePng(const Canvas& c, const fs::path& file, int unitsW, int unitsH) {
     std::vector<uint8_t> px = c.bytes();
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormatFrom(px.data(), c.width(), c.height(), 32, c.width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     fs::create_directories(file.parent_path());
     bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+    if (ok && unitsW * unitsH >= kOnePixelVariantArea && (unitsW != c.width() || unitsH != c.height())) {
+        // <name>.<w>x<h>.png: the same linear stretch the software renderer makes of the picture
+        // when it draws it at that size, so the window can read it instead, pixel for pixel.
+        SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, unitsW, unitsH, 32, SDL_PIXELFORMAT_RGBA32);
+        fs::path variant = file;
+        variant.replace_extension("." + std::to_string(unitsW) + "x" + std::to_string(unitsH) + ".png");
+        ok = small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0 &&
+             IMG_SavePNG(small, variant.string().c_str()) == 0;
+        if (small) SDL_FreeSurface(small);
+    }
     SDL_FreeSurface(s);
     return ok;
 }
@@ -495,7 +510,7 @@ int main(int argc, char** argv) {
                 c = Canvas(c.width(), c.height());
                 drawPlaceholder(c, hint.empty() ? name : hint);
             }
-            if (!savePng(c, out / set / (name + ".png"))) {
+            if (!savePng(c, out / set / (name + ".png"), w, h)) {
                 std::cerr << "cr_artgen: cannot write " << (out / set / (name + ".png")) << ": " << IMG_GetError()
                           << "\n";
                 return 1;

@@ -301,35 +301,64 @@ void prepareSpriteTexture(SDL_Texture* tex) {
 
 }  // namespace
 
-SceneRenderer::SpriteArt& SceneRenderer::spriteArt(const Sprite& sprite) {
+SceneRenderer::SpriteArt& SceneRenderer::spriteArt(const Sprite& sprite, SDL_Surface** picture, int w, int h) {
     SpriteArt& art = sprites_[&sprite];
     if (!art.loaded) {
         art.loaded = true;
-        if (SDL_Surface* s = loadSpriteSurface(sprite, art)) {
-            // The texture SDL makes from the picture fixes the pixel format every size of it
-            // is kept in; with the software renderer it is only kept when drawn at its own size.
+        SDL_Surface* s = picture ? loadSpriteSurface(sprite, art, w, h) : nullptr;
+        if (!s) s = loadSpriteSurface(sprite, art);
+        if (s && presize_) {
+            // SDL makes a texture in the picture's own format when the renderer takes it as it is.
+            SDL_RendererInfo info;
+            if (!SDL_HasColorKey(s) && SDL_GetRendererInfo(renderer_, &info) == 0) {
+                for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+                    if (info.texture_formats[i] == s->format->format) art.format = s->format->format;
+                }
+            }
+        }
+        if (s && art.format == 0) {
+            // Otherwise the texture SDL makes from the picture tells the pixel format every size
+            // of it is kept in.
             art.native = SDL_CreateTextureFromSurface(renderer_, s);
-            SDL_FreeSurface(s);
             if (art.native) {
                 prepareSpriteTexture(art.native);
                 SDL_QueryTexture(art.native, &art.format, nullptr, nullptr, nullptr);
             }
         }
-        if (!art.native) {
+        if (art.format == 0) {
             art.missing = true;
             logError(fmt::format("The picture {} cannot be loaded from {}/{}/{}.png: {}", sprite.path(), artDir_,
                                  sprite.set, sprite.name, IMG_GetError()));
-        } else if (presize_) {
+        } else if (presize_ && art.native) {
+            // The software renderer keeps only the sizes a picture is drawn at.
             SDL_DestroyTexture(art.native);
             art.native = nullptr;
+        }
+        if (s && picture && !art.missing && s->format->format != art.format) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, art.format, 0);
+            SDL_FreeSurface(s);
+            s = converted;
+        }
+        if (s && picture && !art.missing) {
+            *picture = s;
+        } else if (s) {
+            SDL_FreeSurface(s);
         }
     }
     return art;
 }
 
-SDL_Surface* SceneRenderer::loadSpriteSurface(const Sprite& sprite, SpriteArt& art) {
-    std::string file = artDir_ + "/" + sprite.set + "/" + sprite.name + ".png";
-    SDL_Surface* s = IMG_Load(file.c_str());
+SDL_Surface* SceneRenderer::loadSpriteSurface(const Sprite& sprite, SpriteArt& art, int w, int h) {
+    std::string file = artDir_ + "/" + sprite.set + "/" + sprite.name;
+    SDL_Surface* s = nullptr;
+    if (w > 0) {
+        // Large pictures come at one pixel per unit too, stretched as a scaled copy would be.
+        std::string variant = fmt::format("{}.{}x{}.png", file, w, h);
+        if (SDL_RWops* rw = SDL_RWFromFile(variant.c_str(), "rb")) s = IMG_Load_RW(rw, 1);
+        if (!s) return nullptr;
+    } else {
+        s = IMG_Load((file + ".png").c_str());
+    }
     if (!s || art.format == 0 || s->format->format == art.format) return s;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, art.format, 0);
     SDL_FreeSurface(s);
@@ -351,16 +380,29 @@ SDL_Texture* SceneRenderer::spriteTexture(const Sprite& sprite) {
 }
 
 SDL_Texture* SceneRenderer::sizedSpriteTexture(const Sprite& sprite, int w, int h) {
-    SpriteArt& art = spriteArt(sprite);
-    if (art.missing || w <= 0 || h <= 0) return nullptr;
+    // The first look at a picture hands over its pixels, so it is read from its file once.
+    SDL_Surface* picture = nullptr;
+    SpriteArt& art = spriteArt(sprite, &picture, w, h);
     auto key = std::make_pair(w, h);
-    auto it = art.sized.find(key);
-    if (it != art.sized.end()) return it->second;
+    auto it = art.missing || w <= 0 || h <= 0 ? art.sized.end() : art.sized.find(key);
+    if (art.missing || w <= 0 || h <= 0 || it != art.sized.end()) {
+        if (picture) SDL_FreeSurface(picture);
+        return it != art.sized.end() ? it->second : nullptr;
+    }
     SDL_Texture* tex = nullptr;
-    if (SDL_Surface* s = loadSpriteSurface(sprite, art)) {
+    SDL_Surface* s = picture ? picture : loadSpriteSurface(sprite, art, w, h);
+    if (!s) s = loadSpriteSurface(sprite, art);
+    if (s) {
         if (s->w == w && s->h == h) {
+            // The picture's own size, or its variant at this size: uploaded as it is.
+            tex = SDL_CreateTexture(renderer_, art.format, SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (tex) {
+                SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch);
+                prepareSpriteTexture(tex);
+            }
             SDL_FreeSurface(s);
-            return spriteTexture(sprite);
+            art.sized[key] = tex;
+            return tex;
         }
         // The same linear stretch SDL's scaled copy makes of the whole picture before it blends
         // it, so a frame drawn from these textures is the frame scaled copies would give. The

@@ -153,8 +153,13 @@ private:
         SDL_Texture* native = nullptr;
         std::map<std::pair<int, int>, SDL_Texture*> sized;
     };
-    SpriteArt& spriteArt(const Sprite& sprite);
-    SDL_Surface* loadSpriteSurface(const Sprite& sprite, SpriteArt& art);
+    // Loads the picture on the first call; then, if picture is given, hands over its pixels in
+    // the sprite's texture format (the caller frees them).
+    // With a size, the picture's variant at that size is read when there is one.
+    SpriteArt& spriteArt(const Sprite& sprite, SDL_Surface** picture = nullptr, int w = 0, int h = 0);
+    // The picture in the sprite's texture format; with a size, only its variant at that size
+    // (nullptr when there is none).
+    SDL_Surface* loadSpriteSurface(const Sprite& sprite, SpriteArt& art, int w = 0, int h = 0);
     // False when the picture is missing.
     bool drawSprite(const Sprite& sprite, const ScreenRect& r, Color mod, bool flipX, bool flipY,
                     SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
