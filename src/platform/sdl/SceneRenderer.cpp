@@ -58,6 +58,43 @@ struct Hasher {
     }
 };
 
+// Everything about an element that changes how it looks.
+void hashLook(Hasher& h, const Element& e) {
+    h.add(e.position());
+    h.add(e.worldScale());
+    if (const Image* im = e.image()) {
+        h.add(im->sprite);
+        h.add(im->color);
+        h.add(im->width);
+        h.add(im->height);
+        h.add(im->world);
+        h.add(im->rendererEnabled);
+    }
+    if (const Label* l = e.label()) {
+        h.add(l->revision);
+        h.str(l->text);
+        h.add(l->color);
+        h.add(l->fontSize);
+        h.add(l->align);
+        h.add(l->width);
+        h.add(l->height);
+        h.add(l->modifier);
+    }
+    if (const Button* b = e.button()) {
+        h.add(b->interactable);
+        h.str(b->caption);
+        h.add(b->sprite);
+        h.add(b->color);
+        h.add(b->width);
+        h.add(b->height);
+    }
+    if (const Panel* p = e.panel()) {
+        h.add(p->color);
+        h.add(p->width);
+        h.add(p->height);
+    }
+}
+
 }  // namespace
 
 ScreenRect ButtonRect(const Element& e) {
@@ -116,39 +153,7 @@ uint64_t SceneSignature(Engine& engine, const UiState& ui) {
     ForEachShown(engine, [&](Element& e) {
         if (!e.label() && !e.image() && !e.button() && !e.panel()) return;
         h.add(e.id());
-        h.add(e.position());
-        h.add(e.worldScale());
-        if (const Image* im = e.image()) {
-            h.add(im->sprite);
-            h.add(im->color);
-            h.add(im->width);
-            h.add(im->height);
-            h.add(im->world);
-            h.add(im->rendererEnabled);
-        }
-        if (const Label* l = e.label()) {
-            h.add(l->revision);
-            h.str(l->text);
-            h.add(l->color);
-            h.add(l->fontSize);
-            h.add(l->align);
-            h.add(l->width);
-            h.add(l->height);
-            h.add(l->modifier);
-        }
-        if (const Button* b = e.button()) {
-            h.add(b->interactable);
-            h.str(b->caption);
-            h.add(b->sprite);
-            h.add(b->color);
-            h.add(b->width);
-            h.add(b->height);
-        }
-        if (const Panel* p = e.panel()) {
-            h.add(p->color);
-            h.add(p->width);
-            h.add(p->height);
-        }
+        hashLook(h, e);
     });
     return h.h;
 }
@@ -195,41 +200,11 @@ std::vector<ScreenRect> DamageTracker::update(Engine& engine, const UiState& ui)
     ForEachShown(engine, [&](Element& e) {
         if (!e.label() && !e.image() && !e.button() && !e.panel()) return;
         Hasher h;
-        h.add(e.position());
-        h.add(e.worldScale());
-        if (const Image* im = e.image()) {
-            h.add(im->sprite);
-            h.add(im->color);
-            h.add(im->width);
-            h.add(im->height);
-            h.add(im->world);
-            h.add(im->rendererEnabled);
-        }
-        if (const Label* l = e.label()) {
-            h.add(l->revision);
-            h.str(l->text);
-            h.add(l->color);
-            h.add(l->fontSize);
-            h.add(l->align);
-            h.add(l->width);
-            h.add(l->height);
-            h.add(l->modifier);
-        }
-        if (const Button* b = e.button()) {
-            h.add(b->interactable);
-            h.str(b->caption);
-            h.add(b->sprite);
-            h.add(b->color);
-            h.add(b->width);
-            h.add(b->height);
+        hashLook(h, e);
+        if (e.button()) {
             h.add(ui.hovered == e.id());
             h.add(ui.pressed == e.id());
             h.add(ui.focused == e.id());
-        }
-        if (const Panel* p = e.panel()) {
-            h.add(p->color);
-            h.add(p->width);
-            h.add(p->height);
         }
         Seen& s = last_[e.id()];
         ScreenRect now = coverOf(e);
