@@ -129,6 +129,8 @@ TEST(LoadingTest, OpeningAdPaths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         LoadingRun run(c.settings);
+        // A stale interstitial outcome left on the board: only leaving the video wait clears it.
+        AdNetworkInfo::IsAdInterstitial_Close = "Closed";
         ASSERT_TRUE(run.toLobby());
         EXPECT_EQ(run.lastStep, c.step);
         EXPECT_GE(run.lastCount, c.minCount);
@@ -140,6 +142,8 @@ TEST(LoadingTest, OpeningAdPaths) {
             // Leaving the video wait clears both outcome fields.
             EXPECT_EQ(VideoAdInfo::Ads_Flow, "");
             EXPECT_EQ(AdNetworkInfo::IsAdInterstitial_Close, "");
+        } else {
+            EXPECT_EQ(AdNetworkInfo::IsAdInterstitial_Close, "Closed");
         }
     }
 }
