@@ -103,6 +103,8 @@ using table_ui::show;
 void Play2P_BJ21::Start() {
     // The engine's audio has no distance model, so the channels' linear volume roll-off has
     // nothing to set.
+    nowPlayPlace_.clear();
+    for (plat::Element* ind : Act_NowPlay) nowPlayPlace_.push_back(ind ? ind->localPosition() : plat::Vec3{});
     Music_Audio = &element().addAudioChannel();
     Sound_Audio = &element().addAudioChannel();
     Sound_Audio1 = &element().addAudioChannel();

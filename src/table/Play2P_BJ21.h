@@ -219,6 +219,8 @@ private:
         std::array<int, 4> ii;
     };
     std::vector<Flight> flights_;
+    // Where the screen template placed each seat's turn indicator; every turn bobs from there.
+    std::vector<plat::Vec3> nowPlayPlace_;
 
     void BookBalance();
     void CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn);

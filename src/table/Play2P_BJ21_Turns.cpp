@@ -80,7 +80,10 @@ void Play2P_BJ21::Show_NowPlay() {
     plat::Element* ind = at(Act_NowPlay, NowPlay);
     if (!ind) return;
     ind->setActive(true);
-    // The indicator bobs along one coordinate between its place and a fixed target.
+    // The indicator bobs along one coordinate between its place and a fixed target. Its last
+    // bobbing was cut off wherever the turn passed, so it goes back to its place first.
+    if (static_cast<size_t>(NowPlay) < nowPlayPlace_.size())
+        ind->setLocalPosition(nowPlayPlace_[static_cast<size_t>(NowPlay)]);
     plat::Vec3 target = ind->position();
     target.z = 0;
     switch (NowPlay) {

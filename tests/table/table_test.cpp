@@ -505,5 +505,49 @@ TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesAfterTwoAndAHalfSeconds) {
     EXPECT_EQ(h.engine->currentScreen()->name(), "GameMenu");
 }
 
+// ---------------------------------------------------------------- turn indicators
+
+// The lowest and highest screen y of an element over one second of frames.
+std::pair<float, float> BobRange(testsupport::EngineHarness& h, plat::Element* e) {
+    float lo = e->position().y, hi = lo;
+    for (int i = 0; i < 60; ++i) {
+        h.step();
+        lo = std::min(lo, e->position().y);
+        hi = std::max(hi, e->position().y);
+    }
+    return {lo, hi};
+}
+
+// Each seat's indicator bobs between its placed screen position and its seat's target in every
+// round, however its earlier bobbing was cut off when the turn passed.
+TEST_F(TableTest, TurnIndicatorsBobBetweenTheirPlaceAndTargetInEveryRound) {
+    Open();
+    ASSERT_TRUE(Press("BTN_Room[0]"));
+    plat::Element* mine = E("Act_NowPlay[0]");
+    plat::Element* dealers = E("Act_NowPlay[1]");
+    const float myPlace = mine->position().y, dealerPlace = dealers->position().y;
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(UntilFlow("Slt_Bet"));
+        h.engine->random().setDeckOverride(Deck({"T1", "71"}, {"T2", "62", "42"}));
+        ASSERT_TRUE(Press("BTN_BetOK"));
+        ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+        auto [lo, hi] = BobRange(h, mine);
+        EXPECT_NEAR(lo, myPlace, 1.0f);
+        EXPECT_NEAR(hi, 460.0f, 1.0f);
+        ASSERT_TRUE(Press("BTN_StopCard"));
+        ASSERT_TRUE(UntilFlow("PA_WaitAI_CallCard"));
+        auto [dlo, dhi] = BobRange(h, dealers);
+        EXPECT_NEAR(dlo, 632.0f, 1.0f);
+        EXPECT_NEAR(dhi, dealerPlace, 1.0f);
+        ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "PA_WaitOver1" ||
+                                        Play2P_BJ21::Play_PA == "PA_Ads_cnt02"; }));
+        if (Play2P_BJ21::Play_PA == "PA_Ads_cnt02") {
+            ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
+        }
+        ASSERT_TRUE(Press("BTN_Play"));
+    }
+}
+
 }  // namespace
 }  // namespace tabletest
