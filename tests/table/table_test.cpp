@@ -505,6 +505,24 @@ TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesAfterTwoAndAHalfSeconds) {
     EXPECT_EQ(h.engine->currentScreen()->name(), "GameMenu");
 }
 
+// A card that lands after the player has pressed Next on the round-over panel does not pull the
+// table back into the round: the way out goes on and the lobby opens.
+TEST_F(TableTest, ACardLandingAfterNextDoesNotStopTheWayOut) {
+    Open();
+    BetRoomA(Deck({"21", "31", "41"}, {"T2", "82"}));
+    ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+    ASSERT_TRUE(Press("BTN_CallCard"));  // the card is in the air for 0.2 s
+    ASSERT_TRUE(Press("BTN_GameExit"));
+    ASSERT_TRUE(Press("Btn_GO"));
+    h.step();
+    ASSERT_EQ(Play2P_BJ21::Play_PA, "PA_WaitShowAds");
+    ASSERT_TRUE(Press("Fun_Btn_Next"));
+    ASSERT_EQ(Play2P_BJ21::Play_PA, "Pa_GoLobby01");
+    ASSERT_TRUE(h.until([&] { return h.engine->currentScreen() != root; }, 4))
+        << "the flow was left in " << Play2P_BJ21::Play_PA;
+    EXPECT_EQ(h.engine->currentScreen()->name(), "GameMenu");
+}
+
 // ---------------------------------------------------------------- turn indicators
 
 // The lowest and highest screen y of an element over one second of frames.
