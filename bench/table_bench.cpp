@@ -3,13 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
-#include "app/Game.h"
-#include "platform/Engine.h"
-#include "platform/adsim/AdSettings.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "BenchGame.h"
 #include "state/GsData.h"
 #include "table/Play2P_BJ21.h"
 
@@ -17,31 +13,16 @@ namespace {
 
 class TableRun {
 public:
-    TableRun() : resources_(CR_RESOURCE_DIR), device_("zh-TW") {
-        app::ResetAllStatics();
-        app::RegisterGameBehaviours(registry_);
-        engine_ = std::make_unique<plat::Engine>(
-            plat::EngineServices{&resources_, &registry_, &store_, &audio_, &device_}, 1);
-        engine_->setService<plat::AdSettings>(&ads_);
-        root_ = engine_->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
-        table_ = root_->behaviour<Play2P_BJ21>();
+    TableRun() : game_(1) {
+        table_ = game_.engine().instantiate("BlackJack/Prefabs/Play2P_BlackJack")->behaviour<Play2P_BJ21>();
         // Keep every round alike: no advertisement break.
         table_->Ads_cnt = 1 << 30;
-        frame();
-        press("BTN_Room[0]");
-    }
-    ~TableRun() {
-        engine_.reset();
-        app::ResetAllStatics();
+        game_.frame();
+        game_.press("BTN_Room[0]");
     }
 
-    void frame() {
-        ++frames_;
-        engine_->runFrame(static_cast<double>(frames_) / 60.0);
-    }
-    void press(const char* name) {
-        if (plat::Element* e = engine_->findOne(name)) engine_->press(*e);
-    }
+    void frame() { game_.frame(); }
+    void press(const char* name) { game_.press(name); }
     // What a player does between two frames in the current state.
     void act() {
         const std::string& s = Play2P_BJ21::Play_PA;
@@ -59,27 +40,19 @@ public:
 
     // Plays from the current state to the end of the round; returns the frames it took.
     uint64_t round() {
-        uint64_t start = frames_;
+        uint64_t start = game_.frames();
         act();
         do {
             frame();
             if (Play2P_BJ21::Play_PA == "PA_WaitOver1") break;
             act();
-        } while (frames_ - start < kMaxFrames);
-        return frames_ - start;
+        } while (game_.frames() - start < kMaxFrames);
+        return game_.frames() - start;
     }
 
 private:
-    plat::Resources resources_;
-    plat::BehaviourRegistry registry_;
-    plat::MemoryStore store_;
-    plat::HeadlessAudio audio_;
-    plat::HeadlessDevice device_;
-    plat::AdSettings ads_;
-    std::unique_ptr<plat::Engine> engine_;
-    plat::Element* root_ = nullptr;
+    benchgame::HeadlessGame game_;
     Play2P_BJ21* table_ = nullptr;
-    uint64_t frames_ = 0;
 };
 
 void BM_TableRound(benchmark::State& state) {

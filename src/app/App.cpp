@@ -130,16 +130,12 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     plat::EngineServices services{&resources, &registry, store.get(), audio, device};
     auto engine = std::make_unique<plat::Engine>(services, seed);
     engine->setService<plat::AdSettings>(&adSettings);
-    // Under the driver a shown video ends by itself; in the window the person closes it with
-    // the close button the window draws on the ad's panel.
-    constexpr bool kWindowDrawsVideoAds = true;
-    bool viewerEndsAds = options.mode == Mode::Window && kWindowDrawsVideoAds;
-    auto videoAds = std::make_unique<plat::VideoAdSim>(*engine, !viewerEndsAds);
+    // Under the driver a shown ad ends by itself; in the window the person closes it with the
+    // close button the window draws on the ad's panel.
+    const bool adsEndByThemselves = options.mode != Mode::Window;
+    auto videoAds = std::make_unique<plat::VideoAdSim>(*engine, adsEndByThemselves);
     engine->setService<plat::VideoAdSdk>(videoAds.get());
-    // The same for the primary network: the window draws its panels and the person closes them.
-    constexpr bool kWindowDrawsPrimaryAds = true;
-    bool viewerEndsPrimaryAds = options.mode == Mode::Window && kWindowDrawsPrimaryAds;
-    auto primaryAds = std::make_unique<plat::PrimaryAdSim>(*engine, !viewerEndsPrimaryAds);
+    auto primaryAds = std::make_unique<plat::PrimaryAdSim>(*engine, adsEndByThemselves);
     engine->setService<plat::PrimaryAdSdk>(primaryAds.get());
 
     std::unique_ptr<Driver> driver;

@@ -9,7 +9,8 @@
 
 #include "ads/AdBoard.h"
 #include "ads/Ads.h"
-#include "app/StateReport.h"
+#include "ads/AppOpenAdManager.h"
+#include "ads/VideoAdNetwork.h"
 #include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -47,8 +48,7 @@ bool parseInt64(const std::string& s, long long& out) {
 
 json fail(const std::string& error) { return json{{"ok", false}, {"error", error}}; }
 
-std::string findError(plat::Engine& engine, const std::string& name, size_t count) {
-    (void)engine;
+std::string findError(const std::string& name, size_t count) {
     if (count == 0) return fmt::format("No element is named {}.", name);
     return fmt::format("{} elements are named {}; give more of the path.", count, name);
 }
@@ -74,7 +74,8 @@ void Driver::stepFrame() {
 
 std::string Driver::handle(const std::string& line) {
     std::string trimmed = line;
-    while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.pop_back();
+    while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' ' || trimmed.back() == '\t'))
+        trimmed.pop_back();
     size_t first = trimmed.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
     trimmed = trimmed.substr(first);
@@ -127,7 +128,11 @@ json Driver::StateJson(plat::Engine& engine) {
     board["Ads_Flow"] = VideoAdInfo::Ads_Flow;
     board["Ads_mode"] = Ads::Ads_mode;
     j["board"] = board;
-    AddStateReport(engine, j);
+    const VideoAdNetwork* video = Ads::MyVideoAds;
+    j["video"] = {{"I_IsReady", video ? video->IsReady() : false}, {"R_IsReady", video ? video->IsReadyShow() : false}};
+    // Read without creating the manager: reporting changes nothing.
+    const AppOpenAdManager* manager = AppOpenAdManager::Existing();
+    j["app_open_step"] = manager ? manager->IsShowIngAd() : 0;
     return j;
 }
 
@@ -166,9 +171,7 @@ bool Driver::condition(const std::string& cond, std::string& error, bool check) 
 
 json Driver::run(const std::vector<std::string>& w) {
     const std::string& cmd = w[0];
-    auto frameReply = [this] {
-        return json{{"ok", true}, {"frame", engine_.frame()}, {"time", engine_.time()}};
-    };
+    auto frameReply = [this] { return json{{"ok", true}, {"frame", engine_.frame()}, {"time", engine_.time()}}; };
     if (cmd == "step") {
         long long n = 1;
         if (w.size() > 2) return fail("step takes at most one number.");
@@ -212,7 +215,7 @@ json Driver::run(const std::vector<std::string>& w) {
     if (cmd == "click") {
         if (w.size() != 2) return fail("click takes one element name.");
         auto found = engine_.findByPathSuffix(w[1]);
-        if (found.size() != 1) return fail(findError(engine_, w[1], found.size()));
+        if (found.size() != 1) return fail(findError(w[1], found.size()));
         plat::Element* e = found[0];
         if (!e->button()) return fail(fmt::format("{} is not a button.", w[1]));
         if (!e->shown()) return fail(fmt::format("{} is not shown.", w[1]));
@@ -223,7 +226,7 @@ json Driver::run(const std::vector<std::string>& w) {
     if (cmd == "get") {
         if (w.size() != 2) return fail("get takes one element name.");
         auto found = engine_.findByPathSuffix(w[1]);
-        if (found.size() != 1) return fail(findError(engine_, w[1], found.size()));
+        if (found.size() != 1) return fail(findError(w[1], found.size()));
         json r = ElementJson(*found[0]);
         r["ok"] = true;
         return r;

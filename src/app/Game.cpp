@@ -10,7 +10,6 @@
 #include "frontend/Cs_OverShow.h"
 #include "frontend/GameLobby.h"
 #include "frontend/GameLoading.h"
-#include "frontend/GameStart.h"
 #include "niuniu/Play2P_Niuniu.h"
 #include "frontend/TextGradient.h"
 #include "platform/Engine.h"
@@ -31,7 +30,6 @@ void RegisterGameBehaviours(plat::BehaviourRegistry& registry) {
     registry.add<TextGradient>("TextGradient");
     registry.add<Cs_MsgTip>("Cs_MsgTip");
     registry.add<Cs_OverShow>("Cs_OverShow");
-    registry.add<GameStart>("GameStart");
     registry.add<GameLoading>("GameLoading");
     registry.add<GameLobby>("GameLobby");
     registry.add<Play2P_Niuniu>("Play2P_Niuniu");

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "state/GsData.h"
 #include "state/MyTools.h"
@@ -55,9 +55,4 @@ void GameStart::ApplyStoredBalance(plat::KeyValueStore& store) {
     // A missing entry takes the balance the run started with, the initial 10000.
     MyTools::SetLong(store, MyTools::kBalanceKey, GsData::MyCoins);
     store.save();
-}
-
-void GameStart::Awake() {
-    GsData::LanguageMode = LanguageModeFor(engine().device().language());
-    ApplyStoredBalance(engine().store());
 }

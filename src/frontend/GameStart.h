@@ -1,18 +1,15 @@
 #pragma once
-// The first scene's start-up work, done once per run before the first screen opens: the text
-// language from the device language, and the first-run and low-balance rule of the stored
-// balance. The rules are kept apart from the behaviour so that any first screen can apply them.
+// The start-up rules the loading screen applies once per run: the text language from the device
+// language, and the first-run and low-balance rule of the stored balance.
 
 #include <cstdint>
 #include <string>
-
-#include "platform/Behaviour.h"
 
 namespace plat {
 class KeyValueStore;
 }
 
-class GameStart : public plat::Behaviour {
+class GameStart {
 public:
     // A stored balance below this is replaced by the initial balance.
     static constexpr int64_t kLowBalance = 100;
@@ -25,6 +22,4 @@ public:
     // 64-bit decimal (a damaged store), stores the initial 10000; a stored balance below 100 is
     // replaced by 10000 and stored. A stored balance of 100 or more is kept and nothing is written.
     static void ApplyStoredBalance(plat::KeyValueStore& store);
-
-    void Awake() override;
 };

@@ -175,38 +175,36 @@ void Engine::destroy(Element* element) {
 void Engine::removeDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
-    // Destroy steps first, in creation order, while every element still exists.
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i].get();
-        if (b->destroyed_ && b->element_) {
-            b->OnDestroy();
-            b->element_ = nullptr;
-        }
-    }
-    // A destroy step may destroy more; those go in the same removal.
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i].get();
-        if (b->destroyed_ && b->element_) {
-            b->OnDestroy();
-            b->element_ = nullptr;
+    // Destroy steps first, in creation order, while every element still exists. A destroy step
+    // may destroy more; those go in the same removal, however deep the chain.
+    for (bool ran = true; ran;) {
+        ran = false;
+        for (size_t i = 0; i < behaviours_.size(); ++i) {
+            Behaviour* b = behaviours_[i].get();
+            if (b->destroyed_ && b->element_) {
+                b->OnDestroy();
+                b->element_ = nullptr;
+                ran = true;
+            }
         }
     }
     std::vector<std::unique_ptr<Element>> doomed;
-    std::function<void(std::vector<std::unique_ptr<Element>>&)> sweep = [&](std::vector<std::unique_ptr<Element>>& list) {
-        for (auto it = list.begin(); it != list.end();) {
-            if ((*it)->destroyed_) {
-                doomed.push_back(std::move(*it));
-                it = list.erase(it);
-            } else {
-                sweep((*it)->children_);
-                ++it;
+    std::function<void(std::vector<std::unique_ptr<Element>>&)> sweep =
+        [&](std::vector<std::unique_ptr<Element>>& list) {
+            for (auto it = list.begin(); it != list.end();) {
+                if ((*it)->destroyed_) {
+                    // Everything beneath goes with it, children added after the destroy included.
+                    markDestroyed(**it);
+                    doomed.push_back(std::move(*it));
+                    it = list.erase(it);
+                } else {
+                    sweep((*it)->children_);
+                    ++it;
+                }
             }
-        }
-    };
+        };
     sweep(roots_);
-    for (auto& d : doomed) {
-        d->visit([&](Element& x) { tweens_.stopAll(x); });
-    }
+    tweens_.dropDestroyed();
     doomed.clear();
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                      [](const std::unique_ptr<Behaviour>& b) { return b->destroyed_; }),
@@ -243,8 +241,8 @@ Behaviour* Engine::addBehaviour(Element& element, const std::string& typeName) {
     return raw;
 }
 
-void Engine::attach(Element& element, std::unique_ptr<Behaviour> b, const std::string& typeName,
-                    const json* fields, Element* refRoot, const std::string& file) {
+void Engine::attach(Element& element, std::unique_ptr<Behaviour> b, const std::string& typeName, const json* fields,
+                    Element* refRoot, const std::string& file) {
     auto f = attachBare(element, std::move(b), typeName, refRoot);
     if (fields) applyFields(*f, element, typeName, *fields, file);
 }

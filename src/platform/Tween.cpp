@@ -39,9 +39,9 @@ uint64_t TweenService::moveTo(Element& element, Vec3 screenTarget, float seconds
 }
 
 uint64_t TweenService::loopMove(Element& element, Vec3 screenTarget, float seconds, Ease ease) {
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                                 [&](const Tween& t) { return t.loop && t.element == &element; }),
-                  tweens_.end());
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.loop && t.element == &element; }),
+        tweens_.end());
     uint64_t id = nextId_++;
     tweens_.push_back(Tween{id, element.id(), &element, nullptr, element.position(), screenTarget, engine_.time(),
                             std::max(seconds, 0.001f), true, true, ease, nullptr});
@@ -50,6 +50,11 @@ uint64_t TweenService::loopMove(Element& element, Vec3 screenTarget, float secon
 
 void TweenService::stopAll(const Element& element) {
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.element == &element; }),
+                  tweens_.end());
+}
+
+void TweenService::dropDestroyed() {
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.element->destroyed(); }),
                   tweens_.end());
 }
 
@@ -92,9 +97,7 @@ void TweenService::step(float now) {
         tweens_.erase(tweens_.begin() + static_cast<long>(*it));
     }
     std::reverse(done.begin(), done.end());
-    // Drop moves of destroyed elements.
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.element->destroyed(); }),
-                  tweens_.end());
+    dropDestroyed();
     for (auto& t : done) {
         if (!t.done) continue;
         if (t.element->destroyed()) continue;

@@ -30,6 +30,8 @@ public:
     uint64_t loopMove(Element& element, Vec3 screenTarget, float seconds, Ease ease = Ease::InOutSine);
     // Stops every tween of the element, without completions.
     void stopAll(const Element& element);
+    // Drops the tweens of destroyed elements, without completions (before they are freed).
+    void dropDestroyed();
     // Advances positions, then runs the completions of tweens that arrived.
     void step(float now);
     size_t count() const { return tweens_.size(); }

@@ -21,18 +21,9 @@ namespace {
 class Session {
 public:
     explicit Session(const fs::path& dir) : p({"--headless", "--data-dir", dir.string(), "--lang", "en"}) {}
-    json ok(const std::string& cmd) {
-        json r = p.send(cmd);
-        EXPECT_TRUE(r["ok"]) << cmd << " -> " << r;
-        return r;
-    }
+    json ok(const std::string& cmd) { return testsupport::ok(p, cmd); }
     long long coins() { return ok("state")["coins"]; }
-    std::string saved(const std::string& key) {
-        json e = ok("store")["entries"];
-        if (!e.contains(key)) return "<missing>";
-        if (e[key].contains("string")) return e[key]["string"];
-        return std::to_string(e[key]["int"].get<long long>());
-    }
+    std::string saved(const std::string& key) { return testsupport::SavedEntry(p, key); }
     // The log lines since the last look.
     std::vector<std::string> log() {
         std::vector<std::string> out;

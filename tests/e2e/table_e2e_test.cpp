@@ -19,22 +19,13 @@ class Driven {
 public:
     explicit Driven(std::vector<std::string> args) : p(withHeadless(std::move(args))) {}
 
-    json ok(const std::string& cmd) {
-        json r = p.send(cmd);
-        EXPECT_TRUE(r["ok"]) << cmd << " -> " << r;
-        return r;
-    }
+    json ok(const std::string& cmd) { return testsupport::ok(p, cmd); }
     json state() { return ok("state"); }
     // True once the first scene has opened the lobby, the only way to the table.
     bool lobby() { return p.send("until screen=GameMenu 30")["ok"].get<bool>(); }
     std::string text(const std::string& name) { return ok("get " + name)["text"]; }
     bool visible(const std::string& name) { return ok("get " + name)["visible"]; }
-    std::string saved(const std::string& key) {
-        json e = ok("store")["entries"];
-        if (!e.contains(key)) return "<missing>";
-        if (e[key].contains("string")) return e[key]["string"];
-        return std::to_string(e[key]["int"].get<long long>());
-    }
+    std::string saved(const std::string& key) { return testsupport::SavedEntry(p, key); }
     bool logHas(const std::string& line) {
         json lines = ok("log")["lines"];
         for (auto& l : lines) {

@@ -159,4 +159,12 @@ inline nlohmann::json ok(DriverProcess& p, const std::string& command) {
     return r;
 }
 
+// The saved entry under key as text (an integer entry in decimal), or "<missing>".
+inline std::string SavedEntry(DriverProcess& p, const std::string& key) {
+    nlohmann::json e = ok(p, "store")["entries"];
+    if (!e.contains(key)) return "<missing>";
+    if (e[key].contains("string")) return e[key]["string"];
+    return std::to_string(e[key]["int"].get<long long>());
+}
+
 }  // namespace testsupport

@@ -18,6 +18,17 @@ void AdSchedule::after(float delay, std::function<void()> fn) {
 
 bool AdSchedule::reached(float time) const { return engine_.time() + kClockSlack >= time; }
 
+bool AdSchedule::closeAllowed(AdBehaviour behaviour, float openedAt, float length) const {
+    switch (behaviour) {
+        case AdBehaviour::Hang:
+            return false;
+        case AdBehaviour::Skip:
+            return true;
+        default:
+            return reached(openedAt + length);
+    }
+}
+
 AdBehaviour AdSchedule::behaviour(const std::string& format) const {
     const AdSettings* settings = engine_.service<AdSettings>();
     return settings ? settings->behaviour(format) : AdBehaviour::Fill;

@@ -28,6 +28,9 @@ public:
     size_t pending() const { return events_.size(); }
     // True once the frame clock has reached the given time.
     bool reached(float time) const;
+    // Whether the viewer may close a full-screen ad shown with this behaviour at openedAt: a
+    // skippable ad at once, a filled one once it has run its length, a hanging one never.
+    bool closeAllowed(AdBehaviour behaviour, float openedAt, float length) const;
     // How the settings say a format behaves right now.
     AdBehaviour behaviour(const std::string& format) const;
 

@@ -294,15 +294,7 @@ void PrimaryAdSim::endShow(uint64_t serial, bool earned) {
 }
 
 bool PrimaryAdSim::closeAvailable() const {
-    if (!shown_) return false;
-    switch (shown_->behaviour) {
-        case AdBehaviour::Hang:
-            return false;
-        case AdBehaviour::Skip:
-            return true;
-        default:
-            return schedule_.reached(shown_->openedAt + kWindowAdLength);
-    }
+    return shown_ && schedule_.closeAllowed(shown_->behaviour, shown_->openedAt, kWindowAdLength);
 }
 
 bool PrimaryAdSim::clickShownAd() {

@@ -134,15 +134,7 @@ void VideoAdSim::endShow(VideoAdCompletion state) {
 }
 
 bool VideoAdSim::closeAvailable() const {
-    if (!shown_) return false;
-    switch (shown_->behaviour) {
-        case AdBehaviour::Hang:
-            return false;
-        case AdBehaviour::Skip:
-            return true;
-        default:
-            return schedule_.reached(shown_->openedAt + kWindowAdLength);
-    }
+    return shown_ && schedule_.closeAllowed(shown_->behaviour, shown_->openedAt, kWindowAdLength);
 }
 
 bool VideoAdSim::clickShownAd() {
