@@ -6,7 +6,7 @@
 #
 #   bench/measure-window.sh [CARDROOM_BINARY]      (default build/release/cardroom)
 #
-# Needs Xvfb and xdotool; Aisleriot (/usr/games/sol) is measured when it is installed.
+# Needs Xvfb, xdotool and xdpyinfo (Debian: xvfb xdotool x11-utils); Aisleriot (/usr/games/sol) is measured when it is installed.
 set -euo pipefail
 
 BIN=${1:-build/release/cardroom}
