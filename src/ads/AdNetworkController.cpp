@@ -69,6 +69,7 @@ void AdNetworkController::HandleInitCompleteAction(const plat::InitializationSta
     s->ExecuteInUpdate(guard([this] {
         AppOpenAdManager& manager = AppOpenAdManager::Instance();
         manager.UseSdk(sdk());
+        manager.UseClock(engine().utcClock());
         // The app-open identifier is used exactly as configured.
         manager.LoadAd(android_OpenAds);
         RequestInterstitial();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/PrimaryAdSdk.h"
 
 class AppOpenAdManager {
@@ -34,11 +35,16 @@ public:
     // 0 nothing shown yet, 1 asked to show, 2 opened, 3 closed, 4 failed to open, 99 nothing to
     // show, 999 the last load failed.
     int32_t NowShowStep = 0;
-    // The current UTC time; a test puts its own clock here.
+    // The current UTC time: the engine's UTC clock once UseClock gave it, else the system's; a
+    // test puts its own clock here.
     std::function<Clock::time_point()> UtcNow = [] { return Clock::now(); };
 
     // The SDK the loads go to.
     void UseSdk(plat::PrimaryAdSdk* sdk) { sdk_ = sdk; }
+    // The clock the age of the held ad is measured on; it outlives the manager (the engine's).
+    void UseClock(const plat::UtcClock& clock) {
+        UtcNow = [&clock] { return clock.utcNow(); };
+    }
 
     int IsShowIngAd() const { return NowShowStep; }
     // An ad is held and it finished loading less than four hours ago.

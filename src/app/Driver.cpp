@@ -11,6 +11,7 @@
 #include "ads/Ads.h"
 #include "ads/AppOpenAdManager.h"
 #include "ads/VideoAdNetwork.h"
+#include "app/GameHost.h"
 #include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -55,22 +56,9 @@ std::string findError(const std::string& name, size_t count) {
 
 }  // namespace
 
-Driver::Driver(plat::Engine& engine, plat::Display& display, plat::AdSettings& ads, int fps)
-    : engine_(engine), display_(display), ads_(ads), fps_(fps) {
-    sink_ = plat::addLogSink([this](plat::LogLevel level, std::string_view text) {
-        logLines_.emplace_back(level == plat::LogLevel::Error, std::string(text));
-    });
-}
+Driver::Driver(GameHost& host) : host_(host), engine_(host.engine()) {}
 
-Driver::~Driver() { plat::removeLogSink(sink_); }
-
-double Driver::time() const { return static_cast<double>(frames_) / fps_; }
-
-void Driver::stepFrame() {
-    ++frames_;
-    engine_.runFrame(time());
-    display_.draw(engine_);
-}
+Driver::~Driver() = default;
 
 std::string Driver::handle(const std::string& line) {
     std::string trimmed = line;
@@ -178,7 +166,7 @@ json Driver::run(const std::vector<std::string>& w) {
         if (w.size() == 2 && (!parseInt64(w[1], n) || n < 1 || n > 10000000)) {
             return fail("step takes a number of frames from 1 to 10000000.");
         }
-        for (long long i = 0; i < n && !quit_; ++i) stepFrame();
+        host_.step(static_cast<uint64_t>(n));
         return frameReply();
     }
     if (cmd == "advance") {
@@ -186,10 +174,7 @@ json Driver::run(const std::vector<std::string>& w) {
         if (w.size() != 2 || !parseDouble(w[1], s) || s < 0 || s > 1e6) {
             return fail("advance takes a number of seconds from 0 to 1000000.");
         }
-        double start = time();
-        do {
-            stepFrame();
-        } while (time() - start < s - 1e-9);
+        host_.advance(s);
         return frameReply();
     }
     if (cmd == "until") {
@@ -200,17 +185,11 @@ json Driver::run(const std::vector<std::string>& w) {
         }
         std::string error;
         if (!condition(w[1], error, false)) return fail(error);
-        double start = time();
-        while (true) {
-            stepFrame();
-            if (condition(w[1], error, true)) return frameReply();
-            if (time() - start >= limit - 1e-9) {
-                json r = fail(fmt::format("{} did not hold within {} seconds.", w[1], limit));
-                r["frame"] = engine_.frame();
-                r["time"] = engine_.time();
-                return r;
-            }
-        }
+        if (host_.until([&] { return condition(w[1], error, true); }, limit)) return frameReply();
+        json r = fail(fmt::format("{} did not hold within {} seconds.", w[1], limit));
+        r["frame"] = engine_.frame();
+        r["time"] = engine_.time();
+        return r;
     }
     if (cmd == "click") {
         if (w.size() != 2) return fail("click takes one element name.");
@@ -262,9 +241,16 @@ json Driver::run(const std::vector<std::string>& w) {
     if (cmd == "log") {
         if (w.size() != 1) return fail("log takes nothing.");
         json lines = json::array();
-        for (auto& [err, text] : logLines_) lines.push_back(json{{"level", err ? "error" : "info"}, {"text", text}});
-        logLines_.clear();
-        return json{{"ok", true}, {"lines", lines}};
+        uint64_t dropped = 0;
+        if (plat::LogBuffer* log = host_.log()) {
+            for (auto& line : log->take(dropped)) {
+                lines.push_back(json{{"level", line.level == plat::LogLevel::Error ? "error" : "info"},
+                                     {"text", line.text}});
+            }
+        }
+        // Only the newest lines are kept between two log commands; dropped says how many older
+        // ones were let go.
+        return json{{"ok", true}, {"lines", lines}, {"dropped", dropped}};
     }
     if (cmd == "deck") {
         static const std::string ranks = "A23456789TJQK";
@@ -286,7 +272,7 @@ json Driver::run(const std::vector<std::string>& w) {
     if (cmd == "ads") {
         if (w.size() != 2) return fail("ads takes one settings text, e.g. video.rewarded=skip.");
         std::string error;
-        if (!ads_.apply(w[1], error)) return fail(error);
+        if (!host_.adSettings().apply(w[1], error)) return fail(error);
         return json{{"ok", true}};
     }
     if (cmd == "app") {
@@ -299,7 +285,7 @@ json Driver::run(const std::vector<std::string>& w) {
     if (cmd == "shot") {
         if (w.size() != 2) return fail("shot takes one file name.");
         std::string error;
-        if (!display_.saveScreenshot(w[1], error)) return fail(error);
+        if (!host_.display().saveScreenshot(w[1], error)) return fail(error);
         return json{{"ok", true}, {"path", w[1]}};
     }
     if (cmd == "quit") {

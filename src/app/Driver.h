@@ -10,16 +10,17 @@
 
 namespace plat {
 class Engine;
-class Display;
 class Element;
-class AdSettings;
 }  // namespace plat
 
 namespace app {
 
+class GameHost;
+
 class Driver {
 public:
-    Driver(plat::Engine& engine, plat::Display& display, plat::AdSettings& ads, int fps);
+    // Drives the host's game; the host keeps the log lines the log command reports.
+    explicit Driver(GameHost& host);
     ~Driver();
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
@@ -28,9 +29,6 @@ public:
     // (an empty line, a comment).
     std::string handle(const std::string& line);
     bool quitRequested() const { return quit_; }
-    // Runs one frame of the virtual clock and draws it.
-    void stepFrame();
-    double time() const;
 
     // The game's state as the driver's state command reports it.
     static nlohmann::json StateJson(plat::Engine& engine);
@@ -40,14 +38,9 @@ private:
     nlohmann::json run(const std::vector<std::string>& words);
     bool condition(const std::string& cond, std::string& error, bool check);
 
+    GameHost& host_;
     plat::Engine& engine_;
-    plat::Display& display_;
-    plat::AdSettings& ads_;
-    int fps_;
-    uint64_t frames_ = 0;
     bool quit_ = false;
-    int sink_ = 0;
-    std::vector<std::pair<bool, std::string>> logLines_;  // (is error, text)
 };
 
 }  // namespace app

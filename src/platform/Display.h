@@ -1,6 +1,6 @@
 #pragma once
 // The window side of a backend: drawing after each frame, screenshots and window events.
-// The headless backend has none of these and uses NullDisplay.
+// The headless backend has none of these and uses its NullDisplay.
 
 #include <string>
 
@@ -17,16 +17,6 @@ public:
     virtual bool saveScreenshot(const std::string& file, std::string& error) = 0;
     // Handles window events (input becomes engine posts); false once the window was closed.
     virtual bool pumpEvents(Engine& engine) = 0;
-};
-
-class NullDisplay : public Display {
-public:
-    void draw(Engine&) override {}
-    bool saveScreenshot(const std::string&, std::string& error) override {
-        error = "Screenshots need a window: run with --driver.";
-        return false;
-    }
-    bool pumpEvents(Engine&) override { return true; }
 };
 
 }  // namespace plat

@@ -18,6 +18,7 @@
 #include "platform/AppState.h"
 #include "platform/Audio.h"
 #include "platform/Behaviour.h"
+#include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/Element.h"
 #include "platform/KeyValueStore.h"
@@ -33,6 +34,8 @@ struct EngineServices {
     KeyValueStore* store = nullptr;
     AudioBackend* audio = nullptr;
     Device* device = nullptr;
+    // UTC time; the system's clock when none is given.
+    UtcClock* clock = nullptr;
 };
 
 class Engine {
@@ -106,6 +109,12 @@ public:
     Random& random() { return random_; }
     TweenService& tweens() { return tweens_; }
     AppStateNotifier& appState() { return appState_; }
+    // UTC time as the game reads it: the system's in the window, the virtual clock's under the
+    // driver.
+    const UtcClock& utcClock() const {
+        if (services_.clock) return *services_.clock;
+        return systemClock_;
+    }
     const BehaviourRegistry& registry() const { return *services_.registry; }
     // Replaces the store (the app picks the store from its options before the game starts).
     void setStore(KeyValueStore* store) { services_.store = store; }
@@ -141,6 +150,7 @@ private:
     std::unique_ptr<Element> takeOwnership(Element& e);
 
     EngineServices services_;
+    SystemUtcClock systemClock_;
     Random random_;
     TweenService tweens_;
     AppStateNotifier appState_;

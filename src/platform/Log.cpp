@@ -49,4 +49,24 @@ void clearLogSinks() { sinks().clear(); }
 void logDebug(std::string_view text) { write(LogLevel::Debug, text); }
 void logError(std::string_view text) { write(LogLevel::Error, text); }
 
+LogBuffer::LogBuffer(size_t capacity) : capacity_(capacity > 0 ? capacity : 1) {
+    sink_ = addLogSink([this](LogLevel level, std::string_view text) {
+        if (lines_.size() == capacity_) {
+            lines_.pop_front();
+            ++dropped_;
+        }
+        lines_.push_back({level, std::string(text)});
+    });
+}
+
+LogBuffer::~LogBuffer() { removeLogSink(sink_); }
+
+std::vector<LogBuffer::Line> LogBuffer::take(uint64_t& dropped) {
+    std::vector<Line> out(std::make_move_iterator(lines_.begin()), std::make_move_iterator(lines_.end()));
+    lines_.clear();
+    dropped = dropped_;
+    dropped_ = 0;
+    return out;
+}
+
 }  // namespace plat

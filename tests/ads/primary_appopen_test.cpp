@@ -21,7 +21,7 @@ struct ManagerRig {
         }
         h.primaryAds->Initialize(nullptr);
         h.step();
-        manager.UseSdk(h.primaryAds.get());
+        manager.UseSdk(h.primaryAds);
         manager.UtcNow = [this] { return now; };
     }
     void load(const std::string& unit = "unit/app-open") {

@@ -45,6 +45,7 @@ TEST(DriverTest, AnswersEveryCommandWithOneJsonLine) {
     json log = p.send("log");
     EXPECT_TRUE(log["ok"]);
     EXPECT_TRUE(log["lines"].is_array());
+    EXPECT_EQ(log["dropped"], 0);
 
     for (const char* wrong : {"bogus", "step 0", "step 10000001", "step x", "advance -1", "until nonsense",
                               "get", "click", "deck Z9", "deck A1 A1", "ads video.rewarded=maybe", "app sideways",

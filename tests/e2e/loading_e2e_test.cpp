@@ -175,3 +175,38 @@ TEST(LoadingE2E, TheBannerOrderReachesTheBanner) {
     ok(p, "quit");
     EXPECT_EQ(p.finish(), 0);
 }
+
+// The app-open ad's age is measured on the driver's clock: an ad loaded in the lobby is too old
+// to show once more than four hours of frame clock have passed in the background.
+struct AgeCase {
+    const char* name;
+    const char* advance;
+    int step;
+    const char* logged;
+};
+
+class AppOpenAgeE2E : public ::testing::TestWithParam<AgeCase> {};
+
+TEST_P(AppOpenAgeE2E, TheAdsAgeFollowsTheFrameClock) {
+    const AgeCase& c = GetParam();
+    DriverProcess p({"--headless"});
+    ok(p, "until screen=GameMenu 40");
+    // The ad shown at start was closed and a new one loads 0.5 s later.
+    ok(p, "advance 1");
+    ok(p, "log");
+    ok(p, "app background");
+    ok(p, c.advance);
+    ok(p, "app foreground");
+    EXPECT_EQ(ok(p, "state")["app_open_step"], c.step);
+    json log = ok(p, "log");
+    bool logged = false;
+    for (auto& l : log["lines"]) logged |= l["text"] == c.logged;
+    EXPECT_TRUE(logged) << c.logged;
+    ok(p, "quit");
+    EXPECT_EQ(p.finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, AppOpenAgeE2E,
+                         ::testing::Values(AgeCase{"JustOverFourHours", "advance 14410", 99, "App open ad is not ready yet."},
+                                           AgeCase{"JustUnderFourHours", "advance 14300", 1, "Showing app open ad."}),
+                         [](const ::testing::TestParamInfo<AgeCase>& info) { return std::string(info.param.name); });

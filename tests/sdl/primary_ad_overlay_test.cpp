@@ -51,7 +51,7 @@ protected:
     }
     void TearDown() override {
         canvas->scene().setOverlay(nullptr);
-        engine().setService<plat::PrimaryAdSdk>(harness.primaryAds.get());
+        engine().setService<plat::PrimaryAdSdk>(harness.primaryAds);
         overlay.reset();
         ad.reset();
         banner.reset();
@@ -303,7 +303,7 @@ TEST_F(PrimaryPanels, AHangingVideoOffersTheSameWayOut) {
     harness.step(2);
     EXPECT_FALSE(overlay->active());
     EXPECT_EQ(listener.state, plat::VideoAdCompletion::Skipped);
-    engine().setService<plat::VideoAdSdk>(harness.videoAds.get());
+    engine().setService<plat::VideoAdSdk>(harness.videoAds);
 }
 
 // ---- the banner ----

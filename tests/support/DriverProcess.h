@@ -72,6 +72,7 @@ public:
             throw std::runtime_error("not a JSON reply to \"" + line + "\": " + reply);
         }
     }
+    pid_t pid() const { return pid_; }
     // Sends raw text without waiting for a reply.
     void sendRaw(const std::string& text) { (void)!write(in_, text.data(), text.size()); }
     // Closes standard input and waits for the exit code.

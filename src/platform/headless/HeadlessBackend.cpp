@@ -13,7 +13,9 @@ void HeadlessAudio::play(int channel, const Clip& clip, bool loop, float volume)
     c.loop = loop;
     c.volume = volume;
     c.playing = true;
+    if (history_.size() == kHistoryLength) history_.pop_front();
     history_.push_back(clip.name);
+    ++started_;
 }
 
 void HeadlessAudio::stop(int channel) {

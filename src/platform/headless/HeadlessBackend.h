@@ -1,6 +1,9 @@
 #pragma once
 // Headless services: audio that only keeps state, and a device that records what it was asked.
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +15,8 @@ namespace plat {
 
 class HeadlessAudio : public AudioBackend {
 public:
+    // How many of the newest started clips history() keeps; a long run stays within a fixed size.
+    static constexpr size_t kHistoryLength = 1000;
     struct Channel {
         std::string clip;
         bool loop = false;
@@ -26,12 +31,15 @@ public:
     bool paused() const override { return paused_; }
     void release(int channel) override { channels_.erase(channel); }
     const std::map<int, Channel>& channels() const { return channels_; }
-    // Names of the clips started, in order.
-    const std::vector<std::string>& history() const { return history_; }
+    // Names of the newest clips started, oldest first (at most kHistoryLength).
+    const std::deque<std::string>& history() const { return history_; }
+    // How many clips were started in all.
+    uint64_t started() const { return started_; }
 
 private:
     std::map<int, Channel> channels_;
-    std::vector<std::string> history_;
+    std::deque<std::string> history_;
+    uint64_t started_ = 0;
     bool paused_ = false;
 };
 

@@ -1,0 +1,138 @@
+#include "app/GameHost.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "ads/AppOpenAdManager.h"
+#include "platform/WindowBackend.h"
+#include "platform/adsim/PrimaryAdSim.h"
+#include "platform/adsim/VideoAdSim.h"
+
+namespace app {
+
+std::string ResourceRoot() {
+    const char* env = std::getenv("CARDROOM_RESOURCES");
+    if (env && *env) return env;
+    return CR_RESOURCE_DIR;
+}
+
+GameHost::GameHost(HostOptions options)
+    : options_(std::move(options)),
+      clock_(options_.fps),
+      headlessDevice_(options_.language),
+      resources_(options_.resources) {
+    if (options_.keepLog) log_ = std::make_unique<plat::LogBuffer>();
+    openStore();
+    if (options_.window) {
+        plat::WindowOptions wo;
+        wo.language = options_.language;
+        wo.driver = options_.virtualClock;
+        std::string error;
+        if (!options_.window->init(wo, error)) throw HostError(error, 1);
+    }
+    display_ = options_.window ? &options_.window->display() : &nullDisplay_;
+    device_ = options_.window ? &options_.window->device() : &headlessDevice_;
+    plat::AudioBackend* audio = options_.window ? &options_.window->audio() : &headlessAudio_;
+    plat::UtcClock* utc = options_.virtualClock ? static_cast<plat::UtcClock*>(&clock_) : &systemClock_;
+
+    ResetAllStatics();
+    RegisterGameBehaviours(registry_);
+    engine_ = std::make_unique<plat::Engine>(
+        plat::EngineServices{&resources_, &registry_, store_, audio, device_, utc}, options_.seed);
+    engine_->setService<plat::AdSettings>(&adSettings_);
+    // On the virtual clock a shown ad ends by itself; in the window the person closes it with
+    // the close button the window draws on the ad's panel.
+    videoAds_ = std::make_unique<plat::VideoAdSim>(*engine_, options_.virtualClock);
+    engine_->setService<plat::VideoAdSdk>(videoAds_.get());
+    primaryAds_ = std::make_unique<plat::PrimaryAdSim>(*engine_, options_.virtualClock);
+    engine_->setService<plat::PrimaryAdSdk>(primaryAds_.get());
+}
+
+GameHost::~GameHost() {
+    // The stand-in ad networks go first, as they are hooked into the engine's frame; then the
+    // app-open ad they loaded, the game, and the game's static state.
+    engine_->setService<plat::VideoAdSdk>(nullptr);
+    videoAds_.reset();
+    AppOpenAdManager::ResetStatics();
+    engine_->setService<plat::PrimaryAdSdk>(nullptr);
+    primaryAds_.reset();
+    engine_.reset();
+    ResetAllStatics();
+    sqliteStore_.reset();
+    memoryStore_.reset();
+}
+
+GameHost::LockFd::~LockFd() {
+    // The kernel releases the lock on any exit too, so a crash never leaves the folder locked.
+    if (fd >= 0) ::close(fd);
+}
+
+void GameHost::openStore() {
+    if (options_.dataDir.empty()) {
+        memoryStore_ = std::make_unique<plat::MemoryStore>();
+        store_ = memoryStore_.get();
+        return;
+    }
+    const std::string& dir = options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) throw HostError(fmt::format("--data-dir: cannot create {}: {}", dir, ec.message()), 2);
+    // One game per data directory: the lock is taken before any store is opened, so a second
+    // game never reads or writes a store the first one is using.
+    std::string lockFile = dir + "/" + kLockFile;
+    lock_.fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock_.fd < 0) {
+        throw HostError(fmt::format("--data-dir: cannot open the lock file {}: {}", lockFile, std::strerror(errno)),
+                        1);
+    }
+    if (::flock(lock_.fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        if (err == EWOULDBLOCK) {
+            throw HostError(fmt::format("the data directory {} is in use by another cardroom", dir), 1);
+        }
+        throw HostError(fmt::format("--data-dir: cannot lock {}: {}", lockFile, std::strerror(err)), 1);
+    }
+    try {
+        sqliteStore_ = std::make_unique<plat::SqliteStore>(dir + "/" + kStoreFile);
+    } catch (const std::exception& e) {
+        throw HostError(e.what(), 1);
+    }
+    store_ = sqliteStore_.get();
+}
+
+plat::Element* GameHost::boot(const std::string& scene) { return BootGame(*engine_, scene); }
+
+void GameHost::runFrame() {
+    engine_->runFrame(clock_.tick());
+    display_->draw(*engine_);
+}
+
+void GameHost::step(uint64_t n) {
+    for (uint64_t i = 0; i < n; ++i) runFrame();
+}
+
+void GameHost::advance(double seconds) {
+    double start = clock_.seconds();
+    do {
+        runFrame();
+    } while (clock_.seconds() - start < seconds - 1e-9);
+}
+
+bool GameHost::until(const std::function<bool()>& done, double maxSeconds) {
+    double start = clock_.seconds();
+    while (true) {
+        runFrame();
+        if (done()) return true;
+        if (clock_.seconds() - start >= maxSeconds - 1e-9) return false;
+    }
+}
+
+}  // namespace app
