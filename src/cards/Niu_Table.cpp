@@ -1,0 +1,172 @@
+#include "cards/Niu_Table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "cards/Niu_Data.h"
+#include "platform/Random.h"
+
+namespace niu_table {
+
+namespace {
+
+int64_t saturatingAdd(int64_t a, int64_t b) {
+    int64_t out = 0;
+    if (__builtin_add_overflow(a, b, &out)) {
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    }
+    return out;
+}
+
+int64_t saturatingSub(int64_t a, int64_t b) {
+    int64_t out = 0;
+    if (__builtin_sub_overflow(a, b, &out)) {
+        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    }
+    return out;
+}
+
+// Counts the thresholds at or below the strength moved by the variety (a draw in [0, 100)).
+int stepsPassed(double strength, int variety, double first, double step, int maxSteps) {
+    const double s = strength + (std::clamp(variety, 0, 99) - 49.5) / 99.0;
+    if (s < first) return 0;
+    return std::min(maxSteps, 1 + static_cast<int>(std::floor((s - first) / step)));
+}
+
+}  // namespace
+
+int64_t Stake(int gameBet, int grab, int bet) { return static_cast<int64_t>(gameBet) * grab * bet; }
+
+int64_t BankerWorstCase(int gameBet, int grab) {
+    return static_cast<int64_t>(kSeats - 1) * kMaxBet * kMaxRate * Stake(gameBet, grab, 1);
+}
+
+bool GrabEnabled(int64_t balance, int gameBet, int grab) {
+    if (grab == 0) return true;
+    if (grab < 0 || grab > kMaxGrab) return false;
+    return balance >= BankerWorstCase(gameBet, grab);
+}
+
+bool BetEnabled(int64_t balance, int gameBet, int grab, int bet) {
+    if (bet == 1) return true;
+    if (bet < 1 || bet > kMaxBet) return false;
+    return balance >= kMaxRate * Stake(gameBet, grab, bet);
+}
+
+bool CanStartRound(int64_t balance, int gameBet) { return balance >= static_cast<int64_t>(kMaxRate) * gameBet; }
+
+int TiedSeats(const std::array<int, kSeats>& bids) {
+    const int top = *std::max_element(bids.begin(), bids.end());
+    if (top <= 0) return 0;
+    return static_cast<int>(std::count(bids.begin(), bids.end(), top));
+}
+
+Banker ChooseBanker(const std::array<int, kSeats>& bids, int lastBanker, int tieDraw) {
+    const int top = *std::max_element(bids.begin(), bids.end());
+    if (top <= 0) {
+        const int last = std::clamp(lastBanker, 0, kSeats - 1);
+        return {(last + 1) % kSeats, 1};
+    }
+    const int tied = TiedSeats(bids);
+    int pick = std::clamp(tieDraw, 0, tied - 1);
+    for (int s = 0; s < kSeats; ++s) {
+        if (bids[static_cast<size_t>(s)] != top) continue;
+        if (pick-- == 0) return {s, std::min(top, kMaxGrab)};
+    }
+    return {0, 1};  // not reached: some seat holds the top bid
+}
+
+double Strength(std::span<const CARDINFO, 4> own) {
+    // The seat's four cards in places 0..3 and each unseen card in turn in place 4.
+    std::array<CARDINFO, 52> deck{};
+    Niu_Data::InitCard(deck);
+    std::array<CARDINFO, 5> hand{};
+    std::copy(own.begin(), own.end(), hand.begin());
+    CARDRESULT cr;
+    int total = 0, seen = 0;
+    for (const CARDINFO& c : deck) {
+        if (std::any_of(own.begin(), own.end(), [&](const CARDINFO& o) { return o.Num == c.Num; })) continue;
+        hand[4] = c;
+        Niu_Data::Get_Result(hand, cr, 0);
+        total += cr.NiuType + Niu_Data::Get_Rate(cr.NiuType);
+        ++seen;
+    }
+    return seen > 0 ? static_cast<double>(total) / seen : 0.0;
+}
+
+int ComputerGrab(double strength, int variety) { return stepsPassed(strength, variety, 6.5, 0.5, kMaxGrab); }
+
+int ComputerBet(double strength, int variety) { return 1 + stepsPassed(strength, variety, 5.5, 0.75, kMaxBet - 1); }
+
+int32_t RoundResult::rate(int seat) const {
+    const CARDRESULT& h = hands[static_cast<size_t>(seat)];
+    return h.WinRate != 0 ? h.WinRate : h.LoseRate;
+}
+
+RoundResult Settle(std::span<const CARDINFO, kDealCards> deal, Banker banker,
+                   const std::array<int32_t, kSeats>& stakes) {
+    RoundResult r;
+    r.banker = banker;
+    r.stakes = stakes;
+    for (int p = 0; p < kSeats; ++p) {
+        CARDRESULT& h = r.hands[static_cast<size_t>(p)];
+        Niu_Data::Get_Result(deal, h, p);
+        Niu_Data::SoftCard_Max(deal, h, p);
+        h.Bet = p == banker.seat ? 0 : stakes[static_cast<size_t>(p)];
+    }
+    r.hands[static_cast<size_t>(banker.seat)].WinScore = 0;
+    for (int p = 0; p < kSeats; ++p) {
+        if (p != banker.seat) Niu_Data::Get_Compare(r.hands, banker.seat, p);
+    }
+    for (int p = 0; p < kSeats; ++p) {
+        const int32_t s = r.score(p);
+        if (p != banker.seat && s < 0) r.flights.push_back({p, banker.seat, -s});
+    }
+    for (int p = 0; p < kSeats; ++p) {
+        const int32_t s = r.score(p);
+        if (p != banker.seat && s > 0) r.flights.push_back({banker.seat, p, s});
+    }
+    return r;
+}
+
+int64_t PlayerCredit(const Transfer& flight, bool playerBanks, int32_t playerStake) {
+    if (flight.to != 0) return 0;
+    return playerBanks ? flight.amount : saturatingAdd(flight.amount, playerStake);
+}
+
+int64_t PlayerBalanceAfter(int64_t balance, const Transfer& flight, bool playerBanks, int32_t playerStake) {
+    int64_t out = balance;
+    if (flight.to == 0) out = saturatingAdd(out, PlayerCredit(flight, playerBanks, playerStake));
+    if (flight.from == 0) {
+        // A non-banker's stake already left the balance and pays for that much of the loss.
+        const int64_t owed = playerBanks ? flight.amount : std::max<int64_t>(0, flight.amount - int64_t{playerStake});
+        out = std::max<int64_t>(0, saturatingSub(out, owed));
+    }
+    return out;
+}
+
+RoundResult PlayComputerRound(plat::Random& rng, int gameBet, int lastBanker) {
+    std::array<CARDINFO, 52> deck{};
+    Niu_Data::InitCard(deck);
+    Niu_Data::RandomCard(deck, rng);
+    std::span<const CARDINFO, kDealCards> deal(deck.data(), kDealCards);
+
+    std::array<double, kSeats> strength{};
+    std::array<int, kSeats> bids{};
+    for (int p = 0; p < kSeats; ++p) {
+        strength[static_cast<size_t>(p)] = Strength(std::span<const CARDINFO, 4>(deck.data() + 5 * p, 4));
+        bids[static_cast<size_t>(p)] = ComputerGrab(strength[static_cast<size_t>(p)], rng.range(0, 100));
+    }
+    const int tied = TiedSeats(bids);
+    const Banker banker = ChooseBanker(bids, lastBanker, tied > 1 ? rng.range(0, tied) : 0);
+    std::array<int32_t, kSeats> stakes{};
+    for (int p = 0; p < kSeats; ++p) {
+        if (p == banker.seat) continue;
+        const int bet = ComputerBet(strength[static_cast<size_t>(p)], rng.range(0, 100));
+        stakes[static_cast<size_t>(p)] = static_cast<int32_t>(Stake(gameBet, banker.multiple, bet));
+    }
+    return Settle(deal, banker, stakes);
+}
+
+}  // namespace niu_table
