@@ -20,10 +20,7 @@ void Niu_Data::InitCard(std::span<CARDINFO> AllPa) {
 }
 
 void Niu_Data::RandomCard(std::span<CARDINFO> AllPa, plat::Random& rng) {
-    for (size_t i = 0; i < 52; ++i) {
-        size_t j = static_cast<size_t>(rng.range(0, 52));
-        if (j != i) std::swap(AllPa[i], AllPa[j]);
-    }
+    Shuffle(AllPa.first(52), [&rng](int n) { return rng.range(0, n); });
     auto rigged = rng.takeDeckOverride();
     if (!rigged) return;
     // Rigged cards first, in the order given; the others keep their shuffled order after them.

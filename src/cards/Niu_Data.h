@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "cards/CardTypes.h"
 
@@ -16,10 +17,21 @@ class Niu_Data {
 public:
     // Lays the 52 cards into places 0..51 in card-number order; later places are left alone.
     static void InitCard(std::span<CARDINFO> AllPa);
-    // Shuffles places 0..51 with 52 draws from rng (one per place, each over the whole deck).
-    // When the driver has rigged the next deck, the rigged cards are moved to the front in the
-    // order given and the rest keep their shuffled order.
+    // Shuffles places 0..51 so that every order is equally likely (Shuffle below, drawing from
+    // rng). When the driver has rigged the next deck, the rigged cards are moved to the front in
+    // the order given and the rest keep their shuffled order.
     static void RandomCard(std::span<CARDINFO> AllPa, plat::Random& rng);
+    // Fisher-Yates: for i from the last place down to 1, exchange places i and j, with j =
+    // draw(i + 1) uniform in [0, i]. Every sequence of draws gives a different order, so with a
+    // uniform draw every order is equally likely (exchanging each place with any place of the
+    // whole deck is not: n^n draw sequences cannot spread evenly over n! orders).
+    template <class T, class Draw>
+    static void Shuffle(std::span<T> places, Draw&& draw) {
+        for (size_t i = places.size(); i-- > 1;) {
+            size_t j = static_cast<size_t>(draw(static_cast<int>(i + 1)));
+            if (j != i) std::swap(places[i], places[j]);
+        }
+    }
 
     // NiuNiu rules.
     static std::array<std::array<int32_t, 7>, 10> CardData;

@@ -3,8 +3,8 @@
 #include "ads/AdBoard.h"
 #include "ads/Ads.h"
 #include "ads/VideoAdNetwork.h"
+#include "frontend/PlayFlow.h"
 #include "platform/Element.h"
-#include "table/Play2P_BJ21.h"
 
 void Cs_MsgTip::Bind(plat::Fields& f) {
     f.field("Tx_Note", Tx_Note);
@@ -73,19 +73,19 @@ void Cs_MsgTip::MyBTN_GO() {
             VideoAdInfo::Ads_Flow = "ShowAds_OK";
         }
     } else if (Go_Mode == "GoLobby02") {
-        Play2P_BJ21::ChangePlayFlow("PA_GoLobby");
+        if (table_) table_->ChangePlayFlow("PA_GoLobby");
     }
     CloseMsgTip();
 }
 
 void Cs_MsgTip::MyBTN_NO() {
     // The exit question hid the table's cards; saying no brings them back at its next frame.
-    if (Go_Mode == "GoLobby02") Play2P_BJ21::MainCardShow_sw = true;
+    if (Go_Mode == "GoLobby02" && table_) table_->SetMainCardShow(true);
     CloseMsgTip();
 }
 
 void Cs_MsgTip::MyBTN_OK() {
-    if (Go_Mode == "BJ21_ShowAD2P") Play2P_BJ21::ChangePlayFlow("PA_Ads_cnt01");
+    if (Go_Mode == "BJ21_ShowAD2P" && table_) table_->ChangePlayFlow("PA_Ads_cnt01");
     CloseMsgTip();
 }
 

@@ -9,6 +9,7 @@
 namespace plat {
 class Element;
 }
+class PlayFlow;
 
 class Cs_MsgTip : public plat::Behaviour {
 public:
@@ -24,6 +25,10 @@ public:
 
     void Bind(plat::Fields& f) override;
 
+    // The table whose flow the buttons move ("GoLobby02", "BJ21_ShowAD2P"). The table that shows
+    // the dialog sets itself here; without a table those routes only close the dialog.
+    void SetPlayFlow(PlayFlow* table) { table_ = table; }
+
     // Body, NO caption, GO caption, OK caption, mode. An empty caption hides its button. The
     // caller shows the dialog's element first.
     void SetText(const std::string& ShowWord, const std::string& _NO, const std::string& _GO, const std::string& _OK,
@@ -38,4 +43,5 @@ public:
 
 private:
     int Video_AdsMode = 0;
+    PlayFlow* table_ = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "frontend/PlayFlow.h"
 #include "platform/Element.h"
-#include "table/Play2P_BJ21.h"
 
 void Cs_OverShow::Bind(plat::Fields& f) {
     f.field("Txt_Bet", Txt_Bet);
@@ -19,5 +19,5 @@ void Cs_OverShow::Set_Show(int64_t bet, int64_t win, const std::string& mode) {
 
 void Cs_OverShow::Fun_Btn_Next() {
     // The panel stays up: it goes away with the table when the table reaches the lobby.
-    if (GoMode == "GoLobby_BJ21") Play2P_BJ21::ChangePlayFlow("Pa_GoLobby01");
+    if (GoMode == "GoLobby_BJ21" && table_) table_->ChangePlayFlow("Pa_GoLobby01");
 }

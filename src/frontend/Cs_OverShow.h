@@ -9,6 +9,7 @@
 namespace plat {
 class Element;
 }
+class PlayFlow;
 
 class Cs_OverShow : public plat::Behaviour {
 public:
@@ -16,10 +17,13 @@ public:
     plat::Element* Txt_win = nullptr;
 
     void Bind(plat::Fields& f) override;
+    // The table whose flow Next moves; the table that fills the panel sets itself here.
+    void SetPlayFlow(PlayFlow* table) { table_ = table; }
     void Set_Show(int64_t bet, int64_t win, const std::string& mode);
     void Fun_Btn_Next();
     const std::string& Mode() const { return GoMode; }
 
 private:
     std::string GoMode;
+    PlayFlow* table_ = nullptr;
 };

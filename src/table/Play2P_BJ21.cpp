@@ -17,6 +17,22 @@ void Play2P_BJ21::ChangePlayFlow(const std::string& ToGo) {
     Play_PA = ToGo;
 }
 
+namespace {
+
+class BJ21Flow final : public PlayFlow {
+public:
+    const std::string& PlayFlowState() const override { return Play2P_BJ21::Play_PA; }
+    void ChangePlayFlow(const std::string& ToGo) override { Play2P_BJ21::ChangePlayFlow(ToGo); }
+    void SetMainCardShow(bool sw) override { Play2P_BJ21::MainCardShow_sw = sw; }
+};
+
+}  // namespace
+
+PlayFlow& Play2P_BJ21::Flow() {
+    static BJ21Flow flow;
+    return flow;
+}
+
 void Play2P_BJ21::Bind(plat::Fields& f) {
     f.field("PlayerPa", PlayerPa);
     f.field("MaskCardItem", MaskCardItem);
@@ -292,5 +308,7 @@ const plat::Sprite* Play2P_BJ21::FaceOf(const CARDINFO& c) const {
 void Play2P_BJ21::ShowTip(const std::string& body, const std::string& no, const std::string& go, const std::string& ok,
                           const std::string& mode) {
     show(Tip, true);
-    if (Cs_Tip) Cs_Tip->SetText(body, no, go, ok, mode);
+    if (!Cs_Tip) return;
+    Cs_Tip->SetPlayFlow(&Flow());
+    Cs_Tip->SetText(body, no, go, ok, mode);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cards/CardTypes.h"
+#include "frontend/PlayFlow.h"
 #include "platform/Behaviour.h"
 
 namespace plat {
@@ -33,6 +34,9 @@ public:
 
     // Moves the flow machine to ToGo and logs the move.
     static void ChangePlayFlow(const std::string& ToGo);
+    // The table's flow as the shared dialogs see it. The flow lives in the static fields above,
+    // so one object serves every table screen (and a dialog tested without a table).
+    static PlayFlow& Flow();
 
     static constexpr int kSeats = 4;
     static constexpr int kPileSlots = 54;
@@ -188,7 +192,6 @@ public:
     // ---- showdown ----
     void Proc_Compare();
     void Show_Winner(int p1p2);
-    static int HandValue(const BJ21RESULT& H);
 
     // ---- chip flights ----
     void Show_FlyChips(int f, int t, int coins);

@@ -175,7 +175,10 @@ void Play2P_BJ21::Flow_Ads_cnt01() {
 void Play2P_BJ21::ShowOver_UI() {
     show(GameOverUI, true);
     if (!GameOverUI) return;
-    if (auto* over = GameOverUI->behaviour<Cs_OverShow>()) over->Set_Show(G_TotalBet, G_TotalWin, "GoLobby_BJ21");
+    if (auto* over = GameOverUI->behaviour<Cs_OverShow>()) {
+        over->SetPlayFlow(&Flow());
+        over->Set_Show(G_TotalBet, G_TotalWin, "GoLobby_BJ21");
+    }
 }
 
 void Play2P_BJ21::Flow_GoLobby02() {

@@ -1,5 +1,6 @@
 // The shuffle animation, the deal, sending single cards and scoring each hand on arrival.
 
+#include "cards/BJ21_Rules.h"
 #include "cards/Niu_Data.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
@@ -150,10 +151,9 @@ void Play2P_BJ21::DoSendOk(std::array<int, 4> ii) {
             for (int i = 0; i < PlayCnt; ++i) {
                 size_t s = static_cast<size_t>(i);
                 if (IsDe[s] || !GameResult[s].IsBJ21) continue;
-                int amount = User_Bet[s] * 3 / 2;
-                if (i == 0 && !IsDe[0]) amount += User_Bet[s];
-                GameResult[s].WinScore = amount;
-                Show_FlyChips(De_P1P2, i, amount);
+                const BJ21_Rules::Settlement pay = BJ21_Rules::BlackjackPayout(User_Bet[s], i == 0 && !IsDe[0]);
+                GameResult[s].WinScore = pay.winScore;
+                Show_FlyChips(De_P1P2, i, pay.toSeat);
             }
         }
     }
@@ -168,36 +168,29 @@ std::string Play2P_BJ21::PointLabel(const BJ21RESULT& R) {
 void Play2P_BJ21::Cul_BJ21(int p1p2, int inx) {
     size_t p = static_cast<size_t>(p1p2);
     BJ21RESULT& R = GameResult[p];
+    BJ21_Rules::Hand hand;
+    hand.afterSplit = R.IsSplite;
+    for (int k = 0; k <= inx && k < 5; ++k) hand = hand.With(R.card[static_cast<size_t>(k)].cValue);
     R.card_inx = inx;
-    R.BJ_Point = 0;
-    R.BJ_PointWith_A = 0;
-    for (int k = 0; k <= inx && k < 5; ++k) {
-        const CARDINFO& c = R.card[static_cast<size_t>(k)];
-        int v = static_cast<int>(c.ccValue);
-        R.BJ_Point += v;
-        // An ace counted as 11 stays 11: the alternative total is never reduced.
-        if (c.ccValue == 1.0f && R.BJ_PointWith_A + 11 <= 21) {
-            R.BJ_PointWith_A += 11;
-        } else {
-            R.BJ_PointWith_A += v;
-        }
-    }
+    R.BJ_Point = hand.hard;
+    R.BJ_PointWith_A = hand.withAces;
     if (inx <= 1 && IsDe[p]) {
         setText(at(Txt_CType, p1p2), "");
     } else {
         setText(at(Txt_CType, p1p2), PointLabel(R));
     }
-    if (R.BJ_Point >= 22) {
+    if (BJ21_Rules::IsBust(hand)) {
         R.IsBoom = true;
         if (!IsDe[p]) {
-            R.WinScore = -User_Bet[p];
-            Show_FlyChips(p1p2, De_P1P2, User_Bet[p]);
+            const BJ21_Rules::Settlement loss = BJ21_Rules::BustLoss(User_Bet[p]);
+            R.WinScore = loss.winScore;
+            Show_FlyChips(p1p2, De_P1P2, loss.toDealer);
         }
     }
-    if (inx == 1 && R.BJ_PointWith_A == 21) {
+    if (BJ21_Rules::IsBlackjack(hand)) {
         // Scored now; paid when the deal is complete and the dealer's hand is known.
         R.IsBJ21 = true;
-    } else if (inx == 4 && R.BJ_Point <= 21) {
+    } else if (BJ21_Rules::IsFiveCard(hand)) {
         R.Is5Dragon = true;
         if (Tip && !Act_5DragonItem.empty()) {
             plat::Element* fx = engine().instantiate(Act_5DragonItem);

@@ -1,5 +1,6 @@
 // The seats' turns: the player's action buttons, the computer's rules and the hand-over.
 
+#include "cards/BJ21_Rules.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "state/GsData.h"
@@ -31,10 +32,10 @@ void Play2P_BJ21::CK_MyPlayBtn() {
         return;
     }
     Set_BtnPlayMode(true);
-    bool canDouble = R.card_inx == 1 && !R.IsDouble && R.BJ_Point == 11 && !IsDe[0] && GsData::MyCoins >= User_Bet[0];
-    if (!canDouble) setInteractable(BTN_Double, false);
-    bool canSplit = !R.IsSplite && R.card_inx == 1 && R.card[0].cValue == R.card[1].cValue && !IsDe[0];
-    if (!canSplit) setInteractable(BTN_SpliteCard, false);
+    const BJ21_Rules::Hand hand = BJ21_Rules::HandOf(R);
+    if (!BJ21_Rules::DoubleAllowed(hand, R.IsDouble, IsDe[0], GsData::MyCoins, User_Bet[0]))
+        setInteractable(BTN_Double, false);
+    if (!BJ21_Rules::SplitAllowed(hand, R.IsSplite, IsDe[0])) setInteractable(BTN_SpliteCard, false);
     if (R.card_inx == 1 && !R.IsSplite) {
         if (plat::Element* pic = at(PlayerPa, 0)) pic->setSprite(FaceOf(PlayerCi[0]));
     }
@@ -111,8 +112,9 @@ void Play2P_BJ21::Flow_CallCard() {
     int n = NowPlay;
     size_t s = static_cast<size_t>(n);
     const BJ21RESULT& R = GameResult[s];
+    const bool standsAtOnce = BJ21_Rules::DealerStandsAtOnce(BJ21_Rules::HandOf(R));
     if (n != 0) {
-        if (IsDe[s] && R.BJ_Point >= 17) {
+        if (IsDe[s] && standsAtOnce) {
             Show_Winner(n);
             ChangePlayFlow("PA_ComPare");
         } else {
@@ -120,7 +122,7 @@ void Play2P_BJ21::Flow_CallCard() {
         }
         return;
     }
-    if (IsDe[0] && R.BJ_Point >= 17) {
+    if (IsDe[0] && standsAtOnce) {
         Show_Winner(0);
         ChangePlayFlow("PA_ComPare");
         Set_BtnPlayMode(false);
@@ -138,17 +140,17 @@ void Play2P_BJ21::Flow_CK_Point() {
     } else if (IsDe[s]) {
         ChangePlayFlow("PA_CallCard");
     } else if (n != 0) {
-        int r = engine().random().range(0, 100);
-        ChangePlayFlow(r >= 6 ? "PA_AI_CallCard" : "PA_ChangPlayer");
+        int r = engine().random().range(0, BJ21_Rules::kComputerRollRange);
+        ChangePlayFlow(BJ21_Rules::ComputerDecidesAgain(r) ? "PA_AI_CallCard" : "PA_ChangPlayer");
     } else {
-        ChangePlayFlow(R.BJ_Point <= 21 ? "PA_CallCard" : "PA_ChangPlayer");
+        ChangePlayFlow(BJ21_Rules::IsBust(BJ21_Rules::HandOf(R)) ? "PA_ChangPlayer" : "PA_CallCard");
     }
 }
 
 void Play2P_BJ21::Flow_AI_CallCard() {
     int n = NowPlay;
     const BJ21RESULT& R = GameResult[static_cast<size_t>(n)];
-    if ((R.BJ_PointWith_A >= 20 && R.BJ_PointWith_A <= 21) || R.BJ_Point >= 17 || R.card_inx >= 4) {
+    if (BJ21_Rules::ComputerStands(BJ21_Rules::HandOf(R))) {
         ChangePlayFlow("PA_ChangPlayer");
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -82,6 +83,66 @@ TEST(DeckTest, ARiggedDeckPutsItsCardsFirstAndIsUsedOnce) {
     Niu_Data::InitCard(deck);
     Niu_Data::RandomCard(deck, rng);
     EXPECT_FALSE(deck[0].Num == 1 && deck[1].Num == 23 && deck[2].Num == 52);
+}
+
+// Pearson's statistic of observed counts against one expected count per cell.
+double ChiSquare(const std::vector<int>& counts, double expected) {
+    double chi = 0;
+    for (int c : counts) chi += (c - expected) * (c - expected) / expected;
+    return chi;
+}
+
+TEST(FairShuffleTest, EveryCardIsEquallyLikelyAtEveryPlace) {
+    constexpr int kShuffles = 20000;
+    // The 99.99th percentile of the chi-square distribution with 51 degrees of freedom. The
+    // shuffle that exchanges each place with any place of the deck exceeds it several times over.
+    constexpr double kBound = 97.5;
+    std::vector<std::vector<int>> atPlace(52, std::vector<int>(53, 0));
+    plat::Random rng(3);
+    std::array<CARDINFO, 52> deck{};
+    for (int n = 0; n < kShuffles; ++n) {
+        Niu_Data::InitCard(deck);
+        Niu_Data::RandomCard(deck, rng);
+        for (size_t p = 0; p < 52; ++p) ++atPlace[p][static_cast<size_t>(deck[p].Num)];
+    }
+    for (size_t p = 0; p < 52; ++p) {
+        std::vector<int> counts(atPlace[p].begin() + 1, atPlace[p].end());
+        EXPECT_LT(ChiSquare(counts, kShuffles / 52.0), kBound) << "place " << p;
+    }
+}
+
+TEST(FairShuffleTest, EveryDrawSequenceGivesADifferentOrder) {
+    // All 4 x 3 x 2 sequences of draws over a four-card deck: each of the 24 orders comes out of
+    // exactly one, so a uniform draw makes every order equally likely.
+    std::map<std::vector<int>, int> orders;
+    for (int seq = 0; seq < 24; ++seq) {
+        std::vector<int> deck{0, 1, 2, 3};
+        int rest = seq;
+        Niu_Data::Shuffle(std::span<int>(deck), [&rest](int n) {
+            int j = rest % n;
+            rest /= n;
+            return j;
+        });
+        ++orders[deck];
+    }
+    EXPECT_EQ(orders.size(), 24u);
+    for (const auto& [order, count] : orders) EXPECT_EQ(count, 1);
+}
+
+TEST(FairShuffleTest, ASmallDecksOrdersAreEquallyLikelyWithTheGameGenerator) {
+    constexpr int kShuffles = 24000;
+    constexpr double kBound = 49.7;  // 99.9th percentile of chi-square with 23 degrees of freedom
+    plat::Random rng(11);
+    std::map<std::vector<int>, int> orders;
+    for (int n = 0; n < kShuffles; ++n) {
+        std::vector<int> deck{0, 1, 2, 3};
+        Niu_Data::Shuffle(std::span<int>(deck), [&rng](int k) { return rng.range(0, k); });
+        ++orders[deck];
+    }
+    ASSERT_EQ(orders.size(), 24u);
+    std::vector<int> counts;
+    for (const auto& [order, count] : orders) counts.push_back(count);
+    EXPECT_LT(ChiSquare(counts, kShuffles / 24.0), kBound);
 }
 
 TEST(DeckTest, RandomRangeStaysInBounds) {

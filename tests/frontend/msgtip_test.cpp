@@ -18,6 +18,8 @@ protected:
         tip = h.engine->instantiate("Prefabs/Common/MsgTip");
         cs = tip->behaviour<Cs_MsgTip>();
         ASSERT_NE(cs, nullptr);
+        // The routes move the Blackjack table's flow, as when its table shows the dialog.
+        cs->SetPlayFlow(&Play2P_BJ21::Flow());
     }
     // Puts the run-long video network up and waits until both placements are loaded, or as far
     // as the ad settings let them get.

@@ -24,6 +24,7 @@ protected:
         cs = h.engine->addBehaviour<Cs_OverShow>(*panel);
         cs->Txt_Bet = bet;
         cs->Txt_win = win;
+        cs->SetPlayFlow(&Play2P_BJ21::Flow());
         Play2P_BJ21::Play_PA = "PA_GoLobby";
     }
     testsupport::EngineHarness h;
