@@ -293,6 +293,18 @@ void PrimaryAdSim::endShow(uint64_t serial, bool earned) {
     if (ev->OnAdFullScreenContentClosed) ev->OnAdFullScreenContentClosed();
 }
 
+std::optional<AdPresenter::PresentedAd> PrimaryAdSim::presentedAd() const {
+    if (!shown_) return std::nullopt;
+    return PresentedAd{"primary", shown_->format, shown_->adUnitId, shown_->behaviour == AdBehaviour::Fill,
+                       shown_->openedAt};
+}
+
+std::optional<AdPresenter::PresentedBanner> PrimaryAdSim::presentedBanner() const {
+    std::optional<BannerState> b = banner();
+    if (!b || !b->visible()) return std::nullopt;
+    return PresentedBanner{b->size, b->position};
+}
+
 bool PrimaryAdSim::closeAvailable() const {
     return shown_ && schedule_.closeAllowed(shown_->behaviour, shown_->openedAt, kWindowAdLength);
 }

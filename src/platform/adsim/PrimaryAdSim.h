@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AdPresenter.h"
 #include "platform/PrimaryAdSdk.h"
 #include "platform/adsim/AdSchedule.h"
 #include "platform/adsim/AdSettings.h"
@@ -22,16 +23,11 @@ namespace plat {
 class Engine;
 struct PrimaryAdState;
 
-class PrimaryAdSim : public PrimaryAdSdk {
+class PrimaryAdSim : public PrimaryAdSdk, public AdPresenter {
 public:
     static constexpr float kLoadSeconds = 0.5f;
-    // How long a full-screen ad runs before it ends by itself under the driver.
-    static constexpr float kDriverShowSeconds = 1.0f;
-    // How long a filled ad runs in the window before its close button appears.
-    static constexpr float kWindowAdLength = 5.0f;
     // What a paid event reports, in millionths of the currency unit.
     static constexpr int64_t kPaidValue = 1500;
-    static constexpr int kBannerHeight = 100;
 
     // The full-screen ad that is up: a panel over the game while it is.
     struct ShownAd {
@@ -87,20 +83,22 @@ public:
     const ShownAd* shownAd() const { return shown_ ? &*shown_ : nullptr; }
     // Whether the viewer may close the ad that is up now: a filled ad once it has run its length,
     // a skippable one at once, a hanging one never.
-    bool closeAvailable() const;
+    bool closeAvailable() const override;
     // The viewer presses the ad that is up (clicked), or its close button (a filled ad that ran its
     // length earns its reward first). False when no ad is up or it cannot be closed.
-    bool clickShownAd();
-    bool closeShownAd();
+    bool clickShownAd() override;
+    bool closeShownAd() override;
     // The viewer gives up on the ad that is up, whatever it offers (a hanging one offers no close
     // button): it closes without a reward. False when no ad is up.
-    bool abandonShownAd();
+    bool abandonShownAd() override;
+    std::optional<PresentedAd> presentedAd() const override;
+    std::optional<PresentedBanner> presentedBanner() const override;
     // The newest banner that has not been destroyed, or nothing.
     std::optional<BannerState> banner() const;
     // Banners created and not destroyed.
     int liveBanners() const;
     // The viewer presses the banner: it opens full-screen content and closes it again.
-    bool clickBanner();
+    bool clickBanner() override;
 
     bool initialized() const { return init_ == Init::Ok; }
     bool pauseOnBackground() const { return pauseOnBackground_; }

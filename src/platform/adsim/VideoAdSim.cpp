@@ -133,6 +133,12 @@ void VideoAdSim::endShow(VideoAdCompletion state) {
     if (!alive.expired()) listener->OnShowComplete(placementId, state);
 }
 
+std::optional<AdPresenter::PresentedAd> VideoAdSim::presentedAd() const {
+    if (!shown_) return std::nullopt;
+    return PresentedAd{"video", shown_->format, shown_->placementId, shown_->behaviour == AdBehaviour::Fill,
+                       shown_->openedAt};
+}
+
 bool VideoAdSim::closeAvailable() const {
     return shown_ && schedule_.closeAllowed(shown_->behaviour, shown_->openedAt, kWindowAdLength);
 }

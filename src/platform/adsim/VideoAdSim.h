@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AdPresenter.h"
 #include "platform/VideoAdSdk.h"
 #include "platform/adsim/AdSchedule.h"
 #include "platform/adsim/AdSettings.h"
@@ -22,13 +23,9 @@ namespace plat {
 
 class Engine;
 
-class VideoAdSim : public VideoAdSdk {
+class VideoAdSim : public VideoAdSdk, public AdPresenter {
 public:
     static constexpr float kLoadSeconds = 0.5f;
-    // How long a show runs before it ends by itself under the driver.
-    static constexpr float kDriverShowSeconds = 1.0f;
-    // How long a filled video runs in the window before its close button appears.
-    static constexpr float kWindowAdLength = 5.0f;
 
     // The ad on screen: a full-screen panel over the game while it is up.
     struct ShownAd {
@@ -56,14 +53,15 @@ public:
     const ShownAd* shownAd() const { return shown_ ? &*shown_ : nullptr; }
     // Whether the viewer may close the ad that is up now: a filled video once it has run its
     // length, a skippable one at once, a hanging one never.
-    bool closeAvailable() const;
+    bool closeAvailable() const override;
     // The viewer presses the ad (show click) or its close button (the show completes, skipped
     // unless a filled video ran its length). False when no ad is up or it cannot be closed.
-    bool clickShownAd();
-    bool closeShownAd();
+    bool clickShownAd() override;
+    bool closeShownAd() override;
     // The viewer gives up on the ad that is up, whatever it offers (a hanging one offers no close
     // button): the show completes as skipped. False when no ad is up.
-    bool abandonShownAd();
+    bool abandonShownAd() override;
+    std::optional<PresentedAd> presentedAd() const override;
 
     bool initialized() const { return init_ == Init::Ok; }
     bool isLoaded(const std::string& placementId) const { return loaded_.count(placementId) != 0; }

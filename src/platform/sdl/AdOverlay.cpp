@@ -9,8 +9,6 @@
 #include "platform/Engine.h"
 #include "platform/PrimaryAdSdk.h"
 #include "platform/VideoAdSdk.h"
-#include "platform/adsim/PrimaryAdSim.h"
-#include "platform/adsim/VideoAdSim.h"
 
 namespace plat::sdl {
 
@@ -18,10 +16,6 @@ namespace {
 // Keys of the overlay's texts in the text cache.
 constexpr uint64_t kTextKey = 0xAD000000ull;
 constexpr uint64_t kBannerTextKey = kTextKey + 0x100;
-// How long a filled ad runs before its close button appears in the window, and how long an ad
-// runs before it ends by itself under the driver; both networks agree on them.
-static_assert(VideoAdSim::kWindowAdLength == PrimaryAdSim::kWindowAdLength);
-static_assert(VideoAdSim::kDriverShowSeconds == PrimaryAdSim::kDriverShowSeconds);
 
 constexpr Color kBackdrop{8, 8, 14, 250};
 
@@ -53,17 +47,14 @@ const FormatLook& lookOf(const std::string& format) {
 uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull; }
 }  // namespace
 
-VideoAdSim* AdOverlay::video() const { return dynamic_cast<VideoAdSim*>(engine_.service<VideoAdSdk>()); }
-PrimaryAdSim* AdOverlay::primary() const { return dynamic_cast<PrimaryAdSim*>(engine_.service<PrimaryAdSdk>()); }
+// An SDK that puts ads on the screen presents them; one that does not has nothing to draw.
+AdPresenter* AdOverlay::video() const { return dynamic_cast<AdPresenter*>(engine_.service<VideoAdSdk>()); }
+AdPresenter* AdOverlay::primary() const { return dynamic_cast<AdPresenter*>(engine_.service<PrimaryAdSdk>()); }
 
 std::optional<AdOverlay::Up> AdOverlay::up() const {
-    if (VideoAdSim* v = video(); v && v->shownAd()) {
-        const VideoAdSim::ShownAd* ad = v->shownAd();
-        return Up{"video", ad->format, ad->placementId, ad->behaviour, ad->openedAt, v->closeAvailable()};
-    }
-    if (PrimaryAdSim* p = primary(); p && p->shownAd()) {
-        const PrimaryAdSim::ShownAd* ad = p->shownAd();
-        return Up{"primary", ad->format, ad->adUnitId, ad->behaviour, ad->openedAt, p->closeAvailable()};
+    for (AdPresenter* p : {video(), primary()}) {
+        if (!p) continue;
+        if (std::optional<AdPresenter::PresentedAd> ad = p->presentedAd()) return Up{{*ad}, p, p->closeAvailable()};
     }
     return std::nullopt;
 }
@@ -71,18 +62,16 @@ std::optional<AdOverlay::Up> AdOverlay::up() const {
 bool AdOverlay::active() const { return up().has_value(); }
 
 bool AdOverlay::bannerShown() const {
-    PrimaryAdSim* p = primary();
-    if (!p) return false;
-    std::optional<PrimaryAdSim::BannerState> b = p->banner();
-    return b && b->visible();
+    AdPresenter* p = primary();
+    return p && p->presentedBanner();
 }
 
 ScreenRect AdOverlay::bannerRect() const {
-    PrimaryAdSim* p = primary();
-    std::optional<PrimaryAdSim::BannerState> b = p ? p->banner() : std::nullopt;
-    if (!b || !b->visible()) return {};
+    AdPresenter* p = primary();
+    std::optional<AdPresenter::PresentedBanner> b = p ? p->presentedBanner() : std::nullopt;
+    if (!b) return {};
     float w = std::min(Engine::kScreenWidth, static_cast<float>(b->size.width > 0 ? b->size.width : 640));
-    float h = static_cast<float>(b->size.height > 0 ? b->size.height : PrimaryAdSim::kBannerHeight);
+    float h = static_cast<float>(b->size.height > 0 ? b->size.height : AdPresenter::kBannerHeight);
     float cy = b->position == AdPosition::Top ? Engine::kScreenHeight - h / 2 : h / 2;
     return {Engine::kScreenWidth / 2, cy, w, h};
 }
@@ -93,7 +82,7 @@ bool AdOverlay::bannerAt(float x, float y) const {
 }
 
 float AdOverlay::adLength() const {
-    return interactive_ ? VideoAdSim::kWindowAdLength : VideoAdSim::kDriverShowSeconds;
+    return interactive_ ? AdPresenter::kWindowAdLength : AdPresenter::kDriverShowSeconds;
 }
 
 int AdOverlay::secondsLeft(const Up& ad) const {
@@ -196,7 +185,7 @@ void AdOverlay::drawPanel(SceneRenderer& scene, const Up& ad) const {
     if (left > 0) {
         countdown = look.rewarded ? fmt::format("Reward in {} s  {} 秒後獲得獎勵", left, left)
                                   : fmt::format("Ad ends in {} s  {} 秒", left, left);
-    } else if (ad.behaviour == AdBehaviour::Fill) {
+    } else if (ad.runsItsLength) {
         countdown = look.rewarded ? "Reward earned  已獲得獎勵" : "Ad finished  廣告結束";
     } else {
         countdown = "Ad playing  廣告播放中";
@@ -204,7 +193,7 @@ void AdOverlay::drawPanel(SceneRenderer& scene, const Up& ad) const {
     scene.drawText(kTextKey + 5, countdown, {320, 270, 600, 50}, 26, Color{255, 255, 255, 230});
     if (ad.closeAvailable) {
         // Closing a video before it has run its length is a skip.
-        bool skip = look.skippable && ad.behaviour != AdBehaviour::Fill;
+        bool skip = look.skippable && !ad.runsItsLength;
         ScreenRect r = closeRect();
         Color base = hoverClose_ ? Color{110, 110, 130, 255} : Color{70, 70, 90, 255};
         scene.fillRoundRect(r, 14, base, Color{40, 40, 55, 255});
@@ -231,27 +220,15 @@ void AdOverlay::pointerMove(float x, float y) {
 }
 
 void AdOverlay::close() {
-    if (VideoAdSim* v = video(); v && v->shownAd()) {
-        v->closeShownAd();
-    } else if (PrimaryAdSim* p = primary(); p && p->shownAd()) {
-        p->closeShownAd();
-    }
+    if (std::optional<Up> ad = up()) ad->presenter->closeShownAd();
 }
 
 void AdOverlay::giveUp() {
-    if (VideoAdSim* v = video(); v && v->shownAd()) {
-        v->abandonShownAd();
-    } else if (PrimaryAdSim* p = primary(); p && p->shownAd()) {
-        p->abandonShownAd();
-    }
+    if (std::optional<Up> ad = up()) ad->presenter->abandonShownAd();
 }
 
 void AdOverlay::click() {
-    if (VideoAdSim* v = video(); v && v->shownAd()) {
-        v->clickShownAd();
-    } else if (PrimaryAdSim* p = primary(); p && p->shownAd()) {
-        p->clickShownAd();
-    }
+    if (std::optional<Up> ad = up()) ad->presenter->clickShownAd();
 }
 
 bool AdOverlay::pointerUp(float x, float y) {

@@ -12,13 +12,11 @@
 
 #include <SDL.h>
 
-#include "platform/adsim/AdSettings.h"
+#include "platform/AdPresenter.h"
 #include "platform/sdl/SceneRenderer.h"
 
 namespace plat {
 class Engine;
-class PrimaryAdSim;
-class VideoAdSim;
 }  // namespace plat
 
 namespace plat::sdl {
@@ -60,16 +58,13 @@ public:
 
 private:
     // The full-screen ad that is up, whichever network shows it.
-    struct Up {
-        std::string network;
-        std::string format;
-        std::string id;
-        AdBehaviour behaviour = AdBehaviour::Fill;
-        float openedAt = 0;
+    struct Up : AdPresenter::PresentedAd {
+        AdPresenter* presenter = nullptr;
         bool closeAvailable = false;
     };
-    VideoAdSim* video() const;
-    PrimaryAdSim* primary() const;
+    // The networks' presenters, the video network's first.
+    AdPresenter* video() const;
+    AdPresenter* primary() const;
     std::optional<Up> up() const;
     // How long the countdown runs: the window's ad length, or the driver's show time.
     float adLength() const;
