@@ -1,11 +1,14 @@
 # make play   installs what is missing, builds and starts the game in a window
 # make test   installs what is missing, builds with sanitizers and runs every test
 # make bench  builds in Release and runs the benchmarks
+# make install PREFIX=DIR   builds and installs into DIR (default /usr/local)
+# make package              builds the Debian package build/release/cardroom_*.deb
 
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
+PREFIX ?= /usr/local
 
-.PHONY: all deps play build test test-build fuzz bench clean
+.PHONY: all deps play build install package test test-build fuzz bench clean
 
 all: build
 
@@ -15,6 +18,12 @@ deps:
 build: deps
 	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCR_TESTS=OFF
 	$(CMAKE) --build build/release -j $(JOBS)
+
+install: build
+	$(CMAKE) --install build/release --prefix "$(PREFIX)"
+
+package: build
+	cd build/release && cpack -G DEB
 
 play: build
 	./build/release/cardroom

@@ -2,6 +2,7 @@
 // every clip of the clip list, into an output folder:
 //
 //   cr_artgen RESOURCES OUT
+//   cr_artgen --icons OUT      the application icon, OUT/cardroom.png (256 x 256) and OUT/cardroom.svg
 //
 // resources/<set>.sprites.json {"sprites": [{"name", "w", "h", "art"}]} gives OUT/<set>/<name>.png,
 // drawn at twice the listed size so it stays sharp on high-density screens; resources/Audio/
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "Icon.h"
 #include "Raster.h"
 #include "Synth.h"
 
@@ -467,18 +469,48 @@ bool savePng(const Canvas& c, const fs::path& file, int unitsW, int unitsH) {
     return ok;
 }
 
+void closeFonts() {
+    for (auto& [px, f] : g_fonts) {
+        if (f) TTF_CloseFont(f);
+    }
+    g_fonts.clear();
+    TTF_Quit();
+}
+
+int writeIcons(const fs::path& out) {
+    constexpr int kIconSize = 256;
+    Canvas c(kIconSize, kIconSize);
+    drawLogo(c);
+    if (!savePng(c, out / "cardroom.png", kIconSize, kIconSize)) {
+        std::cerr << "cr_artgen: cannot write " << (out / "cardroom.png") << ": " << IMG_GetError() << "\n";
+        return 1;
+    }
+    std::ofstream svg(out / "cardroom.svg", std::ios::binary);
+    svg << IconSvg();
+    if (!svg) {
+        std::cerr << "cr_artgen: cannot write " << (out / "cardroom.svg") << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::cerr << "usage: cr_artgen RESOURCES OUT\n";
+        std::cerr << "usage: cr_artgen RESOURCES OUT | cr_artgen --icons OUT\n";
         return 2;
     }
-    fs::path resources = argv[1], out = argv[2];
     if (TTF_Init() != 0 || !findFont()) {
         std::cerr << "cr_artgen: no font covering Traditional Chinese was found (install fonts-noto-cjk)\n";
         return 1;
     }
+    if (std::string(argv[1]) == "--icons") {
+        int code = writeIcons(argv[2]);
+        closeFonts();
+        return code;
+    }
+    fs::path resources = argv[1], out = argv[2];
     int pictures = 0, warnings = 0;
     std::vector<fs::path> manifests;
     for (const auto& entry : fs::recursive_directory_iterator(resources)) {
@@ -523,9 +555,6 @@ int main(int argc, char** argv) {
     std::cout << "cr_artgen: " << pictures << " pictures, " << clips << " clips";
     if (warnings) std::cout << ", " << warnings << " warnings";
     std::cout << "\n";
-    for (auto& [px, f] : g_fonts) {
-        if (f) TTF_CloseFont(f);
-    }
-    TTF_Quit();
+    closeFonts();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "app/Driver.h"
 #include "app/GameHost.h"
 #include "app/Options.h"
+#include "platform/DataPaths.h"
 #include "platform/Log.h"
 #include "platform/adsim/AdSettings.h"
 
@@ -58,6 +59,7 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     // The store: a file in the data folder, or memory only for automation runs without one.
     HostOptions hostOptions;
     hostOptions.resources = ResourceRoot();
+    plat::logDebug(fmt::format("Resources from {}, art from {}", hostOptions.resources, plat::dataPaths().art));
     if (options.dataDir) {
         hostOptions.dataDir = *options.dataDir;
     } else if (options.mode == Mode::Window) {

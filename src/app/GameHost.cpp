@@ -12,17 +12,14 @@
 #include <fmt/format.h>
 
 #include "ads/AppOpenAdManager.h"
+#include "platform/DataPaths.h"
 #include "platform/WindowBackend.h"
 #include "platform/adsim/PrimaryAdSim.h"
 #include "platform/adsim/VideoAdSim.h"
 
 namespace app {
 
-std::string ResourceRoot() {
-    const char* env = std::getenv("CARDROOM_RESOURCES");
-    if (env && *env) return env;
-    return CR_RESOURCE_DIR;
-}
+std::string ResourceRoot() { return plat::dataPaths().resources; }
 
 GameHost::GameHost(HostOptions options)
     : options_(std::move(options)),

@@ -33,7 +33,8 @@ class WindowBackend;
 
 namespace app {
 
-// The folder of the templates: $CARDROOM_RESOURCES, else the source tree's resources.
+// The folder of the templates: $CARDROOM_RESOURCES, else the installed ones beside the binary, else
+// the source tree's (see platform/DataPaths.h).
 std::string ResourceRoot();
 
 struct HostOptions {

@@ -22,7 +22,11 @@ namespace testsupport {
 class DriverProcess {
 public:
     // Starts CR_BINARY with the given arguments (e.g. {"--headless", "--seed", "3"}).
-    explicit DriverProcess(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    explicit DriverProcess(std::vector<std::string> args, std::vector<std::string> env = {})
+        : DriverProcess(CR_BINARY, std::move(args), std::move(env)) {}
+    // Starts another binary (an installed one), in the folder cwd when one is given.
+    DriverProcess(std::string bin, std::vector<std::string> args, std::vector<std::string> env,
+                  const std::string& cwd = "") {
         int in[2], out[2], err[2];
         if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
         pid_ = fork();
@@ -35,8 +39,8 @@ public:
             close(out[0]);
             close(err[0]);
             for (auto& e : env) putenv(const_cast<char*>(e.c_str()));
+            if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
             std::vector<char*> argv;
-            std::string bin = CR_BINARY;
             argv.push_back(bin.data());
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);

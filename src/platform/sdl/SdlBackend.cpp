@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/DataPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/sdl/AdOverlay.h"
@@ -37,7 +38,7 @@ constexpr int kFramesBeforeIdle = 4;
 // The sound device is closed after this long without a sound, and opened at the next one.
 constexpr Uint32 kSilenceBeforeCloseMs = 2000;
 
-std::string artDir() { return CR_GENERATED_DIR; }
+std::string artDir() { return dataPaths().art; }
 
 class SdlDevice : public Device {
 public:
