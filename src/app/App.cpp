@@ -59,7 +59,6 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     // The store: a file in the data folder, or memory only for automation runs without one.
     HostOptions hostOptions;
     hostOptions.resources = ResourceRoot();
-    plat::logDebug(fmt::format("Resources from {}, art from {}", hostOptions.resources, plat::dataPaths().art));
     if (options.dataDir) {
         hostOptions.dataDir = *options.dataDir;
     } else if (options.mode == Mode::Window) {
@@ -84,6 +83,8 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     int code = 0;
     try {
         GameHost host(std::move(hostOptions));
+        plat::logDebug(fmt::format("Resources from {}, art from {}", host.engine().resources().root(),
+                                   plat::dataPaths().art));
         host.adSettings() = adSettings;
         std::unique_ptr<Driver> driver;
         if (options.mode != Mode::Window) driver = std::make_unique<Driver>(host);
