@@ -4,6 +4,31 @@
 
 #include <string>
 
+// The values written to the board, each spelled once. Requests: Show, Load, Hide, Destory
+// (the banner's removal, spelled as the board has it). Outcomes and states: the rest.
+namespace BoardValue {
+inline constexpr char Show[] = "Show";
+inline constexpr char Load[] = "Load";
+inline constexpr char Hide[] = "Hide";
+inline constexpr char Destory[] = "Destory";
+inline constexpr char Yes[] = "Yes";
+inline constexpr char Failed[] = "Failed";
+inline constexpr char Opened[] = "Opened";
+inline constexpr char Closed[] = "Closed";
+inline constexpr char Close[] = "Close";
+inline constexpr char Show_Ok[] = "Show_Ok";
+// VideoAdInfo::Ads_Flow: a video network show under way, and how it ended.
+inline constexpr char nothing[] = "nothing";
+inline constexpr char Video_ShowAds[] = "Video_ShowAds";
+inline constexpr char ShowRewardAds[] = "ShowRewardAds";
+inline constexpr char Video_ShowAds_OK[] = "Video_ShowAds_OK";
+inline constexpr char Video_ShowAds_Skipped[] = "Video_ShowAds_Skipped";
+inline constexpr char Video_ShowAds_Failed[] = "Video_ShowAds_Failed";
+inline constexpr char ShowAds_OK[] = "ShowAds_OK";
+// Ads::Ads_mode: the lobby waits for a free-chips video.
+inline constexpr char Coins[] = "Coins";
+}  // namespace BoardValue
+
 class AdNetworkInfo {
 public:
     static inline std::string IsAdInterstitial_Close;
@@ -33,6 +58,6 @@ public:
 
 class VideoAdInfo {
 public:
-    static inline std::string Ads_Flow = "nothing";
-    static void ResetStatics() { Ads_Flow = "nothing"; }
+    static inline std::string Ads_Flow = BoardValue::nothing;
+    static void ResetStatics() { Ads_Flow = BoardValue::nothing; }
 };

@@ -81,20 +81,20 @@ void AdNetworkController::HandleInitCompleteAction(const plat::InitializationSta
 // ---- the board, once per frame ----
 
 void AdNetworkController::Update() {
-    if (AdNetworkInfo::Rew_IsAdInterstitial == "Show") {
+    if (AdNetworkInfo::Rew_IsAdInterstitial == BoardValue::Show) {
         ShowRewardedInterstitialAd();
         AdNetworkInfo::Rew_IsAdInterstitial_Close.clear();
         AdNetworkInfo::Rew_IsAdInterstitial.clear();
         AdNetworkInfo::Rew_IsAdInterstitial_Showed.clear();
     }
-    if (AdNetworkInfo::IsAdInterstitial == "Show") {
+    if (AdNetworkInfo::IsAdInterstitial == BoardValue::Show) {
         AdNetworkInfo::IsAdInterstitial.clear();
         AdNetworkInfo::IsAdInterstitial_Close.clear();
         ShowInterstitial();
     } else {
         CheckInterstitialLoaded();
     }
-    if (AdNetworkInfo::IsVideoLoaded == "Show") {
+    if (AdNetworkInfo::IsVideoLoaded == BoardValue::Show) {
         AdNetworkInfo::IsVideoLoaded.clear();
         AdNetworkInfo::IsVideoShowed.clear();
         ShowRewardBasedVideo();
@@ -102,19 +102,19 @@ void AdNetworkController::Update() {
         CheckRewardBasedVideo();
     }
     // Each command clears the field, so at most one acts per frame.
-    if (AdNetworkInfo::BannerCmd == "Load") {
+    if (AdNetworkInfo::BannerCmd == BoardValue::Load) {
         RequestBanner();
         AdNetworkInfo::BannerCmd.clear();
     }
-    if (AdNetworkInfo::BannerCmd == "Show") {
+    if (AdNetworkInfo::BannerCmd == BoardValue::Show) {
         ShowBanner();
         AdNetworkInfo::BannerCmd.clear();
     }
-    if (AdNetworkInfo::BannerCmd == "Hide") {
+    if (AdNetworkInfo::BannerCmd == BoardValue::Hide) {
         HideBanner();
         AdNetworkInfo::BannerCmd.clear();
     }
-    if (AdNetworkInfo::BannerCmd == "Destory") {
+    if (AdNetworkInfo::BannerCmd == BoardValue::Destory) {
         DestoryBanner();
         AdNetworkInfo::BannerCmd.clear();
     }
@@ -162,13 +162,13 @@ void AdNetworkController::DestoryBanner() {
 }
 
 void AdNetworkController::HandleAdLoaded() {
-    AdNetworkInfo::IsHandleAdLoaded = "Yes";
+    AdNetworkInfo::IsHandleAdLoaded = BoardValue::Yes;
     plat::logDebug("HandleAdLoaded event received.");
 }
 
 void AdNetworkController::HandleAdFailedToLoad(const plat::LoadAdError& error) {
     (void)error;
-    AdNetworkInfo::IsHandleAdLoaded = "Failed";
+    AdNetworkInfo::IsHandleAdLoaded = BoardValue::Failed;
     plat::logDebug("HandleFailedToReceiveAd event received ");
 }
 
@@ -200,7 +200,7 @@ void AdNetworkController::RequestInterstitial() {
             ad->OnAdFullScreenContentFailed = [this](plat::AdError e) {
                 plat::logError("Interstitial ad failed to open full screen content with error : " + e.ToString());
                 // Whoever waits for this ad's end goes on.
-                AdNetworkInfo::IsAdInterstitial_Close = "Failed";
+                AdNetworkInfo::IsAdInterstitial_Close = BoardValue::Failed;
                 RequestInterstitial();
             };
             ad->OnAdFullScreenContentOpened = [this] { HandleInterstitialOpened(); };
@@ -209,8 +209,8 @@ void AdNetworkController::RequestInterstitial() {
 }
 
 void AdNetworkController::CheckInterstitialLoaded() {
-    if (interstitialAd && interstitialAd->CanShowAd() && AdNetworkInfo::IsAdInterstitial != "Yes") {
-        AdNetworkInfo::IsAdInterstitial = "Yes";
+    if (interstitialAd && interstitialAd->CanShowAd() && AdNetworkInfo::IsAdInterstitial != BoardValue::Yes) {
+        AdNetworkInfo::IsAdInterstitial = BoardValue::Yes;
         plat::logDebug("HandleInterstitialLoaded event received.");
     }
 }
@@ -219,7 +219,7 @@ bool AdNetworkController::ShowInterstitial() {
     if (!interstitialAd || !interstitialAd->CanShowAd()) {
         plat::logError("Interstitial ad is not ready yet.");
         // A dropped request still ends the wait of whoever asked for it.
-        AdNetworkInfo::IsAdInterstitial_Close = "Failed";
+        AdNetworkInfo::IsAdInterstitial_Close = BoardValue::Failed;
         return false;
     }
     plat::logDebug("Showing interstitial ad.");
@@ -228,13 +228,13 @@ bool AdNetworkController::ShowInterstitial() {
 }
 
 void AdNetworkController::HandleInterstitialOpened() {
-    AdNetworkInfo::IsAdInterstitial = "Opened";
+    AdNetworkInfo::IsAdInterstitial = BoardValue::Opened;
     plat::logDebug("HandleInterstitialOpened event received");
 }
 
 void AdNetworkController::HandleInterstitialClosed() {
-    AdNetworkInfo::IsAdInterstitial = "Closed";
-    AdNetworkInfo::IsAdInterstitial_Close = "Closed";
+    AdNetworkInfo::IsAdInterstitial = BoardValue::Closed;
+    AdNetworkInfo::IsAdInterstitial_Close = BoardValue::Closed;
     plat::logDebug("HandleInterstitialClosed event received");
     RequestInterstitial();
 }
@@ -276,8 +276,8 @@ void AdNetworkController::RequestRewardedAd() {
 }
 
 void AdNetworkController::CheckRewardBasedVideo() {
-    if (rewardedAd && rewardedAd->CanShowAd() && AdNetworkInfo::IsVideoLoaded != "Yes") {
-        AdNetworkInfo::IsVideoLoaded = "Yes";
+    if (rewardedAd && rewardedAd->CanShowAd() && AdNetworkInfo::IsVideoLoaded != BoardValue::Yes) {
+        AdNetworkInfo::IsVideoLoaded = BoardValue::Yes;
     }
 }
 
@@ -286,7 +286,7 @@ void AdNetworkController::ShowRewardBasedVideo() {
     rewardedAd->Show([](plat::Reward reward) {
         plat::logDebug(
             fmt::format("Rewarded ad rewarded the user. Type: {0}, amount: {1}.", reward.Type, reward.Amount));
-        AdNetworkInfo::IsVideoShowed = "Show_Ok";
+        AdNetworkInfo::IsVideoShowed = BoardValue::Show_Ok;
     });
 }
 
@@ -300,11 +300,11 @@ void AdNetworkController::Request_Rewarded_Interstitial() {
         adUnitId, CreateAdRequest(),
         guard([this](std::shared_ptr<plat::RewardedInterstitialAd> ad, const plat::LoadAdError* error) {
             if (error || !ad) {
-                AdNetworkInfo::Rew_IsHandleAdLoaded = "Failed";
+                AdNetworkInfo::Rew_IsHandleAdLoaded = BoardValue::Failed;
                 return;
             }
             rewardedInterstitialAd = ad;
-            AdNetworkInfo::Rew_IsHandleAdLoaded = "Yes";
+            AdNetworkInfo::Rew_IsHandleAdLoaded = BoardValue::Yes;
             plat::logDebug("Rewarded HandleAdLoaded event received.");
             ad->OnAdFullScreenContentFailed = [this](plat::AdError e) { HandleAdFailedToPresent(e); };
             ad->OnAdFullScreenContentOpened = [this] { HandleAdDidOpened(); };
@@ -322,7 +322,7 @@ void AdNetworkController::HandleAdFailedToPresent(const plat::AdError& error) {
     (void)error;
     plat::logDebug("Rewarded interstitial ad failed to open full screen content.");
     Request_Rewarded_Interstitial();
-    AdNetworkInfo::Rew_IsAdInterstitial_Close = "Close";
+    AdNetworkInfo::Rew_IsAdInterstitial_Close = BoardValue::Close;
 }
 
 void AdNetworkController::HandleAdDidOpened() {
@@ -332,7 +332,7 @@ void AdNetworkController::HandleAdDidOpened() {
 void AdNetworkController::HandleAdDidClosed() {
     plat::logDebug("Rewarded interstitial ad full screen content closed.");
     Request_Rewarded_Interstitial();
-    AdNetworkInfo::Rew_IsAdInterstitial_Close = "Close";
+    AdNetworkInfo::Rew_IsAdInterstitial_Close = BoardValue::Close;
 }
 
 void AdNetworkController::HandlePaidEvent(const plat::AdValue& value) {
@@ -344,5 +344,5 @@ void AdNetworkController::userEarnedRewardCallback(const plat::Reward& reward) {
     (void)reward;
     plat::logDebug("Reward the user");
     Request_Rewarded_Interstitial();
-    AdNetworkInfo::Rew_IsAdInterstitial_Showed = "Show_Ok";
+    AdNetworkInfo::Rew_IsAdInterstitial_Showed = BoardValue::Show_Ok;
 }

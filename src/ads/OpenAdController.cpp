@@ -24,7 +24,7 @@ void OpenAdController::OnAppStateChanged(plat::AppState state) {
     plat::logDebug("OnAppStateChanged :" + std::to_string(manager.IsShowIngAd()));
     plat::logDebug(std::string("App State is ") + plat::appStateName(state));
     if (state != plat::AppState::Foreground) return;
-    AdNetworkInfo::BannerCmd = "Hide";
+    AdNetworkInfo::BannerCmd = BoardValue::Hide;
     IsNeedCkBanner = true;
     manager.ShowAdIfAvailable();
 }
@@ -32,7 +32,7 @@ void OpenAdController::OnAppStateChanged(plat::AppState state) {
 void OpenAdController::Update() {
     // Only the close of an app-open ad (3) brings the banner back; a failure leaves it hidden.
     if (IsNeedCkBanner && AppOpenAdManager::Instance().IsShowIngAd() == 3) {
-        AdNetworkInfo::BannerCmd = "Show";
+        AdNetworkInfo::BannerCmd = BoardValue::Show;
         IsNeedCkBanner = false;
     }
 }

@@ -57,12 +57,12 @@ void VideoAdNetwork::OnAdFailedToLoad(const std::string& placementId, plat::Vide
 
 void VideoAdNetwork::ShowAd() {
     if (auto* s = sdk()) s->show(I_adUnitId, this);
-    VideoAdInfo::Ads_Flow = "Video_ShowAds";
+    VideoAdInfo::Ads_Flow = BoardValue::Video_ShowAds;
 }
 
 void VideoAdNetwork::ShowRewardedAd() {
     if (auto* s = sdk()) s->show(R_adUnitId, this);
-    VideoAdInfo::Ads_Flow = "ShowRewardAds";
+    VideoAdInfo::Ads_Flow = BoardValue::ShowRewardAds;
 }
 
 void VideoAdNetwork::OnShowStart(const std::string& placementId) { plat::logDebug(placementId + " Ad ShowStart"); }
@@ -75,24 +75,24 @@ void VideoAdNetwork::OnShowFailure(const std::string& placementId, plat::VideoAd
         fmt::format("Error showing Ad Unit {}: {} - {}", placementId, plat::videoAdErrorName(error), message));
     // An interstitial that cannot be shown still ends the wait of whoever asked for it; a
     // rewarded video that cannot be shown earns nothing and is left as it was.
-    if (placementId == I_adUnitId) VideoAdInfo::Ads_Flow = "Video_ShowAds_Failed";
+    if (placementId == I_adUnitId) VideoAdInfo::Ads_Flow = BoardValue::Video_ShowAds_Failed;
 }
 
 void VideoAdNetwork::OnShowComplete(const std::string& placementId, plat::VideoAdCompletion state) {
     plat::logDebug(placementId + " Ad Completed");
     if (placementId == R_adUnitId && state == plat::VideoAdCompletion::Completed) {
         plat::logDebug("Vantora Ads Rewarded Ad Completed");
-        VideoAdInfo::Ads_Flow = "ShowAds_OK";
+        VideoAdInfo::Ads_Flow = BoardValue::ShowAds_OK;
         LoadAd_R();
     }
     if (placementId == I_adUnitId && state == plat::VideoAdCompletion::Completed) {
         plat::logDebug("Vantora Ads Interstitial Ad Completed");
-        VideoAdInfo::Ads_Flow = "Video_ShowAds_OK";
+        VideoAdInfo::Ads_Flow = BoardValue::Video_ShowAds_OK;
         LoadAd_I();
     }
     if (placementId == I_adUnitId && state == plat::VideoAdCompletion::Skipped) {
         plat::logDebug("Vantora Ads Interstitial Ad Skipped");
-        VideoAdInfo::Ads_Flow = "Video_ShowAds_Skipped";
+        VideoAdInfo::Ads_Flow = BoardValue::Video_ShowAds_Skipped;
         LoadAd_I();
     }
 }

@@ -52,8 +52,8 @@ void Cs_MsgTip::SetText(const std::string& ShowWord, const std::string& _NO, con
 }
 
 void Cs_MsgTip::MyBTN_GO() {
-    if (Go_Mode == "AdsPoint") {
-        bool primaryReady = AdNetworkInfo::IsVideoLoaded == "Yes";
+    if (Go_Mode == TipMode::AdsPoint) {
+        bool primaryReady = AdNetworkInfo::IsVideoLoaded == BoardValue::Yes;
         bool videoReady = videoNetworkReady();
         if (primaryReady && videoReady) {
             // Both networks have a video: take turns, the primary network first.
@@ -61,31 +61,31 @@ void Cs_MsgTip::MyBTN_GO() {
                 showVideoReward();
                 Video_AdsMode = 0;
             } else {
-                AdNetworkInfo::IsVideoLoaded = "Show";
+                AdNetworkInfo::IsVideoLoaded = BoardValue::Show;
                 Video_AdsMode = 1;
             }
         } else if (primaryReady) {
-            AdNetworkInfo::IsVideoLoaded = "Show";
+            AdNetworkInfo::IsVideoLoaded = BoardValue::Show;
         } else if (videoReady) {
             showVideoReward();
         } else {
             // No video anywhere: the reward is granted without one, by whoever watches the board.
-            VideoAdInfo::Ads_Flow = "ShowAds_OK";
+            VideoAdInfo::Ads_Flow = BoardValue::ShowAds_OK;
         }
-    } else if (Go_Mode == "GoLobby02") {
-        if (table_) table_->ChangePlayFlow("PA_GoLobby");
+    } else if (Go_Mode == TipMode::GoLobby02) {
+        if (table_) table_->ChangePlayFlow(DialogFlow::PA_GoLobby);
     }
     CloseMsgTip();
 }
 
 void Cs_MsgTip::MyBTN_NO() {
     // The exit question hid the table's cards; saying no brings them back at its next frame.
-    if (Go_Mode == "GoLobby02" && table_) table_->SetMainCardShow(true);
+    if (Go_Mode == TipMode::GoLobby02 && table_) table_->SetMainCardShow(true);
     CloseMsgTip();
 }
 
 void Cs_MsgTip::MyBTN_OK() {
-    if (Go_Mode == "BJ21_ShowAD2P" && table_) table_->ChangePlayFlow("PA_Ads_cnt01");
+    if (Go_Mode == TipMode::BJ21_ShowAD2P && table_) table_->ChangePlayFlow(DialogFlow::PA_Ads_cnt01);
     CloseMsgTip();
 }
 

@@ -19,5 +19,5 @@ void Cs_OverShow::Set_Show(int64_t bet, int64_t win, const std::string& mode) {
 
 void Cs_OverShow::Fun_Btn_Next() {
     // The panel stays up: it goes away with the table when the table reaches the lobby.
-    if (GoMode == "GoLobby_BJ21" && table_) table_->ChangePlayFlow("Pa_GoLobby01");
+    if (GoMode == OverMode::GoLobby_BJ21 && table_) table_->ChangePlayFlow(DialogFlow::Pa_GoLobby01);
 }

@@ -11,6 +11,11 @@ class Element;
 }
 class PlayFlow;
 
+// The Next button's one routing mode: the table goes on leaving.
+namespace OverMode {
+inline constexpr char GoLobby_BJ21[] = "GoLobby_BJ21";
+}  // namespace OverMode
+
 class Cs_OverShow : public plat::Behaviour {
 public:
     plat::Element* Txt_Bet = nullptr;

@@ -11,7 +11,7 @@
 void GameLoading::Bind(plat::Fields& f) { f.field("Txt_Load", Txt_Load); }
 
 void GameLoading::Awake() {
-    Pa = "ad_01";
+    Pa = LoadStep::ad_01;
     GsData::LanguageMode = GameStart::LanguageModeFor(engine().device().language());
     MyNowTimers = engine().time();
     engine().device().requestResolution(640, 960, true);
@@ -31,28 +31,29 @@ void GameLoading::Update() {
     }
 
     AppOpenAdManager& appOpen = AppOpenAdManager::Instance();
-    if (Pa == "ad_01") {
+    if (Pa == LoadStep::ad_01) {
         VideoAdNetwork* video = Ads::MyVideoAds;
         if (appOpen.IsAdAvailable()) {
             appOpen.ShowAdIfAvailable();
-            Pa = "ad_02";
+            Pa = LoadStep::ad_02;
         } else if (Timt_cnt < kFallbackBlink) {
             // Keep waiting for an app-open ad.
         } else if (video && video->IsReadyShow()) {
             // The rewarded placement's flag decides; the interstitial placement is shown.
             video->ShowAd();
-            Pa = "ad_03";
+            Pa = LoadStep::ad_03;
         } else {
             GoLobby();
         }
-    } else if (Pa == "ad_02") {
+    } else if (Pa == LoadStep::ad_02) {
         if (appOpen.IsShowIngAd() > 2 || Timt_cnt > kLastWaitBlink) GoLobby();
-    } else if (Pa == "ad_03") {
+    } else if (Pa == LoadStep::ad_03) {
         const std::string& flow = VideoAdInfo::Ads_Flow;
         // An interstitial that failed to show ends the wait like one that ran.
-        bool ended = flow == "Video_ShowAds_OK" || flow == "Video_ShowAds_Skipped" || flow == "Video_ShowAds_Failed";
+        bool ended = flow == BoardValue::Video_ShowAds_OK || flow == BoardValue::Video_ShowAds_Skipped ||
+                     flow == BoardValue::Video_ShowAds_Failed;
         if (ended || Timt_cnt > kLastWaitBlink) {
-            Pa = "ad_04";
+            Pa = LoadStep::ad_04;
             VideoAdInfo::Ads_Flow.clear();
             AdNetworkInfo::IsAdInterstitial_Close.clear();
             GoLobby();
@@ -61,7 +62,7 @@ void GameLoading::Update() {
 }
 
 void GameLoading::GoLobby() {
-    AdNetworkInfo::BannerCmd = "Load";
+    AdNetworkInfo::BannerCmd = BoardValue::Load;
     LoadGame();
 }
 

@@ -12,6 +12,15 @@ namespace plat {
 class Element;
 }
 
+// The loading screen's steps, compared exactly: waiting for an opening ad, the app-open ad up,
+// the video network's interstitial up, done.
+namespace LoadStep {
+inline constexpr char ad_01[] = "ad_01";
+inline constexpr char ad_02[] = "ad_02";
+inline constexpr char ad_03[] = "ad_03";
+inline constexpr char ad_04[] = "ad_04";
+}  // namespace LoadStep
+
 class GameLoading : public plat::Behaviour {
 public:
     static constexpr const char* kLobbyPath = "Prefabs/Lobby/GameMenu";
@@ -25,7 +34,7 @@ public:
     int32_t Timt_cnt = 0;
     float MyNowTimers = 0;
     bool Isshow = false;
-    std::string Pa = "ad_01";
+    std::string Pa = LoadStep::ad_01;
 
     void Bind(plat::Fields& f) override;
     void Awake() override;

@@ -56,11 +56,11 @@ void GameLobby::MyBTN_PlayNiuNiu() { OpenScreen(kNiuNiuPath); }
 void GameLobby::MyBTN_AdsCoins() {
     VideoAdNetwork* video = Ads::MyVideoAds;
     bool videoReady = video && video->IsReady();
-    bool primaryReady = AdNetworkInfo::IsVideoLoaded == "Yes";
+    bool primaryReady = AdNetworkInfo::IsVideoLoaded == BoardValue::Yes;
     if (videoReady && primaryReady) {
         // Both networks have a video: take turns, the video network first.
         if (Ads_mode != 0) {
-            AdNetworkInfo::IsVideoLoaded = "Show";
+            AdNetworkInfo::IsVideoLoaded = BoardValue::Show;
             Ads_mode = 0;
         } else {
             video->ShowRewardedAd();
@@ -69,21 +69,21 @@ void GameLobby::MyBTN_AdsCoins() {
     } else if (videoReady) {
         video->ShowRewardedAd();
     } else if (primaryReady) {
-        AdNetworkInfo::IsVideoLoaded = "Show";
+        AdNetworkInfo::IsVideoLoaded = BoardValue::Show;
     } else {
         if (MsgTip) MsgTip->setActive(true);
-        if (Cs_Tip) Cs_Tip->SetText(NoVideoNotice(), "", "", "OK", "Nothing");
+        if (Cs_Tip) Cs_Tip->SetText(NoVideoNotice(), "", "", "OK", TipMode::Nothing);
     }
     // From now on the lobby, not the table, credits the rewards it sees.
-    Ads::Ads_mode = "Coins";
+    Ads::Ads_mode = BoardValue::Coins;
 }
 
 void GameLobby::Check_Ads_Coins() {
-    if (Ads::Ads_mode != "Coins") return;
-    if (VideoAdInfo::Ads_Flow == "ShowAds_OK") {
+    if (Ads::Ads_mode != BoardValue::Coins) return;
+    if (VideoAdInfo::Ads_Flow == BoardValue::ShowAds_OK) {
         VideoAdInfo::Ads_Flow = "";
         Credit();
-    } else if (AdNetworkInfo::IsVideoShowed == "Show_Ok") {
+    } else if (AdNetworkInfo::IsVideoShowed == BoardValue::Show_Ok) {
         Credit();
         AdNetworkInfo::IsVideoShowed = "";
     } else {
@@ -97,7 +97,7 @@ void GameLobby::Check_Ads_Coins() {
 void GameLobby::Credit() {
     GsData::MyCoins += kRewardCoins;
     if (MsgTip) MsgTip->setActive(true);
-    if (Cs_Tip) Cs_Tip->SetText("+ 5000 \n\n$：" + std::to_string(GsData::MyCoins), "", "", "OK", "Nothing");
+    if (Cs_Tip) Cs_Tip->SetText("+ 5000 \n\n$：" + std::to_string(GsData::MyCoins), "", "", "OK", TipMode::Nothing);
 }
 
 void GameLobby::BTN_Policy() {

@@ -5,6 +5,16 @@
 
 #include <string>
 
+// The flow states the shared dialogs move a table to, spelled once for every table.
+namespace DialogFlow {
+// The exit question's GO: the table begins to leave.
+inline constexpr char PA_GoLobby[] = "PA_GoLobby";
+// The break notice's OK: the advertisement break ends.
+inline constexpr char PA_Ads_cnt01[] = "PA_Ads_cnt01";
+// The round-over panel's Next: the table goes on leaving.
+inline constexpr char Pa_GoLobby01[] = "Pa_GoLobby01";
+}  // namespace DialogFlow
+
 class PlayFlow {
 public:
     virtual ~PlayFlow() = default;

@@ -108,7 +108,7 @@ void Play2P_BJ21::Bind(plat::Fields& f) {
 
 void Play2P_BJ21::Awake() {
     // Every new table begins idle, whatever an earlier table left behind.
-    ChangePlayFlow("Nothing");
+    ChangePlayFlow(BJ21_Flow::Nothing);
     LoadAdsCount();
 }
 
@@ -162,72 +162,72 @@ void Play2P_BJ21::Start() {
 void Play2P_BJ21::Update() {
     // The state is read once; a move made by this frame's work runs from the next frame.
     const std::string state = Play_PA;
-    if (state == "Init") {
-        ChangePlayFlow("Slt_Room");
-    } else if (state == "Ini_Game") {
+    if (state == BJ21_Flow::Init) {
+        ChangePlayFlow(BJ21_Flow::Slt_Room);
+    } else if (state == BJ21_Flow::Ini_Game) {
         IniGame();
-        ChangePlayFlow("Wait_Play");
-    } else if (state == "Wait_Play") {
+        ChangePlayFlow(BJ21_Flow::Wait_Play);
+    } else if (state == BJ21_Flow::Wait_Play) {
         Set_Ai_Bet();
         Wash_inx = 53;
         Play(Sound_Audio, WashCard);
-        ChangePlayFlow("PA_WashCard");
-    } else if (state == "PA_WashCard") {
-        if (DoWashCard_01()) ChangePlayFlow(IsDe[0] ? "PA_IniCard" : "Slt_Bet");
-    } else if (state == "PA_IniCard") {
+        ChangePlayFlow(BJ21_Flow::PA_WashCard);
+    } else if (state == BJ21_Flow::PA_WashCard) {
+        if (DoWashCard_01()) ChangePlayFlow(IsDe[0] ? BJ21_Flow::PA_IniCard : BJ21_Flow::Slt_Bet);
+    } else if (state == BJ21_Flow::PA_IniCard) {
         DoIniCard();
-        ChangePlayFlow("PA_SendCard");
-    } else if (state == "PA_SendCard") {
+        ChangePlayFlow(BJ21_Flow::PA_SendCard);
+    } else if (state == BJ21_Flow::PA_SendCard) {
         if (DelayTime_Chk(0.1f)) {
             DelayTime_To00();
-            if (SendCard_First2Pa()) ChangePlayFlow("PA_WaitSendCard");
+            if (SendCard_First2Pa()) ChangePlayFlow(BJ21_Flow::PA_WaitSendCard);
         }
-    } else if (state == "PA_CallCard") {
+    } else if (state == BJ21_Flow::PA_CallCard) {
         CK_MyPlayBtn();
         DelayTime_To00();
         Flow_CallCard();
-    } else if (state == "PA_CK_Point") {
+    } else if (state == BJ21_Flow::PA_CK_Point) {
         Flow_CK_Point();
-    } else if (state == "PA_AI_CallCard") {
+    } else if (state == BJ21_Flow::PA_AI_CallCard) {
         if (DelayTime_Chk(1.5f)) Flow_AI_CallCard();
-    } else if (state == "PA_ChangPlayer") {
+    } else if (state == BJ21_Flow::PA_ChangPlayer) {
         Flow_ChangPlayer();
-    } else if (state == "PA_ComPare") {
+    } else if (state == BJ21_Flow::PA_ComPare) {
         DelayTime_To00();
-        ChangePlayFlow("PA_ComPare1");
-    } else if (state == "PA_ComPare1") {
+        ChangePlayFlow(BJ21_Flow::PA_ComPare1);
+    } else if (state == BJ21_Flow::PA_ComPare1) {
         if (DelayTime_Chk(1.0f)) {
             Off_NowPlay();
             Proc_Compare();
             DelayTime_To00();
-            ChangePlayFlow("PA_ShowWin");
+            ChangePlayFlow(BJ21_Flow::PA_ShowWin);
         }
-    } else if (state == "PA_ShowWin") {
+    } else if (state == BJ21_Flow::PA_ShowWin) {
         if (DelayTime_Chk(1.5f)) {
-            ChangePlayFlow("PA_WaitOver");
+            ChangePlayFlow(BJ21_Flow::PA_WaitOver);
             show(BTN_Play, true);
             table_ui::setInteractable(BTN_Play, true);
             if (Sound_Audio) Sound_Audio->stop();
             if (GsData::MyCoins < GameBet) Get_FreeChip_Tip();
         }
-    } else if (state == "PA_WaitOver") {
+    } else if (state == BJ21_Flow::PA_WaitOver) {
         Flow_WaitOver();
-    } else if (state == "PA_Ads_cnt02") {
+    } else if (state == BJ21_Flow::PA_Ads_cnt02) {
         if (DelayTime_Chk(2.0f)) Flow_Ads_cnt02();
-    } else if (state == "PA_WaitAD") {
+    } else if (state == BJ21_Flow::PA_WaitAD) {
         Flow_WaitAD();
-    } else if (state == "PA_Ads_cnt01") {
+    } else if (state == BJ21_Flow::PA_Ads_cnt01) {
         Flow_Ads_cnt01();
-    } else if (state == "PA_GoLobby") {
+    } else if (state == BJ21_Flow::PA_GoLobby) {
         ShowOver_UI();
-        ChangePlayFlow("PA_WaitShowAds");
-    } else if (state == "Pa_GoLobby01") {
+        ChangePlayFlow(BJ21_Flow::PA_WaitShowAds);
+    } else if (state == BJ21_Flow::Pa_GoLobby01) {
         DelayTime_To00();
         show(LoadWaitUI, true);
-        ChangePlayFlow("Pa_GoLobby02");
-    } else if (state == "Pa_GoLobby02") {
+        ChangePlayFlow(BJ21_Flow::Pa_GoLobby02);
+    } else if (state == BJ21_Flow::Pa_GoLobby02) {
         if (DelayTime_Chk(2.5f)) Flow_GoLobby02();
-    } else if (state == "ExitGame") {
+    } else if (state == BJ21_Flow::ExitGame) {
         Flow_ExitGame();
     }
 

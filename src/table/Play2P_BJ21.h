@@ -10,6 +10,7 @@
 
 #include "cards/CardTypes.h"
 #include "frontend/PlayFlow.h"
+#include "table/BJ21_Flow.h"
 #include "platform/Behaviour.h"
 
 namespace plat {
@@ -20,14 +21,14 @@ class Cs_MsgTip;
 class Play2P_BJ21 : public plat::Behaviour {
 public:
     // The flow state, written only by ChangePlayFlow.
-    static inline std::string Play_PA = "Nothing";
+    static inline std::string Play_PA = BJ21_Flow::Nothing;
     // The seat whose turn it is.
     static inline int NowPlay = 0;
     // Asks the next frame step to show the deck's card objects again.
     static inline bool MainCardShow_sw = false;
 
     static void ResetStatics() {
-        Play_PA = "Nothing";
+        Play_PA = BJ21_Flow::Nothing;
         NowPlay = 0;
         MainCardShow_sw = false;
     }

@@ -5,6 +5,7 @@
 #include "ads/AdBoard.h"
 #include "ads/Ads.h"
 #include "ads/VideoAdNetwork.h"
+#include "frontend/Cs_MsgTip.h"
 #include "frontend/Cs_OverShow.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
@@ -26,7 +27,7 @@ bool videoInterstitialReady() { return Ads::MyVideoAds && Ads::MyVideoAds->IsRea
 }  // namespace
 
 bool Play2P_BJ21::RewardedVideoReady() const {
-    return (Ads::MyVideoAds && Ads::MyVideoAds->IsReady()) || AdNetworkInfo::IsVideoLoaded == "Yes";
+    return (Ads::MyVideoAds && Ads::MyVideoAds->IsReady()) || AdNetworkInfo::IsVideoLoaded == BoardValue::Yes;
 }
 
 void Play2P_BJ21::CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn) {
@@ -34,9 +35,9 @@ void Play2P_BJ21::CreditFreeChips(const std::string& confirmZh, const std::strin
     setText(Txt_Credit, std::to_string(GsData::MyCoins));
     BookBalance();
     if (english()) {
-        ShowTip(confirmEn, "", "", "OK", "Nothing");
+        ShowTip(confirmEn, "", "", "OK", TipMode::Nothing);
     } else {
-        ShowTip(confirmZh, "", "", "確認", "Nothing");
+        ShowTip(confirmZh, "", "", "確認", TipMode::Nothing);
     }
 }
 
@@ -44,9 +45,9 @@ void Play2P_BJ21::Get_FreeChip_Tip() {
     show(Tip, true);
     if (RewardedVideoReady()) {
         if (english()) {
-            ShowTip("Tips！Look Ad Video. \n\nGet Free Chips？", "No", "Yes", "", "AdsPoint");
+            ShowTip("Tips！Look Ad Video. \n\nGet Free Chips？", "No", "Yes", "", TipMode::AdsPoint);
         } else {
-            ShowTip("點數不足了！+ 5000\n\n是否接受影片任務補點？", "否", "是", "", "AdsPoint");
+            ShowTip("點數不足了！+ 5000\n\n是否接受影片任務補點？", "否", "是", "", TipMode::AdsPoint);
         }
         return;
     }
@@ -57,26 +58,26 @@ void Play2P_BJ21::Get_FreeChip_TipExp() {
     show(Tip, true);
     if (RewardedVideoReady()) {
         if (english()) {
-            ShowTip("Tips！Look Ad Video. \n\nGet Free Chips？", "No", "Yes", "", "AdsPoint");
+            ShowTip("Tips！Look Ad Video. \n\nGet Free Chips？", "No", "Yes", "", TipMode::AdsPoint);
         } else {
-            ShowTip("+ 5000！！\n\n是否接受影片任務賺點數？", "否", "是", "", "AdsPoint");
+            ShowTip("+ 5000！！\n\n是否接受影片任務賺點數？", "否", "是", "", TipMode::AdsPoint);
         }
         return;
     }
     // With no video to offer, say so rather than show whatever the dialog last held.
     if (english()) {
-        ShowTip("Sorry！No Ad Video. \n\nPlease try again later!", "", "", "OK", "Nothing");
+        ShowTip("Sorry！No Ad Video. \n\nPlease try again later!", "", "", "OK", TipMode::Nothing);
     } else {
-        ShowTip("目前無廣告!!\n\n並請開啟手機網路！", "", "", "OK", "Nothing");
+        ShowTip("目前無廣告!!\n\n並請開啟手機網路！", "", "", "OK", TipMode::Nothing);
     }
 }
 
 void Play2P_BJ21::Check_AdReward() {
-    if (VideoAdInfo::Ads_Flow == "ShowAds_OK") {
+    if (VideoAdInfo::Ads_Flow == BoardValue::ShowAds_OK) {
         VideoAdInfo::Ads_Flow = "";
         CreditFreeChips("+ 5000 點", "Get Free Chips !\n\n+ 5000 Points");
     }
-    if (AdNetworkInfo::IsVideoShowed == "Show_Ok") {
+    if (AdNetworkInfo::IsVideoShowed == BoardValue::Show_Ok) {
         AdNetworkInfo::IsVideoShowed = "";
         CreditFreeChips("+ 5000 點", "Get Free Chips !\n\n+ 5000 Points");
     }
@@ -84,10 +85,10 @@ void Play2P_BJ21::Check_AdReward() {
 
 bool Play2P_BJ21::ShowAds() {
     bool video = videoInterstitialReady();
-    bool primary = AdNetworkInfo::IsAdInterstitial == "Yes";
+    bool primary = AdNetworkInfo::IsAdInterstitial == BoardValue::Yes;
     if (video && primary) {
         if (Ads_mode != 0) {
-            AdNetworkInfo::IsAdInterstitial = "Show";
+            AdNetworkInfo::IsAdInterstitial = BoardValue::Show;
             Ads_mode = 0;
         } else {
             Ads::MyVideoAds->ShowAd();
@@ -100,7 +101,7 @@ bool Play2P_BJ21::ShowAds() {
         return true;
     }
     if (primary) {
-        AdNetworkInfo::IsAdInterstitial = "Show";
+        AdNetworkInfo::IsAdInterstitial = BoardValue::Show;
         return true;
     }
     return false;
@@ -109,8 +110,9 @@ bool Play2P_BJ21::ShowAds() {
 bool Play2P_BJ21::AdEnded() const {
     const std::string& v = VideoAdInfo::Ads_Flow;
     const std::string& p = AdNetworkInfo::IsAdInterstitial_Close;
-    return v == "Video_ShowAds_OK" || v == "Video_ShowAds_Skipped" || v == "Video_ShowAds_Failed" || p == "Closed" ||
-           p == "Failed" || engine().delayPassed(AdWait_Timer, kAdWaitLimit);
+    return v == BoardValue::Video_ShowAds_OK || v == BoardValue::Video_ShowAds_Skipped ||
+           v == BoardValue::Video_ShowAds_Failed || p == BoardValue::Closed || p == BoardValue::Failed ||
+           engine().delayPassed(AdWait_Timer, kAdWaitLimit);
 }
 
 void Play2P_BJ21::LoadAdsCount() {
@@ -135,21 +137,21 @@ void Play2P_BJ21::Flow_WaitOver() {
         MainCardShow(false);
         show(WaitUI, true);
         DelayTime_To00();
-        ChangePlayFlow("PA_Ads_cnt02");
+        ChangePlayFlow(BJ21_Flow::PA_Ads_cnt02);
         return;
     }
     store.setInt(MyTools::kAdsCountKey, Ads_cnt);
     store.save();
-    ChangePlayFlow("PA_WaitOver1");
+    ChangePlayFlow(BJ21_Flow::PA_WaitOver1);
 }
 
 void Play2P_BJ21::Flow_Ads_cnt02() {
     show(WaitUI, false);
     if (ShowAds()) {
         AdWait_Timer = engine().time();
-        ChangePlayFlow("PA_WaitAD");
+        ChangePlayFlow(BJ21_Flow::PA_WaitAD);
     } else {
-        ChangePlayFlow("PA_WaitOver1");
+        ChangePlayFlow(BJ21_Flow::PA_WaitOver1);
     }
     Ads_cnt = Ads_NeedCnt;
     engine().store().setInt(MyTools::kAdsCountKey, Ads_cnt);
@@ -161,15 +163,15 @@ void Play2P_BJ21::Flow_WaitAD() {
     VideoAdInfo::Ads_Flow = "";
     AdNetworkInfo::IsAdInterstitial_Close = "";
     ShowTip("恭喜達成 " + std::to_string(Ads_NeedCnt) + " 次下注遊戲任務!\n\n獲得 3000 點", "", "", "GO",
-            "BJ21_ShowAD2P");
+            TipMode::BJ21_ShowAD2P);
     setText(Txt_Credit, std::to_string(GsData::MyCoins));
-    ChangePlayFlow("PA_Ads_cnt");
+    ChangePlayFlow(BJ21_Flow::PA_Ads_cnt);
 }
 
 void Play2P_BJ21::Flow_Ads_cnt01() {
     MainCardShow(true);
     DelayTime_To00();
-    ChangePlayFlow("PA_WaitOver1");
+    ChangePlayFlow(BJ21_Flow::PA_WaitOver1);
 }
 
 void Play2P_BJ21::ShowOver_UI() {
@@ -177,14 +179,14 @@ void Play2P_BJ21::ShowOver_UI() {
     if (!GameOverUI) return;
     if (auto* over = GameOverUI->behaviour<Cs_OverShow>()) {
         over->SetPlayFlow(&Flow());
-        over->Set_Show(G_TotalBet, G_TotalWin, "GoLobby_BJ21");
+        over->Set_Show(G_TotalBet, G_TotalWin, OverMode::GoLobby_BJ21);
     }
 }
 
 void Play2P_BJ21::Flow_GoLobby02() {
     if (ShowAds()) {
         AdWait_Timer = engine().time();
-        ChangePlayFlow("ExitGame");
+        ChangePlayFlow(BJ21_Flow::ExitGame);
     } else {
         GoLobby();
     }
@@ -213,9 +215,9 @@ void Play2P_BJ21::BTN_GameExit() {
     Play(Sound_Audio, Button);
     MainCardShow(false);
     if (english()) {
-        ShowTip("Black To Menu?", "No", "Next", "", "GoLobby02");
+        ShowTip("Black To Menu?", "No", "Next", "", TipMode::GoLobby02);
     } else {
-        ShowTip("是否返回選單？", "否", "下一步", "", "GoLobby02");
+        ShowTip("是否返回選單？", "否", "下一步", "", TipMode::GoLobby02);
     }
 }
 

@@ -32,13 +32,13 @@ void Play2P_BJ21::Slt_De_B() {
     IsDe[1] = true;
     Show_De();
     show(Slt_De, false);
-    ChangePlayFlow("Ini_Game");
+    ChangePlayFlow(BJ21_Flow::Ini_Game);
 }
 
 void Play2P_BJ21::Slt_De_A() {
     if (GsData::MyCoins < static_cast<int32_t>(static_cast<uint32_t>(GameBet) * 100u)) {
         // This notice exists in Chinese only.
-        ShowTip("很抱歉！點數不足以當莊哦！\n\n是否接受影片任務補點？", "否", "是", "", "AdsPoint");
+        ShowTip("很抱歉！點數不足以當莊哦！\n\n是否接受影片任務補點？", "否", "是", "", TipMode::AdsPoint);
         return;
     }
     IsDe[0] = true;
@@ -46,7 +46,7 @@ void Play2P_BJ21::Slt_De_A() {
     show(BTN_BetOK, false);
     Show_De();
     show(Slt_De, false);
-    ChangePlayFlow("Ini_Game");
+    ChangePlayFlow(BJ21_Flow::Ini_Game);
 }
 
 void Play2P_BJ21::Show_De() {
@@ -101,7 +101,7 @@ void Play2P_BJ21::BookBalance() {
 }
 
 void Play2P_BJ21::BTN_BetOk() {
-    if (!flow("Slt_Bet")) return;
+    if (!flow(BJ21_Flow::Slt_Bet)) return;
     // A stake the balance does not cover is not taken: the player is offered free chips and the
     // table keeps waiting for a stake, so no bet can drive the balance below zero.
     if (User_Bet[0] > GsData::MyCoins) {
@@ -113,7 +113,7 @@ void Play2P_BJ21::BTN_BetOk() {
     setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
     BookBalance();
     Play(Sound_Audio, Button);
-    ChangePlayFlow("PA_IniCard");
+    ChangePlayFlow(BJ21_Flow::PA_IniCard);
     show(BTN_BetOK, false);
     show(BTN_Play, true);
     setInteractable(BTN_Play, false);

@@ -133,16 +133,17 @@ void Play2P_BJ21::DoSendOk(std::array<int, 4> ii) {
     // Once the player has pressed Next on the round-over panel the table is on its way to the
     // lobby: a card that lands now is still scored and settled, but it must not pull the flow back
     // into the round, or the table would wait behind its leaving panel for good.
-    const bool leaving = Play_PA == "Pa_GoLobby01" || Play_PA == "Pa_GoLobby02" || Play_PA == "ExitGame";
+    const bool leaving =
+        Play_PA == BJ21_Flow::Pa_GoLobby01 || Play_PA == BJ21_Flow::Pa_GoLobby02 || Play_PA == BJ21_Flow::ExitGame;
     if (DoSendOk_cnt == 4) {
         show(BTN_Auto, true);
         show(BTN_NonAuto, true);
-        if (!leaving) ChangePlayFlow("PA_CallCard");
+        if (!leaving) ChangePlayFlow(BJ21_Flow::PA_CallCard);
         Show_NowPlay();
         if (GameResult[static_cast<size_t>(De_P1P2)].IsBJ21) {
             // No turns are played; the showdown settles every hand, a blackjack against the
             // dealer's blackjack being a push.
-            if (!leaving) ChangePlayFlow("PA_ComPare");
+            if (!leaving) ChangePlayFlow(BJ21_Flow::PA_ComPare);
             Show_DeCard();
             if (De_P1P2 == 0) Play(Sound_Audio1, GameWin);
         } else {
@@ -157,7 +158,7 @@ void Play2P_BJ21::DoSendOk(std::array<int, 4> ii) {
             }
         }
     }
-    if (k >= 2 && !leaving) ChangePlayFlow("PA_CK_Point");
+    if (k >= 2 && !leaving) ChangePlayFlow(BJ21_Flow::PA_CK_Point);
 }
 
 std::string Play2P_BJ21::PointLabel(const BJ21RESULT& R) {

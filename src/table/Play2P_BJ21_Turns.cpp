@@ -51,7 +51,7 @@ void Play2P_BJ21::FunBTN_CallCard() {
 void Play2P_BJ21::FunBTN_StopCard() {
     if (NowPlay != 0) return;
     for (plat::Element* b : {BTN_CallCard, BTN_StopCard, BTN_Double, BTN_SpliteCard}) setInteractable(b, false);
-    ChangePlayFlow(IsDe[0] ? "PA_ComPare" : "PA_ChangPlayer");
+    ChangePlayFlow(IsDe[0] ? BJ21_Flow::PA_ComPare : BJ21_Flow::PA_ChangPlayer);
 }
 
 void Play2P_BJ21::FunBTN_Double() {
@@ -68,8 +68,8 @@ void Play2P_BJ21::FunBTN_Double() {
 }
 
 void Play2P_BJ21::BTN_PLay() {
-    if (!flow("PA_WaitOver1")) return;
-    ChangePlayFlow("Ini_Game");
+    if (!flow(BJ21_Flow::PA_WaitOver1)) return;
+    ChangePlayFlow(BJ21_Flow::Ini_Game);
     setInteractable(BTN_Play, false);
     Play(Sound_Audio, Button);
 }
@@ -116,18 +116,18 @@ void Play2P_BJ21::Flow_CallCard() {
     if (n != 0) {
         if (IsDe[s] && standsAtOnce) {
             Show_Winner(n);
-            ChangePlayFlow("PA_ComPare");
+            ChangePlayFlow(BJ21_Flow::PA_ComPare);
         } else {
-            ChangePlayFlow("PA_AI_CallCard");
+            ChangePlayFlow(BJ21_Flow::PA_AI_CallCard);
         }
         return;
     }
     if (IsDe[0] && standsAtOnce) {
         Show_Winner(0);
-        ChangePlayFlow("PA_ComPare");
+        ChangePlayFlow(BJ21_Flow::PA_ComPare);
         Set_BtnPlayMode(false);
     } else {
-        ChangePlayFlow(R.IsBJ21 ? "PA_ChangPlayer" : "PA_Do_CallCard");
+        ChangePlayFlow(R.IsBJ21 ? BJ21_Flow::PA_ChangPlayer : BJ21_Flow::PA_Do_CallCard);
     }
 }
 
@@ -136,14 +136,14 @@ void Play2P_BJ21::Flow_CK_Point() {
     size_t s = static_cast<size_t>(n);
     const BJ21RESULT& R = GameResult[s];
     if (R.Is5Dragon || R.IsDouble) {
-        ChangePlayFlow("PA_ChangPlayer");
+        ChangePlayFlow(BJ21_Flow::PA_ChangPlayer);
     } else if (IsDe[s]) {
-        ChangePlayFlow("PA_CallCard");
+        ChangePlayFlow(BJ21_Flow::PA_CallCard);
     } else if (n != 0) {
         int r = engine().random().range(0, BJ21_Rules::kComputerRollRange);
-        ChangePlayFlow(BJ21_Rules::ComputerDecidesAgain(r) ? "PA_AI_CallCard" : "PA_ChangPlayer");
+        ChangePlayFlow(BJ21_Rules::ComputerDecidesAgain(r) ? BJ21_Flow::PA_AI_CallCard : BJ21_Flow::PA_ChangPlayer);
     } else {
-        ChangePlayFlow(BJ21_Rules::IsBust(BJ21_Rules::HandOf(R)) ? "PA_ChangPlayer" : "PA_CallCard");
+        ChangePlayFlow(BJ21_Rules::IsBust(BJ21_Rules::HandOf(R)) ? BJ21_Flow::PA_ChangPlayer : BJ21_Flow::PA_CallCard);
     }
 }
 
@@ -151,11 +151,11 @@ void Play2P_BJ21::Flow_AI_CallCard() {
     int n = NowPlay;
     const BJ21RESULT& R = GameResult[static_cast<size_t>(n)];
     if (BJ21_Rules::ComputerStands(BJ21_Rules::HandOf(R))) {
-        ChangePlayFlow("PA_ChangPlayer");
+        ChangePlayFlow(BJ21_Flow::PA_ChangPlayer);
         return;
     }
     SendOneCard(n, R.card_inx + 1);
-    ChangePlayFlow("PA_WaitAI_CallCard");
+    ChangePlayFlow(BJ21_Flow::PA_WaitAI_CallCard);
     DelayTime_To00();
 }
 
@@ -167,10 +167,10 @@ void Play2P_BJ21::Flow_ChangPlayer() {
         for (plat::Element* b : {BTN_Double, BTN_SpliteCard, BTN_StopCard, BTN_CallCard}) setInteractable(b, false);
     }
     if (IsDe[static_cast<size_t>(n)]) {
-        ChangePlayFlow("PA_ComPare");
+        ChangePlayFlow(BJ21_Flow::PA_ComPare);
         return;
     }
     NowPlay = n - 1 < 0 ? 1 : n - 1;
     Show_NowPlay();
-    ChangePlayFlow("PA_CallCard");
+    ChangePlayFlow(BJ21_Flow::PA_CallCard);
 }
