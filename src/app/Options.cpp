@@ -4,24 +4,29 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cards/BJ21_Strategy.h"
+
 namespace app {
 
 ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
     ParseResult result;
     CLI::App cli{"cardroom: Blackjack and NiuNiu at the card table, with a chip balance that is kept between runs.",
                  "cardroom"};
-    bool headless = false, driver = false, version = false;
+    bool headless = false, driver = false, version = false, strategy = false;
     std::string dataDir, lang;
     uint64_t seed = 0;
     cli.add_flag("--headless", headless, "Run with no window or audio; the driver reads commands on standard input");
     cli.add_flag("--driver", driver, "Run the driver and its virtual clock with the window's drawing and audio");
     auto* dataOpt = cli.add_option("--data-dir", dataDir, "Folder of the saved store (created if missing)");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator");
-    auto* langOpt = cli.add_option("--lang", lang, "Device language as a locale tag (zh-TW, zh-Hant, zh, zh-CN, en, ...)");
+    auto* langOpt =
+        cli.add_option("--lang", lang, "Device language as a locale tag (zh-TW, zh-Hant, zh, zh-CN, en, ...)");
     cli.add_option("--fps", options.fps, "Frames per second of the headless frame clock")->check(CLI::Range(1, 1000));
     cli.add_option("--ads", options.ads, "Behaviour of the stand-in ad networks, e.g. all=fill,video.rewarded=skip");
     cli.add_option("--log", options.logFile, "Also append every log line to this file");
     cli.add_flag("--version", version, "Print the version and exit");
+    cli.add_flag("--strategy", strategy,
+                 "Print the best-play chart for this table's rules and the house edge of perfect play, then exit");
     cli.set_help_flag("-h,--help", "Print this help and exit");
     try {
         cli.parse(argc, argv);
@@ -42,6 +47,11 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
     if (version) {
         result.run = false;
         result.output = std::string("cardroom ") + CR_VERSION + "\n";
+        return result;
+    }
+    if (strategy) {
+        result.run = false;
+        result.output = BJ21_Strategy::ChartText(BJ21_Strategy::MakeChart());
         return result;
     }
     if (headless && driver) {

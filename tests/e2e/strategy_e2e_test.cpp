@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/DriverProcess.h"
+
+namespace {
+
+using testsupport::RunBinary;
+
+// The chart names every section and dealer card, and ends with the house edge; nothing of the
+// game starts.
+TEST(StrategyE2eTest, PrintsTheChartAndExits) {
+    auto r = RunBinary({"--strategy"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* text : {"Hard, 2 cards", "Soft, 2 cards", "Pairs", "Hard, 4 cards", "Hard 16 ", "Soft 18 (A,7)",
+                             "Pair 8,8", "House edge of perfect play: "}) {
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    }
+    // A hard 20 stands against every dealer card; a hard 11 doubles against a 6.
+    size_t hard20 = r.out.find("Hard 20 ");
+    ASSERT_NE(hard20, std::string::npos);
+    std::string row = r.out.substr(hard20, r.out.find('\n', hard20) - hard20);
+    EXPECT_EQ(std::count(row.begin(), row.end(), 'S'), 10) << row;
+    size_t hard11 = r.out.find("Hard 11 ");
+    ASSERT_NE(hard11, std::string::npos);
+    std::istringstream row11(r.out.substr(hard11, r.out.find('\n', hard11) - hard11));
+    std::vector<std::string> cells{std::istream_iterator<std::string>(row11), {}};
+    ASSERT_EQ(cells.size(), 12u);  // "Hard", "11", then dealer 2..10 and A
+    EXPECT_EQ(cells[2 + 4].front(), 'D') << "hard 11 against a 6";
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+}
+
+}  // namespace
