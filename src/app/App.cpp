@@ -78,6 +78,7 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
         }
         window = hooks.makeWindow();
         hostOptions.window = window.get();
+        hostOptions.deck = options.deck;
     }
 
     int code = 0;

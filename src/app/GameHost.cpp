@@ -32,6 +32,7 @@ GameHost::GameHost(HostOptions options)
         plat::WindowOptions wo;
         wo.language = options_.language;
         wo.driver = options_.virtualClock;
+        wo.deck = options_.deck;
         std::string error;
         if (!options_.window->init(wo, error)) throw HostError(error, 1);
     }

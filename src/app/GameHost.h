@@ -48,6 +48,8 @@ struct HostOptions {
     // The window backend whose drawing, audio and device the game uses, opened by the host after
     // the store; nullptr: headless.
     plat::WindowBackend* window = nullptr;
+    // The card deck the window draws cards with (see plat::WindowOptions::deck).
+    std::string deck;
     // Frames run on the virtual clock and shown ads end by themselves (headless, the driver);
     // false: the window's real-time loop and the system's UTC clock, and the person closes ads.
     bool virtualClock = true;

@@ -23,6 +23,8 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
         cli.add_option("--lang", lang, "Device language as a locale tag (zh-TW, zh-Hant, zh, zh-CN, en, ...)");
     cli.add_option("--fps", options.fps, "Frames per second of the headless frame clock")->check(CLI::Range(1, 1000));
     cli.add_option("--ads", options.ads, "Behaviour of the stand-in ad networks, e.g. all=fill,video.rewarded=skip");
+    cli.add_option("--deck", options.deck,
+                   "Card deck to draw the cards with: a deck's key, or drawn for the built-in art");
     cli.add_option("--log", options.logFile, "Also append every log line to this file");
     cli.add_flag("--version", version, "Print the version and exit");
     cli.add_flag("--strategy", strategy,

@@ -17,6 +17,9 @@ struct Options {
     int fps = 60;
     std::string ads;
     std::string logFile;
+    // The card deck to draw cards with (a deck key or "drawn"); "" is the default: the best
+    // installed deck in the window, the drawn art under the driver.
+    std::string deck;
 };
 
 struct ParseResult {

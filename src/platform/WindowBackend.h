@@ -16,6 +16,9 @@ class Engine;
 struct WindowOptions {
     std::string language;  // locale tag
     bool driver = false;   // frames are run by the driver on a virtual clock
+    // The card deck asked for: a deck key, CardArt::kFallback, or "" for the mode's default
+    // (the best installed deck in the window, the drawn art under the driver, so runs repeat).
+    std::string deck;
 };
 
 class WindowBackend {

@@ -323,8 +323,30 @@ SceneRenderer::SpriteArt& SceneRenderer::spriteArt(const Sprite& sprite, SDL_Sur
     return art;
 }
 
+void SceneRenderer::setSetDir(const std::string& set, const std::string& dir) {
+    auto it = setDirs_.find(set);
+    if ((it == setDirs_.end() ? std::string() : it->second) == dir) return;
+    if (dir.empty()) {
+        setDirs_.erase(set);
+    } else {
+        setDirs_[set] = dir;
+    }
+    for (auto a = sprites_.begin(); a != sprites_.end();) {
+        if (a->first->set != set) {
+            ++a;
+            continue;
+        }
+        if (a->second.native) SDL_DestroyTexture(a->second.native);
+        for (auto& [size, t] : a->second.sized) {
+            if (t && t != a->second.native) SDL_DestroyTexture(t);
+        }
+        a = sprites_.erase(a);
+    }
+}
+
 SDL_Surface* SceneRenderer::loadSpriteSurface(const Sprite& sprite, SpriteArt& art, int w, int h) {
-    std::string file = artDir_ + "/" + sprite.set + "/" + sprite.name;
+    auto dir = setDirs_.find(sprite.set);
+    std::string file = (dir == setDirs_.end() ? artDir_ : dir->second) + "/" + sprite.set + "/" + sprite.name;
     SDL_Surface* s = nullptr;
     if (w > 0) {
         // Large pictures come at one pixel per unit too, stretched as a scaled copy would be.

@@ -110,6 +110,9 @@ public:
     // With the software renderer: the sprite scaled once to w x h output pixels, exactly as a
     // scaled copy would draw it, so each frame copies it unscaled; nullptr if missing.
     SDL_Texture* sizedSpriteTexture(const Sprite& sprite, int w, int h);
+    // Reads the pictures of one sprite set from dir/<set>/<name>.png instead of the art folder
+    // ("" goes back to the art folder); the set's pictures already loaded are dropped.
+    void setSetDir(const std::string& set, const std::string& dir);
     // How many textures of sprites are held, at any size.
     size_t cachedSpriteTextures() const;
     size_t cachedTexts() const { return texts_.size(); }
@@ -171,6 +174,7 @@ private:
     std::string artDir_;
     std::function<void(SceneRenderer&)> overlay_;
     std::unordered_map<const Sprite*, SpriteArt> sprites_;
+    std::map<std::string, std::string> setDirs_;  // sprite set -> folder read instead of artDir_
     // Software rendering scales each copy on the CPU: sprites are kept at their drawn size.
     bool presize_ = false;
     float sizedScaleX_ = 0, sizedScaleY_ = 0;  // the renderer scale the sized textures are for

@@ -15,6 +15,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/sdl/AdOverlay.h"
+#include "platform/sdl/CardDecks.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/Input.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -90,6 +91,7 @@ class SdlWindowBackend : public WindowBackend {
 public:
     SdlWindowBackend() : display_(*this) {}
     ~SdlWindowBackend() override {
+        decks_.reset();
         shot_.reset();
         scene_.reset();
         audio_.reset();
@@ -219,6 +221,8 @@ public:
             double frameStart = now();
             engine.runFrame(frameStart);
             if (device_->quitRequested()) break;
+            // Decks are looked for, and rendered on a worker, only once the first frame is up.
+            if (shown_) pollDecks(engine, true);
             if (redraw(engine)) {
                 stillFrames = 0;
             } else {
@@ -530,6 +534,7 @@ public:
             if (ev.type == SDL_QUIT) device_->quit();
             if (ev.type == SDL_WINDOWEVENT) forceRedraw_ = true;
         }
+        pollDecks(engine, false);
         if (offscreen_) return;
         Uint32 t = SDL_GetTicks();
         if (shown_ && t - lastDriverPresent_ < 33) return;
@@ -544,6 +549,10 @@ public:
         if (!shot_) {
             shot_ = std::make_unique<sdl::SoftwareCanvas>(*fonts_, artDir());
             if (shot_->ok()) shot_->scene().setOverlay([this](sdl::SceneRenderer& s) { drawOverlay(s); });
+            if (shot_->ok() && decks_) {
+                shot_->scene().setSetDir(decks_->sets().faceSet, decks_->shownDir());
+                shot_->scene().setSetDir(decks_->sets().backSet, decks_->shownDir());
+            }
         }
         overlay(*engine);
         if (!shot_->ok()) {
@@ -555,6 +564,26 @@ public:
     }
 
     Engine* lastEngine = nullptr;
+
+    // The card art service, made with the engine's card sets on the first frame. Under the
+    // driver a deck is rendered before the frame that needs it, so runs repeat.
+    void pollDecks(Engine& engine, bool background) {
+        if (!decks_) {
+            std::string wanted = options_.deck;
+            if (wanted.empty() && options_.driver) wanted = CardArt::kFallback;
+            decks_ = std::make_unique<sdl::DeckArt>(sdl::FindDecks(sdl::SystemDataDirs()),
+                                                    sdl::GameCardSets(engine.resources()), sdl::DefaultDeckCacheRoot(),
+                                                    wanted);
+            engine.setService<CardArt>(decks_.get());
+        }
+        if (!decks_->poll(background)) return;
+        const sdl::CardSets& sets = decks_->sets();
+        for (const std::string* set : {&sets.faceSet, &sets.backSet}) {
+            scene_->setSetDir(*set, decks_->shownDir());
+            if (shot_ && shot_->ok()) shot_->scene().setSetDir(*set, decks_->shownDir());
+        }
+        forceRedraw_ = true;
+    }
 
     // The ad panels need the engine, which is made after the window.
     sdl::AdOverlay& overlay(Engine& engine) {
@@ -574,6 +603,7 @@ private:
     std::unique_ptr<sdl::SceneRenderer> scene_;
     std::unique_ptr<sdl::SoftwareCanvas> shot_;
     std::unique_ptr<sdl::AdOverlay> ads_;
+    std::unique_ptr<sdl::DeckArt> decks_;
     sdl::DamageTracker damage_;
     bool keepsPicture_ = false;
     bool overlayWasUp_ = false;

@@ -1,0 +1,520 @@
+#include "platform/sdl/CardDecks.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <librsvg/rsvg.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/Log.h"
+#include "platform/Template.h"
+
+namespace plat::sdl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bumped when the way pictures are rendered changes, so old caches are not read.
+constexpr int kCacheVersion = 1;
+
+// Decks with drawn court figures and large indices with the suit in both corners, best first;
+// every other deck follows in name order.
+const std::vector<std::string>& Preferred() {
+    static const std::vector<std::string> order = {
+        "gnome-bellot", "kde-standard", "gnome-paris", "kde-oxygen", "gnome-anglo",
+    };
+    return order;
+}
+
+std::string SafeKey(std::string s) {
+    for (char& c : s) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        } else if (!ok) {
+            c = '_';
+        }
+    }
+    return s;
+}
+
+// The Name= and SVG= entries of a deck folder's index.desktop.
+bool ReadIndex(const fs::path& file, std::string& name, std::string& svg) {
+    std::ifstream in(file);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("Name=", 0) == 0 && name.empty()) name = line.substr(5);
+        if (line.rfind("SVG=", 0) == 0) svg = line.substr(4);
+    }
+    return !svg.empty();
+}
+
+std::string TitleCase(std::string s) {
+    bool start = true;
+    for (char& c : s) {
+        if (c == '_' || c == '-') {
+            c = ' ';
+            start = true;
+        } else if (start && c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+            start = false;
+        } else {
+            start = false;
+        }
+    }
+    return s;
+}
+
+// The parts of librsvg, cairo and GLib the renderer calls, loaded when first needed.
+struct SvgLibrary {
+    bool ok = false;
+    std::string error;
+    decltype(&rsvg_handle_new_from_file) newFromFile = nullptr;
+    decltype(&rsvg_handle_has_sub) hasSub = nullptr;
+    decltype(&rsvg_handle_get_geometry_for_element) geometry = nullptr;
+    decltype(&rsvg_handle_render_element) renderElement = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+    decltype(&g_error_free) errorFree = nullptr;
+    decltype(&cairo_image_surface_create) surfaceCreate = nullptr;
+    decltype(&cairo_create) create = nullptr;
+    decltype(&cairo_destroy) destroy = nullptr;
+    decltype(&cairo_surface_destroy) surfaceDestroy = nullptr;
+    decltype(&cairo_surface_write_to_png) writePng = nullptr;
+    decltype(&cairo_surface_flush) flush = nullptr;
+    decltype(&cairo_image_surface_get_data) data = nullptr;
+    decltype(&cairo_image_surface_get_stride) stride = nullptr;
+
+    static SvgLibrary& get() {
+        static std::mutex m;
+        static SvgLibrary lib;
+        static bool tried = false;
+        std::lock_guard<std::mutex> lock(m);
+        if (!tried) {
+            tried = true;
+            lib.load();
+        }
+        return lib;
+    }
+
+private:
+    template <class F>
+    bool sym(void* handle, const char* name, F& out) {
+        out = reinterpret_cast<F>(dlsym(handle, name));
+        if (!out) error = fmt::format("{} is missing", name);
+        return out != nullptr;
+    }
+    void load() {
+        // The libraries stay loaded for the rest of the run: GLib cannot be unloaded safely.
+        void* rsvg = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
+        void* cairo = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+        void* gobject = dlopen("libgobject-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        void* glib = dlopen("libglib-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!rsvg || !cairo || !gobject || !glib) {
+            const char* why = dlerror();
+            error = fmt::format("the SVG renderer cannot be loaded: {}", why ? why : "library missing");
+            return;
+        }
+        ok = sym(rsvg, "rsvg_handle_new_from_file", newFromFile) && sym(rsvg, "rsvg_handle_has_sub", hasSub) &&
+             sym(rsvg, "rsvg_handle_get_geometry_for_element", geometry) &&
+             sym(rsvg, "rsvg_handle_render_element", renderElement) && sym(gobject, "g_object_unref", unref) &&
+             sym(glib, "g_error_free", errorFree) && sym(cairo, "cairo_image_surface_create", surfaceCreate) &&
+             sym(cairo, "cairo_create", create) && sym(cairo, "cairo_destroy", destroy) &&
+             sym(cairo, "cairo_surface_destroy", surfaceDestroy) &&
+             sym(cairo, "cairo_surface_write_to_png", writePng) && sym(cairo, "cairo_surface_flush", flush) &&
+             sym(cairo, "cairo_image_surface_get_data", data) && sym(cairo, "cairo_image_surface_get_stride", stride);
+    }
+};
+
+std::string TakeError(SvgLibrary& lib, GError* err) {
+    std::string text = err && err->message ? err->message : "unknown error";
+    if (err) lib.errorFree(err);
+    return text;
+}
+
+// Renders one element, scaled to fit w x h with its proportions kept and centred, into a PNG.
+// The card's logical rectangle (its outline without stroke) is what is fitted: some decks give
+// a card an ink rectangle far wider than the card, from hidden parts beside it.
+bool RenderElement(SvgLibrary& lib, RsvgHandle* handle, const std::string& id, int w, int h,
+                   const std::string& file, std::string& error) {
+    RsvgRectangle ink{}, logical{};
+    GError* err = nullptr;
+    if (!lib.geometry(handle, id.c_str(), &ink, &logical, &err)) {
+        error = fmt::format("{}: {}", id, TakeError(lib, err));
+        return false;
+    }
+    if (logical.width <= 0 || logical.height <= 0 || ink.width <= 0 || ink.height <= 0) {
+        error = fmt::format("{} has no size", id);
+        return false;
+    }
+    // render_element maps the ink rectangle onto the viewport; the viewport is placed so that
+    // the logical rectangle lands centred on the picture.
+    double scale = std::min(w / logical.width, h / logical.height);
+    double ox = (w - logical.width * scale) / 2 - (logical.x - ink.x) * scale;
+    double oy = (h - logical.height * scale) / 2 - (logical.y - ink.y) * scale;
+    RsvgRectangle viewport{ox, oy, ink.width * scale, ink.height * scale};
+    cairo_surface_t* surface = lib.surfaceCreate(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = lib.create(surface);
+    bool ok = lib.renderElement(handle, cr, id.c_str(), &viewport, &err);
+    if (!ok) error = fmt::format("{}: {}", id, TakeError(lib, err));
+    lib.destroy(cr);
+    if (ok) {
+        // A card is opaque over nearly all of its picture; one that is mostly empty was drawn
+        // from parts the renderer does not place as the deck's own program would.
+        lib.flush(surface);
+        const unsigned char* px = lib.data(surface);
+        int stride = lib.stride(surface);
+        long opaque = 0;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(px + static_cast<long>(y) * stride);
+            for (int x = 0; x < w; ++x) opaque += (row[x] >> 24) > 200 ? 1 : 0;
+        }
+        if (opaque < static_cast<long>(w) * h / 2) {
+            error = fmt::format("{} draws less than half a card", id.substr(1));
+            ok = false;
+        }
+    }
+    if (ok && lib.writePng(surface, file.c_str()) != CAIRO_STATUS_SUCCESS) {
+        error = fmt::format("cannot write {}", file);
+        ok = false;
+    }
+    lib.surfaceDestroy(surface);
+    return ok;
+}
+
+// Some decks draw a card in a group whose outline is not the card's (the figures of a court
+// card hang outside it): such a card would come out shrunk, so the deck is not used.
+bool SameSizes(SvgLibrary& lib, RsvgHandle* handle, const DeckIds& ids, std::string& error) {
+    std::vector<std::string> all = ids.faces;
+    all.push_back(ids.back);
+    std::vector<RsvgRectangle> rects;
+    for (const std::string& id : all) {
+        RsvgRectangle ink{}, logical{};
+        GError* err = nullptr;
+        if (!lib.geometry(handle, id.c_str(), &ink, &logical, &err)) {
+            error = fmt::format("{}: {}", id, TakeError(lib, err));
+            return false;
+        }
+        rects.push_back(logical);
+    }
+    std::vector<double> widths, heights;
+    for (const auto& r : rects) {
+        widths.push_back(r.width);
+        heights.push_back(r.height);
+    }
+    std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    double w = widths[widths.size() / 2], h = heights[heights.size() / 2];
+    for (size_t i = 0; i < rects.size(); ++i) {
+        if (std::abs(rects[i].width - w) > 0.08 * w || std::abs(rects[i].height - h) > 0.08 * h) {
+            error = fmt::format("{} is not the size of the other cards", all[i].substr(1));
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SystemDataDirs() {
+    std::vector<std::string> dirs;
+    const char* env = std::getenv("XDG_DATA_DIRS");
+    std::string list = env && *env ? env : "/usr/local/share:/usr/share";
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        if (end > start) dirs.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return dirs;
+}
+
+std::vector<DeckSource> FindDecks(const std::vector<std::string>& dataDirs) {
+    std::map<std::string, DeckSource> found;
+    std::error_code ec;
+    for (const std::string& dir : dataDirs) {
+        for (const auto& entry : fs::directory_iterator(fs::path(dir) / "carddecks", ec)) {
+            std::string name, svg;
+            if (!entry.is_directory(ec) || !ReadIndex(entry.path() / "index.desktop", name, svg)) continue;
+            std::string folder = entry.path().filename().string();
+            if (folder.rfind("svg-", 0) == 0) folder = folder.substr(4);
+            std::string key = "kde-" + SafeKey(folder);
+            if (name.empty()) name = TitleCase(folder);
+            found.emplace(key, DeckSource{key, name, (entry.path() / svg).string()});
+        }
+        for (const auto& entry : fs::directory_iterator(fs::path(dir) / "aisleriot" / "cards", ec)) {
+            std::string ext = entry.path().extension().string();
+            std::string stem = entry.path().stem().string();
+            if (!entry.is_regular_file(ec) || (ext != ".svgz" && ext != ".svg")) continue;
+            std::string key = "gnome-" + SafeKey(stem);
+            found.emplace(key, DeckSource{key, TitleCase(stem), entry.path().string()});
+        }
+    }
+    std::vector<DeckSource> out;
+    for (const std::string& key : Preferred()) {
+        auto it = found.find(key);
+        if (it != found.end()) {
+            out.push_back(it->second);
+            found.erase(it);
+        }
+    }
+    for (auto& [key, deck] : found) out.push_back(deck);
+    return out;
+}
+
+bool MatchDeckIds(const std::function<bool(const std::string&)>& hasId, DeckIds& ids, std::string& missing) {
+    static const char* kSuits[] = {"diamond", "club", "heart", "spade"};
+    static const char* kRanks[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "jack", "queen", "king"};
+    // rank_suit (the deck folders) or suit_rank (the deck files).
+    const std::vector<std::function<std::string(const char*, const char*)>> schemes = {
+        [](const char* suit, const char* rank) { return fmt::format("{}_{}", rank, suit); },
+        [](const char* suit, const char* rank) { return fmt::format("{}_{}", suit, rank); },
+    };
+    ids.faces.clear();
+    for (const auto& scheme : schemes) {
+        std::vector<std::string> faces;
+        for (int i = 0; i < 52; ++i) {
+            std::string id = "#" + scheme(kSuits[i / 13], kRanks[i % 13]);
+            if (!hasId(id)) {
+                if (faces.size() >= ids.faces.size()) missing = id.substr(1);
+                break;
+            }
+            faces.push_back(id);
+        }
+        if (faces.size() > ids.faces.size()) ids.faces = faces;
+        if (ids.faces.size() == 52) break;
+    }
+    if (ids.faces.size() != 52) return false;
+    for (const char* back : {"#back", "#Back", "#card_back"}) {
+        if (hasId(back)) {
+            ids.back = back;
+            return true;
+        }
+    }
+    missing = "back";
+    return false;
+}
+
+CardSets GameCardSets(Resources& resources) {
+    CardSets sets;
+    sets.faceSet = "Niuniu/Sprite/52張牌_1";
+    sets.backSet = "BlackJack/Sprite/CardBack";
+    for (const Sprite* s : resources.loadAllSprites(sets.faceSet)) {
+        sets.faceNames.push_back(s->name);
+        sets.width = 2 * s->width;
+        sets.height = 2 * s->height;
+    }
+    for (const Sprite* s : resources.loadAllSprites(sets.backSet)) sets.backNames.push_back(s->name);
+    return sets;
+}
+
+bool RenderDeck(const DeckSource& deck, const CardSets& sets, const std::string& dir, std::string& error) {
+    SvgLibrary& lib = SvgLibrary::get();
+    if (!lib.ok) {
+        error = lib.error;
+        return false;
+    }
+    if (sets.faceNames.size() != 52 || sets.width <= 0 || sets.height <= 0) {
+        error = "the card sprite sets are not 52 faces";
+        return false;
+    }
+    GError* err = nullptr;
+    RsvgHandle* handle = lib.newFromFile(deck.file.c_str(), &err);
+    if (!handle) {
+        error = TakeError(lib, err);
+        return false;
+    }
+    DeckIds ids;
+    std::string missing;
+    bool ok = MatchDeckIds([&](const std::string& id) { return lib.hasSub(handle, id.c_str()) != 0; }, ids, missing);
+    if (!ok) error = fmt::format("no card named {}", missing);
+    std::error_code ec;
+    fs::path tmp = fmt::format("{}.part-{}", dir, getpid());
+    fs::remove_all(tmp, ec);
+    if (ok) {
+        fs::create_directories(tmp / sets.faceSet, ec);
+        fs::create_directories(tmp / sets.backSet, ec);
+        if (ec) {
+            error = fmt::format("cannot make {}: {}", tmp.string(), ec.message());
+            ok = false;
+        }
+    }
+    if (ok) ok = SameSizes(lib, handle, ids, error);
+    for (size_t i = 0; ok && i < 52; ++i) {
+        ok = RenderElement(lib, handle, ids.faces[i], sets.width, sets.height,
+                           (tmp / sets.faceSet / (sets.faceNames[i] + ".png")).string(), error);
+    }
+    for (size_t i = 0; ok && i < sets.backNames.size(); ++i) {
+        ok = RenderElement(lib, handle, ids.back, sets.width, sets.height,
+                           (tmp / sets.backSet / (sets.backNames[i] + ".png")).string(), error);
+    }
+    lib.unref(handle);
+    if (ok) {
+        fs::remove_all(dir, ec);
+        fs::rename(tmp, dir, ec);
+        if (ec) {
+            error = fmt::format("cannot move the pictures to {}: {}", dir, ec.message());
+            ok = false;
+        }
+    }
+    if (!ok) fs::remove_all(tmp, ec);
+    return ok;
+}
+
+std::string DefaultDeckCacheRoot() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/cardroom/decks";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.cache/cardroom/decks";
+    return "";
+}
+
+std::string DeckCacheDir(const std::string& root, const std::string& key, int width, int height) {
+    return fmt::format("{}/{}-{}x{}-v{}", root, SafeKey(key), width, height, kCacheVersion);
+}
+
+// ---- the service ----
+
+DeckArt::DeckArt(std::vector<DeckSource> decks, CardSets sets, std::string cacheRoot, std::string wanted)
+    : decks_(std::move(decks)), sets_(std::move(sets)), cacheRoot_(std::move(cacheRoot)), wanted_(std::move(wanted)) {}
+
+DeckArt::~DeckArt() { join(); }
+
+void DeckArt::join() {
+    if (worker_.joinable()) worker_.join();
+}
+
+std::vector<CardDeckChoice> DeckArt::decks() const {
+    std::vector<CardDeckChoice> out = {{kFallback, "Classic"}};
+    for (const DeckSource& d : decks_) {
+        if (!unreadable_.count(d.key)) out.push_back({d.key, d.name});
+    }
+    return out;
+}
+
+std::string DeckArt::current() const {
+    if (!wanted_.empty()) return wanted_;
+    if (!shownKey_.empty()) return shownKey_;
+    for (const DeckSource& d : decks_) {
+        if (!unreadable_.count(d.key)) return d.key;
+    }
+    return kFallback;
+}
+
+bool DeckArt::choose(const std::string& key) {
+    if (key == kFallback) {
+        wanted_ = key;
+        return true;
+    }
+    for (const DeckSource& d : decks_) {
+        if (d.key == key) {
+            wanted_ = key;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DeckArt::work(std::vector<DeckSource> order) {
+    std::string dir, key;
+    std::vector<std::pair<bool, std::string>> lines;  // error?, text
+    std::vector<std::string> failed;
+    for (const DeckSource& deck : order) {
+        std::string target = DeckCacheDir(cacheRoot_, deck.key, sets_.width, sets_.height);
+        std::error_code ec;
+        if (fs::is_directory(target, ec)) {
+            dir = target;
+            key = deck.key;
+            break;
+        }
+        std::string error;
+        if (RenderDeck(deck, sets_, target, error)) {
+            lines.emplace_back(false, fmt::format("Card deck {} rendered into {}", deck.name, target));
+            dir = target;
+            key = deck.key;
+            break;
+        }
+        lines.emplace_back(true,
+                           fmt::format("Card deck {} ({}) cannot be read, skipped: {}", deck.name, deck.file, error));
+        failed.push_back(deck.key);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    resultDir_ = dir;
+    resultKey_ = key;
+    for (auto& l : lines) logLines_.push_back(std::move(l));
+    for (auto& f : failed) failed_.push_back(std::move(f));
+    done_ = true;
+}
+
+bool DeckArt::poll(bool background) {
+    if (!background || done_) join();
+    if (done_) {
+        std::vector<std::pair<bool, std::string>> lines;
+        std::vector<std::string> failed;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines.swap(logLines_);
+            failed.swap(failed_);
+        }
+        for (const auto& [isError, text] : lines) isError ? logError(text) : logDebug(text);
+        unreadable_.insert(failed.begin(), failed.end());
+    }
+    bool changed = false;
+    if (done_ && !worker_.joinable()) {
+        std::string dir, key;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            dir = resultDir_;
+            key = resultKey_;
+        }
+        if (startedOnce_ && started_ == wanted_ && (dir != shownDir_ || key != shownKey_)) {
+            shownDir_ = dir;
+            shownKey_ = key;
+            changed = true;
+        }
+    }
+    if ((!startedOnce_ || started_ != wanted_) && done_) {
+        startedOnce_ = true;
+        started_ = wanted_;
+        std::vector<DeckSource> order;
+        if (wanted_ != kFallback && !cacheRoot_.empty()) {
+            for (const DeckSource& d : decks_) {
+                if (d.key == wanted_ && !unreadable_.count(d.key)) order.push_back(d);
+            }
+            if (wanted_.empty()) {
+                for (const DeckSource& d : decks_) {
+                    if (!unreadable_.count(d.key)) order.push_back(d);
+                }
+            }
+        }
+        if (order.empty()) {
+            changed = !shownDir_.empty();
+            shownDir_.clear();
+            shownKey_ = kFallback;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                resultDir_.clear();
+                resultKey_ = shownKey_;
+            }
+            return changed;
+        }
+        done_ = false;
+        worker_ = std::thread([this, order] { work(order); });
+        if (!background) return poll(false) || changed;
+    }
+    return changed;
+}
+
+}  // namespace plat::sdl
