@@ -6,6 +6,7 @@
 #include "ads/OpenAdController.h"
 #include "ads/Ads.h"
 #include "cards/Niu_Data.h"
+#include "datautil/DataTransform.h"
 #include "frontend/Cs_MsgTip.h"
 #include "frontend/Cs_OverShow.h"
 #include "frontend/GameLobby.h"
@@ -43,7 +44,8 @@ void ResetAllStatics() {
     AdNetworkController::ResetStatics();
     AppOpenAdManager::ResetStatics();
     Play2P_BJ21::ResetStatics();
-    // CardData is restored by Niu_Data::ResetStatics once the rules are in.
+    Niu_Data::ResetStatics();
+    DataTransform::ResetStatics();
 }
 
 plat::Element* BootGame(plat::Engine& engine, const std::string& scene) {

@@ -1,6 +1,7 @@
 #pragma once
-// Deck operations and the NiuNiu rules. A card array is passed as a span; a hand array of
-// seat p holds its five cards at places 5p..5p+4.
+// Deck operations, and through Niu_Rules the NiuNiu rules, as static operations of one holder.
+// A card array is passed as a span; a hand array of seat p holds its five cards at places
+// 5p..5p+4.
 
 #include <array>
 #include <cstdint>
@@ -8,12 +9,13 @@
 #include <utility>
 
 #include "cards/CardTypes.h"
+#include "cards/Niu_Rules.h"
 
 namespace plat {
 class Random;
 }
 
-class Niu_Data {
+class Niu_Data : public Niu_Rules {
 public:
     // Lays the 52 cards into places 0..51 in card-number order; later places are left alone.
     static void InitCard(std::span<CARDINFO> AllPa);
@@ -32,13 +34,4 @@ public:
             if (j != i) std::swap(places[i], places[j]);
         }
     }
-
-    // NiuNiu rules.
-    static std::array<std::array<int32_t, 7>, 10> CardData;
-    static void Get_Result(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2);
-    static void SoftCard_Max(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2);
-    static int Get_Rate(int type);
-    static void Get_Compare(std::span<CARDRESULT> cr, int a, int b);
-    // Puts CardData back to its initial rows (for tests that reset every static holder).
-    static void ResetStatics();
 };

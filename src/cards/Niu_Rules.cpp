@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cards/Niu_Data.h"
+#include "cards/Niu_Rules.h"
 #include "platform/Log.h"
 
 namespace {
@@ -96,11 +96,11 @@ Outcome compareCards(const CARDRESULT& A, const CARDRESULT& B) {
 
 }  // namespace
 
-std::array<std::array<int32_t, 7>, 10> Niu_Data::CardData = kInitialCardData;
+std::array<std::array<int32_t, 7>, 10> Niu_Rules::CardData = kInitialCardData;
 
-void Niu_Data::ResetStatics() { CardData = kInitialCardData; }
+void Niu_Rules::ResetStatics() { CardData = kInitialCardData; }
 
-void Niu_Data::Get_Result(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2) {
+void Niu_Rules::Get_Result(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2) {
     if (!seatInside(ci.size(), p1p2, "Get_Result")) return;
     const std::array<CARDINFO, 5> hand = seatHand(ci, p1p2);
 
@@ -143,12 +143,12 @@ void Niu_Data::Get_Result(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2
     sortMaxCard(hand, cr.MaxCard);
 }
 
-void Niu_Data::SoftCard_Max(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2) {
+void Niu_Rules::SoftCard_Max(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2) {
     if (!seatInside(ci.size(), p1p2, "SoftCard_Max")) return;
     sortMaxCard(seatHand(ci, p1p2), cr.MaxCard);
 }
 
-int Niu_Data::Get_Rate(int type) {
+int Niu_Rules::Get_Rate(int type) {
     switch (type) {
         case 10:
             return 3;
@@ -159,7 +159,7 @@ int Niu_Data::Get_Rate(int type) {
     }
 }
 
-void Niu_Data::Get_Compare(std::span<CARDRESULT> cr, int a, int b) {
+void Niu_Rules::Get_Compare(std::span<CARDRESULT> cr, int a, int b) {
     if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= cr.size() || static_cast<std::size_t>(b) >= cr.size()) {
         plat::logError("Niu_Data::Get_Compare: seat " + std::to_string(a) + " or " + std::to_string(b) + " outside " +
                        std::to_string(cr.size()) + " records");

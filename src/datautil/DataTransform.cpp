@@ -20,7 +20,7 @@
 
 #include "platform/Log.h"
 
-int32_t DataTransform::adRate = 30;
+int32_t DataTransform::adRate = DataTransform::kInitialAdRate;
 
 namespace {
 

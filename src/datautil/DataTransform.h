@@ -18,6 +18,8 @@ class DataTransform {
 public:
     // Kept for callers that read it; no operation uses it.
     static int32_t adRate;
+    static void ResetStatics() { adRate = kInitialAdRate; }
+    static constexpr int32_t kInitialAdRate = 30;
 
     // Text field of strSize bytes: the Big5 bytes of strData, cut after strSize bytes (which may
     // split a two-byte character) or filled up with bytes 0.
