@@ -1,9 +1,6 @@
 #include "app/Driver.h"
 
-#include <charconv>
-#include <cmath>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -11,6 +8,7 @@
 #include "ads/Ads.h"
 #include "ads/AppOpenAdManager.h"
 #include "ads/VideoAdNetwork.h"
+#include "app/DriverLine.h"
 #include "app/GameHost.h"
 #include "platform/Display.h"
 #include "platform/Engine.h"
@@ -24,28 +22,6 @@ namespace app {
 using nlohmann::json;
 
 namespace {
-
-std::vector<std::string> splitWords(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
-}
-
-bool parseDouble(const std::string& s, double& out) {
-    const char* b = s.data();
-    const char* e = b + s.size();
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e && std::isfinite(out);
-}
-
-bool parseInt64(const std::string& s, long long& out) {
-    const char* b = s.data();
-    const char* e = b + s.size();
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e;
-}
 
 json fail(const std::string& error) { return json{{"ok", false}, {"error", error}}; }
 
@@ -61,16 +37,11 @@ Driver::Driver(GameHost& host) : host_(host), engine_(host.engine()) {}
 Driver::~Driver() = default;
 
 std::string Driver::handle(const std::string& line) {
-    std::string trimmed = line;
-    while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' ' || trimmed.back() == '\t'))
-        trimmed.pop_back();
-    size_t first = trimmed.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    trimmed = trimmed.substr(first);
-    if (trimmed[0] == '#') return "";
+    std::vector<std::string> words = DriverWords(line);
+    if (words.empty()) return "";
     json reply;
     try {
-        reply = run(splitWords(trimmed));
+        reply = run(words);
     } catch (const std::exception& e) {
         reply = fail(fmt::format("The command failed: {}", e.what()));
     }
@@ -147,7 +118,7 @@ bool Driver::condition(const std::string& cond, std::string& error, bool check) 
     }
     if (kind == "coins") {
         long long n = 0;
-        if (!parseInt64(value, n)) {
+        if (!ParseDriverInt(value, n)) {
             error = fmt::format("coins= needs a whole number, not \"{}\".", value);
             return false;
         }
@@ -163,7 +134,7 @@ json Driver::run(const std::vector<std::string>& w) {
     if (cmd == "step") {
         long long n = 1;
         if (w.size() > 2) return fail("step takes at most one number.");
-        if (w.size() == 2 && (!parseInt64(w[1], n) || n < 1 || n > 10000000)) {
+        if (w.size() == 2 && (!ParseDriverInt(w[1], n) || n < 1 || n > 10000000)) {
             return fail("step takes a number of frames from 1 to 10000000.");
         }
         host_.step(static_cast<uint64_t>(n));
@@ -171,7 +142,7 @@ json Driver::run(const std::vector<std::string>& w) {
     }
     if (cmd == "advance") {
         double s = 0;
-        if (w.size() != 2 || !parseDouble(w[1], s) || s < 0 || s > 1e6) {
+        if (w.size() != 2 || !ParseDriverSeconds(w[1], s) || s < 0 || s > 1e6) {
             return fail("advance takes a number of seconds from 0 to 1000000.");
         }
         host_.advance(s);
@@ -180,7 +151,7 @@ json Driver::run(const std::vector<std::string>& w) {
     if (cmd == "until") {
         if (w.size() < 2 || w.size() > 3) return fail("until takes a condition and at most a number of seconds.");
         double limit = 60;
-        if (w.size() == 3 && (!parseDouble(w[2], limit) || limit < 0 || limit > 1e6)) {
+        if (w.size() == 3 && (!ParseDriverSeconds(w[2], limit) || limit < 0 || limit > 1e6)) {
             return fail("until takes a number of seconds from 0 to 1000000.");
         }
         std::string error;

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include <CLI/CLI.hpp>
@@ -8,13 +9,30 @@
 
 namespace app {
 
+namespace {
+
+ParseResult fail(ParseResult& result, std::string error) {
+    result.run = false;
+    result.exitCode = 2;
+    result.error = std::move(error);
+    return result;
+}
+
+}  // namespace
+
+bool ParseSeed(const std::string& text, uint64_t& out) {
+    // Decimal digits only: no sign, no blank, nothing after the number, nothing beyond 64 bits.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
 ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
     ParseResult result;
     CLI::App cli{"cardroom: Blackjack and NiuNiu at the card table, with a chip balance that is kept between runs.",
                  "cardroom"};
     bool headless = false, driver = false, version = false, strategy = false;
-    std::string dataDir, lang;
-    uint64_t seed = 0;
+    std::string dataDir, lang, seed;
     cli.add_flag("--headless", headless, "Run with no window or audio; the driver reads commands on standard input");
     cli.add_flag("--driver", driver, "Run the driver and its virtual clock with the window's drawing and audio");
     auto* dataOpt = cli.add_option("--data-dir", dataDir, "Folder of the saved store (created if missing)");
@@ -22,10 +40,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
     auto* langOpt =
         cli.add_option("--lang", lang, "Device language as a locale tag (zh-TW, zh-Hant, zh, zh-CN, en, ...)");
     cli.add_option("--fps", options.fps, "Frames per second of the headless frame clock")->check(CLI::Range(1, 1000));
-    cli.add_option("--ads", options.ads, "Behaviour of the stand-in ad networks, e.g. all=fill,video.rewarded=skip");
+    auto* adsOpt = cli.add_option("--ads", options.ads, "Behaviour of the stand-in ad networks, e.g. all=fill,video.rewarded=skip");
     cli.add_option("--deck", options.deck,
                    "Card deck to draw the cards with: a deck's key, or drawn for the built-in art");
-    cli.add_option("--log", options.logFile, "Also append every log line to this file");
+    auto* logOpt = cli.add_option("--log", options.logFile, "Also append every log line to this file");
     cli.add_flag("--version", version, "Print the version and exit");
     cli.add_flag("--strategy", strategy,
                  "Print the best-play chart for this table's rules and the house edge of perfect play, then exit");
@@ -56,23 +74,21 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
         result.output = BJ21_Strategy::ChartText(BJ21_Strategy::MakeChart());
         return result;
     }
-    if (headless && driver) {
-        result.run = false;
-        result.exitCode = 2;
-        result.error = "cardroom: --headless and --driver cannot be used together";
-        return result;
-    }
+    if (headless && driver) return fail(result, "cardroom: --headless and --driver cannot be used together");
     options.mode = headless ? Mode::Headless : driver ? Mode::Driver : Mode::Window;
     if (*dataOpt) {
-        if (dataDir.empty()) {
-            result.run = false;
-            result.exitCode = 2;
-            result.error = "cardroom: --data-dir needs a folder";
-            return result;
-        }
+        if (dataDir.empty()) return fail(result, "cardroom: --data-dir needs a folder");
         options.dataDir = dataDir;
     }
-    if (*seedOpt) options.seed = seed;
+    if (*seedOpt) {
+        uint64_t value = 0;
+        if (!ParseSeed(seed, value)) {
+            return fail(result, "cardroom: --seed needs a whole number from 0 to 18446744073709551615, not \"" + seed + "\"");
+        }
+        options.seed = value;
+    }
+    if (*logOpt && options.logFile.empty()) return fail(result, "cardroom: --log needs a file name");
+    if (*adsOpt && options.ads.empty()) return fail(result, "cardroom: --ads needs settings, e.g. all=fill");
     if (*langOpt) options.lang = lang;
     return result;
 }

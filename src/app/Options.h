@@ -30,6 +30,8 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(int argc, const char* const* argv, Options& options);
+// A seed as --seed takes it: a decimal number from 0 to 2^64 - 1.
+bool ParseSeed(const std::string& text, uint64_t& out);
 
 // The device language from the environment: LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as a locale
 // tag ("zh_TW.UTF-8" becomes "zh-TW"); "en" when none is set.

@@ -41,14 +41,14 @@ TEST(DriverTest, AnswersEveryCommandWithOneJsonLine) {
     for (auto& e : dump["elements"]) EXPECT_TRUE(e["visible"]) << e;
 
     // Comments and empty lines get no reply: the next reply is the one for "log".
-    p.sendRaw("# a comment\n\n");
+    p.sendRaw("# a comment\n\n \f\n\v\t\n\r\n");
     json log = p.send("log");
     EXPECT_TRUE(log["ok"]);
     EXPECT_TRUE(log["lines"].is_array());
     EXPECT_EQ(log["dropped"], 0);
 
     for (const char* wrong : {"bogus", "step 0", "step 10000001", "step x", "advance -1", "until nonsense",
-                              "get", "click", "deck Z9", "deck A1 A1", "ads video.rewarded=maybe", "app sideways",
+                              "get", "click", "deck Z9", "deck A1 A1", "ads video.rewarded=maybe", "ads all=fill,", "app sideways",
                               "shot /tmp/x.png"}) {
         json r = p.send(wrong);
         EXPECT_FALSE(r["ok"]) << wrong;
@@ -110,6 +110,15 @@ TEST(DriverTest, OptionsAndExitCodes) {
                        {{"--headless", "--fps"}, "--fps"},
                        {{"--headless", "--fps", "0"}, "--fps"},
                        {{"--headless", "--seed", "x"}, "--seed"},
+                       {{"--headless", "--seed", ""}, "--seed"},
+                       {{"--headless", "--seed", "-1"}, "--seed"},
+                       {{"--headless", "--seed", "+1"}, "--seed"},
+                       {{"--headless", "--seed", "18446744073709551616"}, "--seed"},
+                       {{"--headless", "--seed", " 1"}, "--seed"},
+                       {{"--headless", "--log", ""}, "--log"},
+                       {{"--headless", "--ads", ""}, "--ads"},
+                       {{"--headless", "--ads", "all=fill,"}, "--ads"},
+                       {{"--headless", "--ads", "all=fill,,video.rewarded=skip"}, "--ads"},
                        {{"--headless", "--ads", "video.rewarded=maybe"}, "--ads"},
                        {{"--headless", "--data-dir"}, "--data-dir"}};
     for (const Bad& b : bad) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -210,3 +211,25 @@ INSTANTIATE_TEST_SUITE_P(Ages, AppOpenAgeE2E,
                          ::testing::Values(AgeCase{"JustOverFourHours", "advance 14410", 99, "App open ad is not ready yet."},
                                            AgeCase{"JustUnderFourHours", "advance 14300", 1, "Showing app open ad."}),
                          [](const ::testing::TestParamInfo<AgeCase>& info) { return std::string(info.param.name); });
+
+TEST(LoadingE2E, AStoreMovedAsideAtStartIsReportedInTheDriversLog) {
+    DataDir dir("moved-aside");
+    fs::create_directories(dir.path);
+    {
+        std::ofstream out(dir.path / "cardroom.db", std::ios::binary);
+        out << "this is not a database, and it is long enough to be read as one";
+    }
+    DriverProcess p({"--headless", "--data-dir", dir.path.string()});
+    json log = ok(p, "log");
+    std::string reported;
+    for (auto& l : log["lines"]) {
+        std::string text = l["text"];
+        if (l["level"] == "error" && text.find("could not be read") != std::string::npos) reported = text;
+    }
+    EXPECT_NE(reported.find((dir.path / "cardroom.db").string()), std::string::npos) << log;
+    EXPECT_NE(reported.find("a new store was started"), std::string::npos) << log;
+    // The same line reached standard error.
+    ok(p, "quit");
+    EXPECT_EQ(p.finish(), 0);
+    EXPECT_NE(p.stderrText().find(reported), std::string::npos);
+}

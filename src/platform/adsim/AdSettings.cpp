@@ -93,6 +93,11 @@ bool AdSettings::apply(const std::string& text, std::string& error) {
         error = "The ad settings are empty.";
         return false;
     }
+    // The item after a last comma is empty too.
+    if (text.back() == ',') {
+        error = "An ad setting is empty.";
+        return false;
+    }
     formats_ = std::move(formats);
     init_ = std::move(init);
     ++revision_;

@@ -1,0 +1,53 @@
+// How the driver splits an input line into words and reads its numbers.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/DriverLine.h"
+
+namespace {
+
+struct WordsCase {
+    const char* name;
+    std::string line;
+    std::vector<std::string> words;  // empty: the line gets no reply
+};
+
+class DriverWordsTest : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(DriverWordsTest, SplitsAtEveryKindOfBlank) { EXPECT_EQ(app::DriverWords(GetParam().line), GetParam().words); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DriverWordsTest,
+    ::testing::Values(WordsCase{"Empty", "", {}}, WordsCase{"SpacesAndTabs", " \t ", {}},
+                      WordsCase{"FormFeed", "\f", {}}, WordsCase{"VerticalTab", " \v\t", {}},
+                      WordsCase{"CarriageReturn", "\r", {}}, WordsCase{"Comment", "  # step 5", {}},
+                      WordsCase{"CommentWithoutBlank", "#step", {}},
+                      WordsCase{"OneWord", "state", {"state"}},
+                      WordsCase{"TrailingCarriageReturn", "step 5\r", {"step", "5"}},
+                      WordsCase{"MixedBlanks", "\funtil\vflow=Slt_Bet \t 3\f", {"until", "flow=Slt_Bet", "3"}},
+                      WordsCase{"HashInsideAWord", "click a#b", {"click", "a#b"}}),
+    [](const ::testing::TestParamInfo<WordsCase>& info) { return std::string(info.param.name); });
+
+TEST(DriverNumbersTest, OnlyWholeTextsAreNumbers) {
+    long long n = 0;
+    EXPECT_TRUE(app::ParseDriverInt("10000000", n));
+    EXPECT_EQ(n, 10000000);
+    EXPECT_TRUE(app::ParseDriverInt("-3", n));
+    EXPECT_EQ(n, -3);
+    for (const char* bad : {"", "5x", " 5", "+5", "99999999999999999999", "1.5"}) {
+        EXPECT_FALSE(app::ParseDriverInt(bad, n)) << bad;
+    }
+    double s = 0;
+    EXPECT_TRUE(app::ParseDriverSeconds("14410", s));
+    EXPECT_EQ(s, 14410);
+    EXPECT_TRUE(app::ParseDriverSeconds("0.25", s));
+    EXPECT_EQ(s, 0.25);
+    for (const char* bad : {"", "inf", "nan", "1e999", "2s", "0x10"}) {
+        EXPECT_FALSE(app::ParseDriverSeconds(bad, s)) << bad;
+    }
+}
+
+}  // namespace
