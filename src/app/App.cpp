@@ -84,8 +84,8 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     int code = 0;
     try {
         GameHost host(std::move(hostOptions));
-        plat::logDebug(fmt::format("Resources from {}, art from {}", host.engine().resources().root(),
-                                   plat::dataPaths().art));
+        plat::logDebug(
+            fmt::format("Resources from {}, art from {}", host.engine().resources().root(), plat::dataPaths().art));
         host.adSettings() = adSettings;
         std::unique_ptr<Driver> driver;
         if (options.mode != Mode::Window) driver = std::make_unique<Driver>(host);

@@ -215,8 +215,8 @@ json Driver::run(const std::vector<std::string>& w) {
         uint64_t dropped = 0;
         if (plat::LogBuffer* log = host_.log()) {
             for (auto& line : log->take(dropped)) {
-                lines.push_back(json{{"level", line.level == plat::LogLevel::Error ? "error" : "info"},
-                                     {"text", line.text}});
+                lines.push_back(
+                    json{{"level", line.level == plat::LogLevel::Error ? "error" : "info"}, {"text", line.text}});
             }
         }
         // Only the newest lines are kept between two log commands; dropped says how many older

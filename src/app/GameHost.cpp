@@ -43,8 +43,8 @@ GameHost::GameHost(HostOptions options)
 
     ResetAllStatics();
     RegisterGameBehaviours(registry_);
-    engine_ = std::make_unique<plat::Engine>(
-        plat::EngineServices{&resources_, &registry_, store_, audio, device_, utc}, options_.seed);
+    engine_ = std::make_unique<plat::Engine>(plat::EngineServices{&resources_, &registry_, store_, audio, device_, utc},
+                                             options_.seed);
     engine_->setService<plat::AdSettings>(&adSettings_);
     // On the virtual clock a shown ad ends by itself; in the window the person closes it with
     // the close button the window draws on the ad's panel.
@@ -88,8 +88,7 @@ void GameHost::openStore() {
     std::string lockFile = dir + "/" + kLockFile;
     lock_.fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock_.fd < 0) {
-        throw HostError(fmt::format("--data-dir: cannot open the lock file {}: {}", lockFile, std::strerror(errno)),
-                        1);
+        throw HostError(fmt::format("--data-dir: cannot open the lock file {}: {}", lockFile, std::strerror(errno)), 1);
     }
     if (::flock(lock_.fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;

@@ -40,7 +40,8 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
     auto* langOpt =
         cli.add_option("--lang", lang, "Device language as a locale tag (zh-TW, zh-Hant, zh, zh-CN, en, ...)");
     cli.add_option("--fps", options.fps, "Frames per second of the headless frame clock")->check(CLI::Range(1, 1000));
-    auto* adsOpt = cli.add_option("--ads", options.ads, "Behaviour of the stand-in ad networks, e.g. all=fill,video.rewarded=skip");
+    auto* adsOpt = cli.add_option("--ads", options.ads,
+                                  "Behaviour of the stand-in ad networks, e.g. all=fill,video.rewarded=skip");
     cli.add_option("--deck", options.deck,
                    "Card deck to draw the cards with: a deck's key, or drawn for the built-in art");
     auto* logOpt = cli.add_option("--log", options.logFile, "Also append every log line to this file");
@@ -83,7 +84,8 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
     if (*seedOpt) {
         uint64_t value = 0;
         if (!ParseSeed(seed, value)) {
-            return fail(result, "cardroom: --seed needs a whole number from 0 to 18446744073709551615, not \"" + seed + "\"");
+            return fail(result,
+                        "cardroom: --seed needs a whole number from 0 to 18446744073709551615, not \"" + seed + "\"");
         }
         options.seed = value;
     }

@@ -23,7 +23,7 @@ struct Options {
 };
 
 struct ParseResult {
-    bool run = true;   // false: exit with exitCode at once
+    bool run = true;  // false: exit with exitCode at once
     int exitCode = 0;
     std::string output;  // text for standard output (help, version)
     std::string error;   // one line for standard error

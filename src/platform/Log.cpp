@@ -40,8 +40,7 @@ int addLogSink(LogSink sink) {
 
 void removeLogSink(int id) {
     auto& list = sinks();
-    list.erase(std::remove_if(list.begin(), list.end(), [id](const SinkEntry& e) { return e.id == id; }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const SinkEntry& e) { return e.id == id; }), list.end());
 }
 
 void clearLogSinks() { sinks().clear(); }

@@ -40,8 +40,7 @@ TEST(DataDirLockE2E, ASecondGameOnAFolderInUseStopsWithoutTouchingTheStore) {
         testsupport::RunResult second = RunBinary({mode, "--data-dir", dir.path.string()}, "state\nquit\n");
         EXPECT_NE(second.code, 0);
         EXPECT_EQ(second.out, "");
-        EXPECT_EQ(second.err, "cardroom: the data directory " + dir.path.string() +
-                                  " is in use by another cardroom\n");
+        EXPECT_EQ(second.err, "cardroom: the data directory " + dir.path.string() + " is in use by another cardroom\n");
     }
     EXPECT_EQ(Bytes(store), before);
     EXPECT_EQ(fs::last_write_time(store), stamp);

@@ -47,9 +47,9 @@ TEST(DriverTest, AnswersEveryCommandWithOneJsonLine) {
     EXPECT_TRUE(log["lines"].is_array());
     EXPECT_EQ(log["dropped"], 0);
 
-    for (const char* wrong : {"bogus", "step 0", "step 10000001", "step x", "advance -1", "until nonsense",
-                              "get", "click", "deck Z9", "deck A1 A1", "ads video.rewarded=maybe", "ads all=fill,", "app sideways",
-                              "shot /tmp/x.png"}) {
+    for (const char* wrong :
+         {"bogus", "step 0", "step 10000001", "step x", "advance -1", "until nonsense", "get", "click", "deck Z9",
+          "deck A1 A1", "ads video.rewarded=maybe", "ads all=fill,", "app sideways", "shot /tmp/x.png"}) {
         json r = p.send(wrong);
         EXPECT_FALSE(r["ok"]) << wrong;
         EXPECT_TRUE(r["error"].is_string()) << wrong;

@@ -18,9 +18,7 @@ using testsupport::DataDir;
 using testsupport::DriverProcess;
 using testsupport::ok;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(LoadingE2E, StoredBalanceRuleOnARealDataFolder) {
     struct Case {
@@ -208,7 +206,8 @@ TEST_P(AppOpenAgeE2E, TheAdsAgeFollowsTheFrameClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, AppOpenAgeE2E,
-                         ::testing::Values(AgeCase{"JustOverFourHours", "advance 14410", 99, "App open ad is not ready yet."},
+                         ::testing::Values(AgeCase{"JustOverFourHours", "advance 14410", 99,
+                                                   "App open ad is not ready yet."},
                                            AgeCase{"JustUnderFourHours", "advance 14300", 1, "Showing app open ad."}),
                          [](const ::testing::TestParamInfo<AgeCase>& info) { return std::string(info.param.name); });
 
