@@ -13,6 +13,7 @@
 
 #include "ads/AppOpenAdManager.h"
 #include "platform/DataPaths.h"
+#include "platform/RecordsStore.h"
 #include "platform/WindowBackend.h"
 #include "platform/adsim/PrimaryAdSim.h"
 #include "platform/adsim/VideoAdSim.h"
@@ -43,8 +44,8 @@ GameHost::GameHost(HostOptions options)
 
     ResetAllStatics();
     RegisterGameBehaviours(registry_);
-    engine_ = std::make_unique<plat::Engine>(plat::EngineServices{&resources_, &registry_, store_, audio, device_, utc},
-                                             options_.seed);
+    engine_ = std::make_unique<plat::Engine>(
+        plat::EngineServices{&resources_, &registry_, store_, audio, device_, utc, records_.get()}, options_.seed);
     engine_->setService<plat::AdSettings>(&adSettings_);
     // On the virtual clock a shown ad ends by itself; in the window the person closes it with
     // the close button the window draws on the ad's panel.
@@ -64,6 +65,7 @@ GameHost::~GameHost() {
     primaryAds_.reset();
     engine_.reset();
     ResetAllStatics();
+    records_.reset();
     sqliteStore_.reset();
     memoryStore_.reset();
 }
@@ -99,6 +101,7 @@ void GameHost::openStore() {
     }
     try {
         sqliteStore_ = std::make_unique<plat::SqliteStore>(dir + "/" + kStoreFile);
+        records_ = std::make_unique<plat::RecordsStore>(*sqliteStore_, dir + "/" + kRecordsFile);
     } catch (const std::exception& e) {
         throw HostError(e.what(), 1);
     }

@@ -27,6 +27,7 @@
 namespace plat {
 class PrimaryAdSim;
 class SqliteStore;
+class RecordsStore;
 class VideoAdSim;
 class WindowBackend;
 }  // namespace plat
@@ -71,6 +72,8 @@ class GameHost {
 public:
     // The store file in the data directory, and the lock file that keeps a second game out.
     static constexpr const char* kStoreFile = "cardroom.db";
+    // The records file beside it (everything kept beyond the store's two entries).
+    static constexpr const char* kRecordsFile = "records.db";
     static constexpr const char* kLockFile = "cardroom.lock";
 
     // Builds everything up to (not including) the first scene. Throws HostError when the data
@@ -102,6 +105,7 @@ public:
     plat::Display& display() { return *display_; }
     plat::Device& device() { return *device_; }
     plat::KeyValueStore& store() { return *store_; }
+    plat::RecordsStore& records() { return engine_->records(); }
     plat::AdSettings& adSettings() { return adSettings_; }
     plat::VideoAdSim& videoAds() { return *videoAds_; }
     plat::PrimaryAdSim& primaryAds() { return *primaryAds_; }
@@ -130,6 +134,9 @@ private:
     LockFd lock_;
     std::unique_ptr<plat::MemoryStore> memoryStore_;
     std::unique_ptr<plat::SqliteStore> sqliteStore_;
+    // Attached to sqliteStore_'s connection, so it goes before it; without a data directory
+    // the engine keeps the records in memory.
+    std::unique_ptr<plat::RecordsStore> records_;
     plat::KeyValueStore* store_ = nullptr;
     plat::VirtualClock clock_;
     plat::SystemUtcClock systemClock_;

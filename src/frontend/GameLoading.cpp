@@ -6,6 +6,7 @@
 #include "ads/VideoAdNetwork.h"
 #include "frontend/GameStart.h"
 #include "platform/Engine.h"
+#include "state/ChipBook.h"
 #include "state/GsData.h"
 
 void GameLoading::Bind(plat::Fields& f) { f.field("Txt_Load", Txt_Load); }
@@ -18,6 +19,8 @@ void GameLoading::Awake() {
     // The device never dims or locks while the app runs.
     engine().device().setSleepTimeout(-1);
     Timt_cnt = 0;
+    // Winnings a killed run decided but never booked come first, so the balance rule sees them.
+    ChipBook::BookLeftovers(engine());
     // A damaged entry counts as missing and is replaced by the initial balance.
     GameStart::ApplyStoredBalance(engine().store());
 }

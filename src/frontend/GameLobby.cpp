@@ -9,7 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "state/GsData.h"
-#include "state/MyTools.h"
+#include "state/ChipBook.h"
 
 void GameLobby::Bind(plat::Fields& f) {
     f.field("Txt_MyCoins", Txt_MyCoins);
@@ -89,13 +89,11 @@ void GameLobby::Check_Ads_Coins() {
     } else {
         return;
     }
-    MyTools::SetLong(engine().store(), MyTools::kBalanceKey, GsData::MyCoins);
-    engine().store().save();
     ShowCoins();
 }
 
 void GameLobby::Credit() {
-    GsData::MyCoins += kRewardCoins;
+    ChipBook::Book(engine(), kRewardCoins);
     if (MsgTip) MsgTip->setActive(true);
     if (Cs_Tip) Cs_Tip->SetText("+ 5000 \n\n$：" + std::to_string(GsData::MyCoins), "", "", "OK", TipMode::Nothing);
 }

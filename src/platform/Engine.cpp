@@ -10,9 +10,21 @@ namespace plat {
 
 using nlohmann::json;
 
-Engine::Engine(EngineServices services, uint64_t seed) : services_(services), random_(seed), tweens_(*this) {}
+Engine::Engine(EngineServices services, uint64_t seed) : services_(services), random_(seed), tweens_(*this) {
+    setStore(services.store, services.records);
+}
 
 Engine::~Engine() { destroyAll(); }
+
+void Engine::setStore(KeyValueStore* store, RecordsStore* records) {
+    ownRecords_.reset();
+    services_.store = store;
+    if (!records && store) {
+        ownRecords_ = std::make_unique<RecordsStore>(*store);
+        records = ownRecords_.get();
+    }
+    services_.records = records;
+}
 
 void Engine::destroyAll() {
     for (auto& r : roots_) markDestroyed(*r);

@@ -23,6 +23,7 @@
 #include "platform/Element.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
+#include "platform/RecordsStore.h"
 #include "platform/Template.h"
 #include "platform/Tween.h"
 
@@ -36,6 +37,8 @@ struct EngineServices {
     Device* device = nullptr;
     // UTC time; the system's clock when none is given.
     UtcClock* clock = nullptr;
+    // The records store beside store; nullptr: the engine keeps records in memory beside store.
+    RecordsStore* records = nullptr;
 };
 
 class Engine {
@@ -104,6 +107,8 @@ public:
     // ---- services ----
     Resources& resources() { return *services_.resources; }
     KeyValueStore& store() { return *services_.store; }
+    // Everything kept beyond the key-value store's two entries (see RecordsStore.h).
+    RecordsStore& records() { return *services_.records; }
     AudioBackend& audio() { return *services_.audio; }
     Device& device() { return *services_.device; }
     Random& random() { return random_; }
@@ -116,8 +121,9 @@ public:
         return systemClock_;
     }
     const BehaviourRegistry& registry() const { return *services_.registry; }
-    // Replaces the store (the app picks the store from its options before the game starts).
-    void setStore(KeyValueStore* store) { services_.store = store; }
+    // Replaces the store (the app picks the store from its options before the game starts), with
+    // its records store; nullptr records: records in memory beside the new store.
+    void setStore(KeyValueStore* store, RecordsStore* records = nullptr);
 
     // Further services by type, such as the ad SDKs.
     template <class T>
@@ -151,6 +157,8 @@ private:
 
     EngineServices services_;
     SystemUtcClock systemClock_;
+    // The records in memory, when the services came without a records store.
+    std::unique_ptr<RecordsStore> ownRecords_;
     Random random_;
     TweenService tweens_;
     AppStateNotifier appState_;

@@ -2,13 +2,21 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "platform/Log.h"
+#include "platform/SqliteStatement.h"
 
 namespace plat {
 
@@ -42,8 +50,9 @@ void KeyValueStore::deleteKey(const std::string& key) {
 }
 
 bool KeyValueStore::save() {
-    if (changed_.empty()) return true;
-    if (!writeAll(live_, changed_)) {
+    if (changed_.empty() && !(join_ && join_->hasWork())) return true;
+    auto write = [this] { return changed_.empty() || writeAll(live_, changed_); };
+    if (!(join_ ? join_->commitWith(write) : write())) {
         logError("The store could not save; the changes are kept for the next save.");
         return false;
     }
@@ -60,51 +69,115 @@ void KeyValueStore::loadInitial(std::map<std::string, StoreValue> entries) {
 
 // ---- SQLite ----
 
+using sqlite::execPrepared;
+using sqlite::Statement;
+
 namespace {
 
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    Statement(sqlite3* db, const char* sql, int& rc) { rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt); }
-};
+constexpr const char* kSideFiles[] = {"-journal", "-wal", "-shm"};
 
-int execPrepared(sqlite3* db, const char* sql) {
-    int rc = 0;
-    Statement st(db, sql, rc);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+// Renames from to to unless to exists; false with errno EEXIST when it does.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // A file system without the no-replace rename: a hard link fails on an existing name too.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+bool anyExists(const std::string& base) {
+    std::error_code ec;
+    if (std::filesystem::exists(base, ec) || ec) return true;
+    for (const char* suffix : kSideFiles) {
+        if (std::filesystem::exists(base + suffix, ec) || ec) return true;
     }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    return false;
 }
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& file) : file_(file) {
+std::string moveDamagedAside(const std::string& file) {
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string base = fmt::format("{}.damaged-{}", file, stamp);
+    for (int n = 1; n < 10000; ++n) {
+        std::string aside = n == 1 ? base : fmt::format("{}-{}", base, n);
+        // The journal files follow the store under the same name, so the whole name must be free.
+        if (anyExists(aside)) continue;
+        if (!renameNoReplace(file, aside)) {
+            if (errno == EEXIST) continue;
+            throw std::runtime_error(fmt::format("{} cannot be moved aside: {}", file, std::strerror(errno)));
+        }
+        for (const char* suffix : kSideFiles) {
+            std::error_code ec;
+            if (std::filesystem::exists(file + suffix, ec)) renameNoReplace(file + suffix, aside + suffix);
+        }
+        return aside;
+    }
+    throw std::runtime_error(fmt::format("{} cannot be moved aside: no free name beside it", file));
+}
+
+OpenFailure classifyOpenFailure(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return OpenFailure::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return OpenFailure::Busy;
+        default:
+            return OpenFailure::Other;
+    }
+}
+
+bool looksLikeDatabase(const std::string& file, std::string& why) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec || size == 0) return true;  // missing or empty: SQLite starts a new database
+    auto journal = std::filesystem::file_size(file + "-journal", ec);
+    if (!ec && journal > 0) return true;
+    constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    char head[sizeof kHeader] = {};
+    std::ifstream in(file, std::ios::binary);
+    in.read(head, sizeof head);
+    if (size >= 100 && in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0) return true;
+    why = fmt::format("file is not a database ({} bytes without the database header)", size);
+    return false;
+}
+
+SqliteStore::SqliteStore(const std::string& file, int busyTimeoutMs) : file_(file), busyTimeoutMs_(busyTimeoutMs) {
     std::string error;
-    if (openAndLoad(error)) return;
+    int rc = openAndLoad(error);
+    if (rc == SQLITE_OK) return;
     closeDb();
     std::error_code exists;
     if (!std::filesystem::exists(file_, exists)) {
         throw std::runtime_error(fmt::format("The store {} cannot be created: {}", file_, error));
     }
+    switch (classifyOpenFailure(rc)) {
+        case OpenFailure::Busy:
+            throw std::runtime_error(fmt::format(
+                "The store {} is locked by another program and stayed locked for {} s; it was left as it is.", file_,
+                busyTimeoutMs_ / 1000.0));
+        case OpenFailure::Other:
+            throw std::runtime_error(
+                fmt::format("The store {} cannot be opened ({}); it was left as it is.", file_, error));
+        case OpenFailure::Damaged:
+            break;
+    }
     // Keep the unreadable file: move it aside under a name that says when and why.
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
-    movedAside_ = fmt::format("{}.damaged-{}", file_, stamp);
-    std::error_code ec;
-    std::filesystem::rename(file_, movedAside_, ec);
-    if (ec) {
-        throw std::runtime_error(fmt::format("The store {} cannot be read ({}) and cannot be moved aside: {}",
-                                             file_, error, ec.message()));
+    try {
+        movedAside_ = moveDamagedAside(file_);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(fmt::format("The store {} cannot be read ({}) and {}", file_, error, e.what()));
     }
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        std::filesystem::rename(file_ + suffix, movedAside_ + suffix, ec);
-    }
-    logError(fmt::format("The store {} could not be read ({}); it was moved to {} and a new store was started.",
-                         file_, error, movedAside_));
+    logError(fmt::format("The store {} could not be read ({}); it was moved to {} and a new store was started.", file_,
+                         error, movedAside_));
     std::string error2;
-    if (!openAndLoad(error2)) {
+    if (openAndLoad(error2) != SQLITE_OK) {
         closeDb();
         throw std::runtime_error(fmt::format("A new store {} cannot be created: {}", file_, error2));
     }
@@ -117,27 +190,29 @@ void SqliteStore::closeDb() {
     db_ = nullptr;
 }
 
-bool SqliteStore::openAndLoad(std::string& error) {
+int SqliteStore::openAndLoad(std::string& error) {
+    if (!looksLikeDatabase(file_, error)) return SQLITE_NOTADB;
     int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        return false;
+        return rc;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
     for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL",
                             "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, "
                             "kind INTEGER NOT NULL, text_value TEXT, int_value INTEGER)"}) {
         rc = execPrepared(db_, sql);
         if (rc != SQLITE_OK) {
             error = sqlite3_errmsg(db_);
-            return false;
+            return rc;
         }
     }
     std::map<std::string, StoreValue> loaded;
     Statement st(db_, "SELECT key, kind, text_value, int_value FROM entries", rc);
     if (rc != SQLITE_OK) {
         error = sqlite3_errmsg(db_);
-        return false;
+        return rc;
     }
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, 0)));
@@ -152,16 +227,19 @@ bool SqliteStore::openAndLoad(std::string& error) {
     }
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(db_);
-        return false;
+        return rc;
     }
     loadInitial(std::move(loaded));
-    return true;
+    return SQLITE_OK;
 }
 
 bool SqliteStore::writeAll(const std::map<std::string, StoreValue>& entries,
                            const std::map<std::string, bool>& changed) {
     if (!db_) return false;
-    if (execPrepared(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
+    // Inside a transaction the records store opened, the entries are written as part of it and
+    // it commits; otherwise the save is a transaction of its own.
+    const bool own = sqlite3_get_autocommit(db_) != 0;
+    if (own && execPrepared(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
         logError(fmt::format("Store save failed to begin: {}", sqlite3_errmsg(db_)));
         return false;
     }
@@ -195,10 +273,10 @@ bool SqliteStore::writeAll(const std::map<std::string, StoreValue>& entries,
     }
     if (!ok) {
         logError(fmt::format("Store save failed: {}", sqlite3_errmsg(db_)));
-        execPrepared(db_, "ROLLBACK");
+        if (own) execPrepared(db_, "ROLLBACK");
         return false;
     }
-    if (execPrepared(db_, "COMMIT") != SQLITE_OK) {
+    if (own && execPrepared(db_, "COMMIT") != SQLITE_OK) {
         logError(fmt::format("Store save failed to commit: {}", sqlite3_errmsg(db_)));
         execPrepared(db_, "ROLLBACK");
         return false;

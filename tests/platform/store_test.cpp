@@ -4,37 +4,37 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "support/StoreProcesses.h"
+#include "support/StoreFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public testsupport::StoreFolderTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("cardroom-store-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = (dir / "cardroom.db").string();
-        sink = plat::addLogSink([this](plat::LogLevel level, std::string_view text) {
-            if (level == plat::LogLevel::Error) errors.emplace_back(text);
-        });
+        StoreFolderTest::SetUp();
+        file = path("cardroom.db");
     }
-    void TearDown() override {
-        plat::removeLogSink(sink);
-        fs::remove_all(dir);
+    // A store holding a balance of 4321.
+    void saveABalance() {
+        plat::SqliteStore store(file);
+        store.setString("Tamber_Credit", "4321");
+        ASSERT_TRUE(store.save());
     }
-    fs::path dir;
     std::string file;
-    std::vector<std::string> errors;
-    int sink = 0;
 };
 
 TEST_F(StoreTest, EntriesSurviveClosingAndReopening) {
@@ -79,31 +79,14 @@ TEST_F(StoreTest, KillDuringSavesLeavesTheLastSavedStateWhole) {
     // parent kills it at some moment. Whatever moment that was, both entries must agree.
     for (int round = 0; round < 5; ++round) {
         fs::remove(file);
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(ready[0]);
-            plat::SqliteStore store(file);
-            for (long n = 1;; ++n) {
-                store.setString("a", std::to_string(n));
-                store.setString("b", std::to_string(n));
-                store.save();
-                if (n == 1) {
-                    char c = 1;
-                    (void)!write(ready[1], &c, 1);
-                }
-            }
-        }
-        close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(read(ready[0], &c, 1), 1);
-        close(ready[0]);
-        usleep(static_cast<useconds_t>(2000 + round * 7000));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        ASSERT_TRUE(testsupport::KillWhileWriting(
+            [&](long n) {
+                static plat::SqliteStore* store = new plat::SqliteStore(file);
+                store->setString("a", std::to_string(n));
+                store->setString("b", std::to_string(n));
+                store->save();
+            },
+            static_cast<unsigned>(2000 + round * 7000)));
         plat::SqliteStore store(file);
         ASSERT_TRUE(store.hasKey("a"));
         EXPECT_EQ(store.getString("a"), store.getString("b"));
@@ -132,6 +115,109 @@ TEST_F(StoreTest, AFileThatIsNotADatabaseIsMovedAsideAndANewStoreStarts) {
     EXPECT_TRUE(store.save());
     plat::SqliteStore again(file);
     EXPECT_EQ(again.getString("Tamber_Credit"), "10000");
+}
+
+// Files SQLite reports as not a database, whatever their size.
+struct DamagedFile {
+    const char* name;
+    std::string bytes;
+};
+
+class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedStoreTest, IsMovedAsideWithItsBytesAndANewStoreStarts) {
+    { std::ofstream(file, std::ios::binary) << GetParam().bytes; }
+    plat::SqliteStore store(file);
+    ASSERT_FALSE(store.movedAside().empty());
+    std::ifstream kept(store.movedAside(), std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, GetParam().bytes);
+    EXPECT_FALSE(store.hasKey("Tamber_Credit"));
+    store.setString("Tamber_Credit", "10000");
+    EXPECT_TRUE(store.save());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedStoreTest,
+                         ::testing::Values(DamagedFile{"OneByte", "x"},
+                                           DamagedFile{"OneZeroByte", std::string(1, '\0')},
+                                           DamagedFile{"Text", std::string(5000, 'a')},
+                                           DamagedFile{"HeaderThenGarbage", std::string("SQLite format 3\0", 16) +
+                                                                                std::string(4080, '\x7f')}),
+                         [](const ::testing::TestParamInfo<DamagedFile>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(StoreTest, AnEmptyFileIsANewStore) {
+    { std::ofstream(file, std::ios::binary); }
+    plat::SqliteStore store(file);
+    EXPECT_TRUE(store.movedAside().empty());
+    EXPECT_TRUE(errors.empty());
+    store.setString("Tamber_Credit", "250");
+    ASSERT_TRUE(store.save());
+    plat::SqliteStore again(file);
+    EXPECT_EQ(again.getString("Tamber_Credit"), "250");
+}
+
+TEST_F(StoreTest, DamagedStoresMovedAsideInOneSecondAreAllKept) {
+    // Names a clock second could give are taken already, as by an earlier run.
+    auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    for (auto t = now; t <= now + 2; ++t) std::ofstream(file + ".damaged-" + std::to_string(t)) << "earlier " << t;
+    std::vector<std::string> aside;
+    for (int i = 0; i < 3; ++i) {
+        std::ofstream(file, std::ios::binary) << "damaged copy " << i;
+        plat::SqliteStore store(file);
+        aside.push_back(store.movedAside());
+    }
+    for (auto t = now; t <= now + 2; ++t) {
+        std::ifstream earlier(file + ".damaged-" + std::to_string(t));
+        std::string text;
+        std::getline(earlier, text);
+        EXPECT_EQ(text, "earlier " + std::to_string(t));
+    }
+    for (int i = 0; i < 3; ++i) {
+        std::ifstream kept(aside[static_cast<size_t>(i)]);
+        std::string text;
+        std::getline(kept, text);
+        EXPECT_EQ(text, "damaged copy " + std::to_string(i)) << aside[static_cast<size_t>(i)];
+    }
+}
+
+constexpr const char* kWriteLock =
+    "BEGIN EXCLUSIVE; CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+    "text_value TEXT, int_value INTEGER); INSERT OR REPLACE INTO entries VALUES ('Tamber_Credit', 0, '777', NULL);";
+
+TEST_F(StoreTest, AStoreLockedByAnotherProcessIsReportedAndNotMovedAside) {
+    saveABalance();
+    testsupport::LockHolder holder(file, kWriteLock);
+    ASSERT_TRUE(holder.locked());
+    try {
+        plat::SqliteStore store(file, 200);
+        FAIL() << "a locked store was opened";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("locked by another program"), std::string::npos) << e.what();
+    }
+    holder.release();
+    for (auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename().string().find(".damaged"), std::string::npos) << entry.path();
+    }
+    plat::SqliteStore store(file);
+    EXPECT_EQ(store.getString("Tamber_Credit"), "4321");  // the holder's write never committed
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StoreTest, AStoreLockedForAMomentIsWaitedFor) {
+    saveABalance();
+    testsupport::LockHolder holder(file, kWriteLock);
+    ASSERT_TRUE(holder.locked());
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        holder.release();
+    });
+    plat::SqliteStore store(file, 10000);
+    releaser.join();
+    EXPECT_TRUE(store.movedAside().empty());
+    EXPECT_EQ(store.getString("Tamber_Credit"), "4321");
 }
 
 TEST_F(StoreTest, AStoreThatCannotBeCreatedIsALoudError) {

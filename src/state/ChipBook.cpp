@@ -1,0 +1,101 @@
+#include "state/ChipBook.h"
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/RecordsStore.h"
+#include "state/GsData.h"
+#include "state/MyTools.h"
+
+namespace {
+
+// Ids of pending credits are chosen here rather than by the insert, so a credit whose insert
+// waits for a later transaction (after a failed one) already has the id its landing deletes.
+int64_t NextPendingId(plat::RecordsStore& records) {
+    static int64_t lastIssued = 0;
+    int64_t stored = records.queryInt("SELECT MAX(id) FROM pending_credits").value_or(0);
+    lastIssued = std::max(lastIssued, stored) + 1;
+    return lastIssued;
+}
+
+void StoreBalance(plat::Engine& engine) { MyTools::SetLong(engine.store(), MyTools::kBalanceKey, GsData::MyCoins); }
+
+}  // namespace
+
+int64_t ChipBook::SaturatingAdd(int64_t a, int64_t b) {
+    int64_t out = 0;
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
+int64_t ChipBook::SaturatingSub(int64_t a, int64_t b) {
+    int64_t out = 0;
+    if (!__builtin_sub_overflow(a, b, &out)) return out;
+    return b < 0 ? INT64_MAX : INT64_MIN;
+}
+
+bool ChipBook::Book(plat::Engine& engine, int64_t delta) {
+    GsData::MyCoins = SaturatingAdd(GsData::MyCoins, delta);
+    StoreBalance(engine);
+    return engine.store().save();
+}
+
+int64_t ChipBook::RecordPending(plat::Engine& engine, int64_t amount, const std::string& source) {
+    plat::RecordsStore& records = engine.records();
+    const int64_t id = NextPendingId(records);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    // Should this transaction fail, the insert is made by the next one that is stored, before
+    // the landing's deletion, so the entry and the booking still never part.
+    records.commit([&records, id, amount, source, now] {
+        return records.exec(
+            "INSERT OR REPLACE INTO pending_credits (id, amount, source, created_at) VALUES (?, ?, ?, ?)",
+            {id, amount, source, now});
+    });
+    return id;
+}
+
+bool ChipBook::Land(plat::Engine& engine, int64_t id, int64_t amount, const std::function<bool()>& alsoRecord) {
+    GsData::MyCoins = SaturatingAdd(GsData::MyCoins, amount);
+    StoreBalance(engine);
+    plat::RecordsStore& records = engine.records();
+    return records.commit([&records, id, alsoRecord] {
+        if (id != 0 && !records.exec("DELETE FROM pending_credits WHERE id = ?", {id})) return false;
+        return !alsoRecord || alsoRecord();
+    });
+}
+
+int64_t ChipBook::PendingTotal(plat::RecordsStore& records) {
+    int64_t total = 0;
+    records.query("SELECT amount FROM pending_credits", {},
+                  [&](const plat::SqlRow& row) { total = SaturatingAdd(total, row.getInt(0)); });
+    return total;
+}
+
+int64_t ChipBook::BookLeftovers(plat::Engine& engine) {
+    plat::RecordsStore& records = engine.records();
+    int64_t total = 0;
+    int64_t last = 0;
+    int count = 0;
+    records.query("SELECT id, amount FROM pending_credits ORDER BY id", {}, [&](const plat::SqlRow& row) {
+        last = row.getInt(0);
+        total = SaturatingAdd(total, row.getInt(1));
+        ++count;
+    });
+    if (count == 0) return 0;
+    // A missing or damaged balance is the balance a first run starts with, so the winnings are
+    // added to what the player would have had.
+    int64_t base = MyTools::TryGetLong(engine.store(), MyTools::kBalanceKey).value_or(GsData::MyCoins);
+    GsData::MyCoins = SaturatingAdd(base, total);
+    StoreBalance(engine);
+    bool stored =
+        records.commit([&records, last] { return records.exec("DELETE FROM pending_credits WHERE id <= ?", {last}); });
+    plat::logDebug(
+        fmt::format("Booked {} chips of {} payout(s) still in the air when the last run ended; balance {}{}.", total,
+                    count, GsData::MyCoins, stored ? "" : " (not yet saved)"));
+    return total;
+}

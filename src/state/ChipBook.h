@@ -1,0 +1,47 @@
+#pragma once
+// Every change of the player's balance goes through here, so each is booked the same way: the
+// balance (GsData::MyCoins) changes with saturating arithmetic at the signed 64-bit limits, is
+// written under the balance key and saved at once.
+//
+// Winnings that fly as chips are journalled: when a payout is decided it is recorded as a
+// pending credit in the records store (durably, before the chips leave), and when the chips land
+// the credit is added to the balance and its entry deleted in one transaction. A run killed in
+// between leaves the entry, which the next start books (BookLeftovers) before anything else
+// looks at the balance; so a decided payout is booked exactly once.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace plat {
+class Engine;
+class RecordsStore;
+}  // namespace plat
+
+class ChipBook {
+public:
+    static int64_t SaturatingAdd(int64_t a, int64_t b);
+    static int64_t SaturatingSub(int64_t a, int64_t b);
+
+    // Adds delta (negative: takes it) to the balance and books it. Returns whether it was saved.
+    static bool Book(plat::Engine& engine, int64_t delta);
+    // A stake leaves the balance and is booked at once.
+    static bool TakeStake(plat::Engine& engine, int64_t stake) { return Book(engine, SaturatingSub(0, stake)); }
+
+    // Records a decided payout of amount to the player as a pending credit and stores it at once
+    // (with any unsaved entries of the key-value store). Returns its id for Land, or 0 when
+    // it could not be stored (the payout is then only booked when it lands).
+    static int64_t RecordPending(plat::Engine& engine, int64_t amount, const std::string& source);
+    // The chips of pending credit id landed: amount is added to the balance, and the new balance
+    // and the deletion of the entry are stored in one transaction, with alsoRecord's writes
+    // (through engine.records().exec) when one is given. id 0 books amount without an entry.
+    static bool Land(plat::Engine& engine, int64_t id, int64_t amount, const std::function<bool()>& alsoRecord = {});
+
+    // At start: every pending credit left by an earlier run is added to the balance and deleted
+    // in one transaction, with one log line. Reads the balance from the key-value store (a
+    // damaged or missing balance counts as 0 here; the loading screen's rule follows). Returns
+    // the amount booked.
+    static int64_t BookLeftovers(plat::Engine& engine);
+    // The sum of the pending credits, saturated.
+    static int64_t PendingTotal(plat::RecordsStore& records);
+};

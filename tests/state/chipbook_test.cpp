@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/RecordsStore.h"
+#include "state/ChipBook.h"
+#include "state/GsData.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+std::string SavedBalance(testsupport::EngineHarness& h) {
+    auto it = h.store.savedEntries().find("Tamber_Credit");
+    if (it == h.store.savedEntries().end()) return "<missing>";
+    return std::get<std::string>(it->second);
+}
+
+int64_t PendingCount(testsupport::EngineHarness& h) {
+    return h.engine->records().queryInt("SELECT COUNT(*) FROM pending_credits").value_or(-1);
+}
+
+struct BookCase {
+    const char* name;
+    int64_t balance;
+    int64_t delta;
+    int64_t after;
+};
+
+class ChipBookArithmeticTest : public ::testing::TestWithParam<BookCase> {};
+
+TEST_P(ChipBookArithmeticTest, BooksTheSaturatedBalanceAndSavesIt) {
+    const BookCase& c = GetParam();
+    testsupport::EngineHarness h;
+    GsData::MyCoins = c.balance;
+    EXPECT_TRUE(ChipBook::Book(*h.engine, c.delta));
+    EXPECT_EQ(GsData::MyCoins, c.after);
+    EXPECT_EQ(SavedBalance(h), std::to_string(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChipBookArithmeticTest,
+                         ::testing::Values(BookCase{"Ordinary", 10000, -300, 9700},
+                                           BookCase{"BonusOnTheLargestBalance", kMax, 3000, kMax},
+                                           BookCase{"FreeChipsOneShortOfTheLimit", kMax - 1, 5000, kMax},
+                                           BookCase{"StakeOnTheSmallestBalance", kMin, -100, kMin},
+                                           BookCase{"ExactlyToTheLimit", kMax - 3000, 3000, kMax},
+                                           BookCase{"DebitOfTheSmallestAmountFromZero", 0, kMin, kMin}),
+                         [](const ::testing::TestParamInfo<BookCase>& info) { return std::string(info.param.name); });
+
+TEST(ChipBookTest, SaturatingOperationsStopAtBothLimits) {
+    EXPECT_EQ(ChipBook::SaturatingAdd(kMax, 1), kMax);
+    EXPECT_EQ(ChipBook::SaturatingAdd(kMin, -1), kMin);
+    EXPECT_EQ(ChipBook::SaturatingSub(kMin, 1), kMin);
+    EXPECT_EQ(ChipBook::SaturatingSub(0, kMin), kMax);
+    EXPECT_EQ(ChipBook::SaturatingSub(kMax, -1), kMax);
+    EXPECT_EQ(ChipBook::SaturatingAdd(-5, 12), 7);
+}
+
+TEST(ChipBookTest, TakingAStakeBooksItAtOnce) {
+    testsupport::EngineHarness h;
+    GsData::MyCoins = 1000;
+    EXPECT_TRUE(ChipBook::TakeStake(*h.engine, 300));
+    EXPECT_EQ(GsData::MyCoins, 700);
+    EXPECT_EQ(SavedBalance(h), "700");
+}
+
+TEST(ChipBookTest, APendingCreditIsStoredWhenDecidedAndClearedWithItsBooking) {
+    testsupport::EngineHarness h;
+    GsData::MyCoins = 1000;
+    ChipBook::Book(*h.engine, 0);
+    int64_t id = ChipBook::RecordPending(*h.engine, 450, "showdown");
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(PendingCount(h), 1);
+    EXPECT_EQ(ChipBook::PendingTotal(h.engine->records()), 450);
+    EXPECT_EQ(SavedBalance(h), "1000");  // not booked before it lands
+
+    bool alsoRan = false;
+    EXPECT_TRUE(ChipBook::Land(*h.engine, id, 450, [&] { return alsoRan = true; }));
+    EXPECT_TRUE(alsoRan);
+    EXPECT_EQ(GsData::MyCoins, 1450);
+    EXPECT_EQ(SavedBalance(h), "1450");
+    EXPECT_EQ(PendingCount(h), 0);
+    // Two payouts in the air at once get ids of their own.
+    EXPECT_NE(ChipBook::RecordPending(*h.engine, 1, "a"), ChipBook::RecordPending(*h.engine, 2, "b"));
+}
+
+TEST(ChipBookTest, WinningsLeftByAKilledRunAreBookedOnceAtTheNextStart) {
+    testsupport::EngineHarness h;
+    GsData::MyCoins = 500;
+    ChipBook::Book(*h.engine, 0);
+    ChipBook::RecordPending(*h.engine, 300, "showdown");
+    ChipBook::RecordPending(*h.engine, 200, "blackjack");
+    // The next run starts from what is stored, whatever the last one had in memory.
+    GsData::MyCoins = 10000;
+    EXPECT_EQ(ChipBook::BookLeftovers(*h.engine), 500);
+    EXPECT_EQ(GsData::MyCoins, 1000);
+    EXPECT_EQ(SavedBalance(h), "1000");
+    EXPECT_EQ(PendingCount(h), 0);
+    int lines = 0;
+    for (auto& l : h.log) lines += l.text.find("still in the air") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(ChipBook::BookLeftovers(*h.engine), 0);
+    EXPECT_EQ(SavedBalance(h), "1000");
+}
+
+TEST(ChipBookTest, LeftoversOnAMissingBalanceAddToTheBalanceAFirstRunGets) {
+    testsupport::EngineHarness h;
+    ChipBook::RecordPending(*h.engine, 700, "showdown");
+    GsData::MyCoins = 10000;
+    EXPECT_EQ(ChipBook::BookLeftovers(*h.engine), 700);
+    EXPECT_EQ(SavedBalance(h), "10700");
+}
+
+TEST(ChipBookTest, ALandingThatFailedToSaveKeepsItsEntryUntilTheBalanceIsStored) {
+    testsupport::EngineHarness h;
+    GsData::MyCoins = 1000;
+    ChipBook::Book(*h.engine, 0);
+    int64_t id = ChipBook::RecordPending(*h.engine, 250, "showdown");
+    h.store.failSaves = true;
+    EXPECT_FALSE(ChipBook::Land(*h.engine, id, 250));
+    // Stored as before the landing: the old balance and its entry, which a start would book.
+    EXPECT_EQ(SavedBalance(h), "1000");
+    EXPECT_EQ(PendingCount(h), 1);
+    h.store.failSaves = false;
+    // Whichever save comes next stores the balance and the deletion together.
+    h.store.setInt("Ads_cnt", 1);
+    ASSERT_TRUE(h.store.save());
+    EXPECT_EQ(SavedBalance(h), "1250");
+    EXPECT_EQ(PendingCount(h), 0);
+}
+
+}  // namespace
