@@ -2,20 +2,6 @@
 
 namespace BJ21_Rules {
 
-Hand Hand::With(int rank) const {
-    if (cards >= kMaxCards) return *this;
-    Hand h = *this;
-    int v = PointOf(rank);
-    h.hard += v;
-    // The ace-counted total is built card by card and never reduced, so it can pass 21 while
-    // the hard total does not; the value then falls back to the hard total.
-    h.withAces += rank == 1 && withAces + 11 <= 21 ? 11 : v;
-    if (cards == 0) h.firstRank = rank;
-    if (cards == 1) h.secondRank = rank;
-    ++h.cards;
-    return h;
-}
-
 Hand Hand::Of(std::initializer_list<int> ranks, bool afterSplit) {
     Hand h;
     h.afterSplit = afterSplit;
@@ -34,23 +20,7 @@ Hand HandOf(const BJ21RESULT& R) {
     return h;
 }
 
-int Value(const Hand& h) { return h.withAces >= 1 && h.withAces <= 21 ? h.withAces : h.hard; }
-
-bool IsSoft(const Hand& h) { return Value(h) != h.hard; }
-
-bool IsBust(const Hand& h) { return h.hard >= 22; }
-
-bool IsBlackjack(const Hand& h) { return h.cards == 2 && h.withAces == 21 && !h.afterSplit; }
-
-bool IsFiveCard(const Hand& h) { return h.cards == kMaxCards && h.hard <= 21; }
-
-bool IsClosed(const Hand& h) { return IsBust(h) || h.cards >= kMaxCards; }
-
 bool DealerStandsAtOnce(const Hand& h) { return h.hard >= 17; }
-
-bool ComputerStands(const Hand& h) {
-    return (h.withAces >= 20 && h.withAces <= 21) || h.hard >= 17 || h.cards >= kMaxCards;
-}
 
 bool DoubleAllowed(const Hand& h, bool doubled, bool playerIsDealer, int64_t balance, int64_t stake) {
     return h.cards == 2 && !doubled && h.hard == 11 && !playerIsDealer && balance >= stake;
@@ -59,6 +29,8 @@ bool DoubleAllowed(const Hand& h, bool doubled, bool playerIsDealer, int64_t bal
 bool SplitAllowed(const Hand& h, bool alreadySplit, bool playerIsDealer) {
     return !alreadySplit && h.cards == 2 && h.firstRank == h.secondRank && !playerIsDealer;
 }
+
+bool SplitHandPlaysOn(const Hand& h) { return !(h.afterSplit && h.firstRank == 1) && !IsClosed(h); }
 
 Final FinalOf(const Hand& h) { return {Value(h), IsBlackjack(h), IsFiveCard(h), IsBust(h)}; }
 

@@ -32,11 +32,26 @@ struct Hand {
 
     // The hand with one more card of this rank. A hand holds at most kMaxCards cards; a card
     // beyond that leaves it as it is.
-    Hand With(int rank) const;
+    Hand With(int rank) const {
+        if (cards >= kMaxCards) return *this;
+        Hand h = *this;
+        int v = PointOf(rank);
+        h.hard += v;
+        // The ace-counted total is built card by card and never reduced, so it can pass 21 while
+        // the hard total does not; the value then falls back to the hard total.
+        h.withAces += rank == 1 && withAces + 11 <= 21 ? 11 : v;
+        if (cards == 0) h.firstRank = rank;
+        if (cards == 1) h.secondRank = rank;
+        ++h.cards;
+        return h;
+    }
     static Hand Of(std::initializer_list<int> ranks, bool afterSplit = false);
 
     bool operator==(const Hand&) const = default;
 };
+
+// The small predicates are defined here so the strategy solver's recursion, which calls them
+// millions of times, can inline them.
 
 // The totals a table's hand record holds, as a Hand: its scored totals, card count (card_inx + 1)
 // and first two ranks.
@@ -44,22 +59,24 @@ Hand HandOf(const BJ21RESULT& R);
 
 // The value compared at the showdown: the ace-counted total when it lies in 1..21, else the hard
 // total (which is the bust total for a bust hand).
-int Value(const Hand& h);
+inline int Value(const Hand& h) { return h.withAces >= 1 && h.withAces <= 21 ? h.withAces : h.hard; }
 // An ace counts 11 in the value.
-bool IsSoft(const Hand& h);
-bool IsBust(const Hand& h);
+inline bool IsSoft(const Hand& h) { return Value(h) != h.hard; }
+inline bool IsBust(const Hand& h) { return h.hard >= 22; }
 // 21 on the first two cards of a hand that was not split.
-bool IsBlackjack(const Hand& h);
+inline bool IsBlackjack(const Hand& h) { return h.cards == 2 && h.withAces == 21 && !h.afterSplit; }
 // Five cards without going over 21.
-bool IsFiveCard(const Hand& h);
+inline bool IsFiveCard(const Hand& h) { return h.cards == kMaxCards && h.hard <= 21; }
 // A hand takes no more cards: bust or five cards.
-bool IsClosed(const Hand& h);
+inline bool IsClosed(const Hand& h) { return IsBust(h) || h.cards >= kMaxCards; }
 
 // The dealer's decision on entering its turn step: it stands at once on a hard 17 or more.
 bool DealerStandsAtOnce(const Hand& h);
 // The computer's stand rule, for the dealer and for a computer seat alike: a hard 17 or more, an
 // ace-counted 20 or 21, or five cards. It draws to soft 17, 18 and 19.
-bool ComputerStands(const Hand& h);
+inline bool ComputerStands(const Hand& h) {
+    return (h.withAces >= 20 && h.withAces <= 21) || h.hard >= 17 || h.cards >= kMaxCards;
+}
 // After a drawn card, the computer seat that is not the dealer decides again only when its roll
 // in [0, kComputerRollRange) is kComputerStopRolls or more.
 constexpr bool ComputerDecidesAgain(int roll) { return roll >= kComputerStopRolls; }
@@ -70,6 +87,10 @@ bool DoubleAllowed(const Hand& h, bool doubled, bool playerIsDealer, int64_t bal
 // Split: on exactly two cards of the same rank (a king and a queen are no pair), not split
 // before, the player not the dealer.
 bool SplitAllowed(const Hand& h, bool alreadySplit, bool playerIsDealer);
+
+// A hand made by a split, holding its second card, plays on, except split aces: they take one
+// card each.
+bool SplitHandPlaysOn(const Hand& h);
 
 // What the showdown reads of a finished hand. The table keeps these as flags set when the cards
 // land; FinalOf derives them from the totals.

@@ -1,5 +1,7 @@
 #include "cards/BJ21_Strategy.h"
 
+#include "cards/BJ21_Rules.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -43,25 +45,15 @@ struct Deck {
     }
 };
 
-// What matters of a hand for its future: the total with every ace as 1, whether it holds an
-// ace, and how many cards it has.
-struct Hand {
-    int hard = 0;
-    bool ace = false;
-    int cards = 0;
+// A hand as the table's rules see it; the solver decides with the rules module's predicates.
+using Hand = BJ21_Rules::Hand;
+namespace Rules = BJ21_Rules;
 
-    void add(int v) {
-        hard += v;
-        ace = ace || v == 1;
-        ++cards;
-    }
-    // The best total: one ace counted as 11 when that stays within 21.
-    int value() const { return ace && hard + 10 <= 21 ? hard + 10 : hard; }
-    bool bust() const { return hard > 21; }
-    uint64_t key() const {
-        return static_cast<uint64_t>(hard) | static_cast<uint64_t>(ace) << 5 | static_cast<uint64_t>(cards) << 6;
-    }
-};
+// What matters of a hand for its future: its two totals and how many cards it has.
+uint64_t HandKey(const Hand& h) {
+    return static_cast<uint64_t>(h.hard) | static_cast<uint64_t>(h.withAces) << 6 |
+           static_cast<uint64_t>(h.cards) << 12;
+}
 
 // How the dealer's hand ends: standing on 17..21, bust, or a five-card hand.
 enum DealerEnd { kD17, kD18, kD19, kD20, kD21, kDBust, kDFive, kDealerEnds };
@@ -71,7 +63,19 @@ class Solver {
 public:
     // holeBar is the value the face-down card cannot have, since the dealer has no blackjack
     // once decisions are taken: a ten under an ace, an ace under a ten.
-    explicit Solver(int up) : up_(up), holeBar_(up == 1 ? 10 : up == 10 ? 1 : 0) {}
+    explicit Solver(int up) : up_(up), holeBar_(up == 1 ? 10 : up == 10 ? 1 : 0) {
+        std::array<Rules::Final, kDealerEnds> dealer{};
+        for (int t = 17; t <= 21; ++t) dealer[static_cast<size_t>(t - 17)].value = t;
+        dealer[kDBust] = {.value = 22, .bust = true};
+        dealer[kDFive].fiveCard = true;
+        for (int v = 0; v <= 21; ++v) {
+            for (int five = 0; five <= 1; ++five) {
+                const Rules::Final seat{.value = v, .fiveCard = five == 1};
+                for (size_t k = 0; k < kDealerEnds; ++k)
+                    nets_[static_cast<size_t>(v * 2 + five)][k] = Rules::Settle(seat, dealer[k], 1, true).net;
+            }
+        }
+    }
 
     int holeBar() const { return holeBar_; }
 
@@ -97,23 +101,21 @@ public:
         for (int v = 1; v <= kValues; ++v) {
             if (v == holeBar_ || d.d(v) == 0) continue;
             const double w = d.d(v) / norm;
-            Hand h;
-            h.add(up_);
-            h.add(v);
             d.take(v);
-            dealerPlay(d, h, w, out);
+            dealerPlay(d, Hand{}.With(up_).With(v), w, out);
             d.put(v);
         }
         it->second = out;
         return it->second;
     }
 
-    // The player's result per unit stake against the dealer's final hands.
-    static double versus(const DealerDist& dd, const Hand& h) {
-        if (h.cards == 5) return 2.0 * (1.0 - dd[kDFive]);
-        const int v = h.value();
-        double r = dd[kDBust] - dd[kDFive];
-        for (int t = 17; t <= 21; ++t) r += (v > t ? 1.0 : v < t ? -1.0 : 0.0) * dd[static_cast<size_t>(t - 17)];
+    // The player's result per unit stake against the dealer's final hands, settled by the
+    // table's showdown rule (looked up once per kind of finished hand).
+    double versus(const DealerDist& dd, const Hand& h) const {
+        const Rules::Final seat = Rules::FinalOf(h);
+        const DealerDist& net = nets_[static_cast<size_t>(seat.value) * 2 + (seat.fiveCard ? 1 : 0)];
+        double r = 0;
+        for (size_t k = 0; k < kDealerEnds; ++k) r += dd[k] * net[k];
         return r;
     }
 
@@ -121,7 +123,7 @@ public:
 
     // The best of standing and drawing on, with the hand not bust and under five cards.
     double bestEv(const Hand& h, Deck& d) {
-        const uint64_t k = d.key() | h.key() << 32;
+        const uint64_t k = d.key() | HandKey(h) << 32;
         if (auto it = best_.find(k); it != best_.end()) return it->second;
         const double ev = std::max(standEv(h, d), hitEv(h, d));
         best_.emplace(k, ev);
@@ -143,13 +145,13 @@ public:
             const double pc = p[static_cast<size_t>(c - 1)];
             if (pc == 0) continue;
             Hand h;
-            h.add(v);
-            h.add(c);
+            h.afterSplit = true;
+            h = h.With(v).With(c);
             d.take(c);
             double r = standEv(h, d);
-            if (v != 1) {
+            if (Rules::SplitHandPlaysOn(h)) {
                 r = std::max(r, hitEv(h, d));
-                if (h.hard == 11) r = std::max(r, doubleEv(h, d));
+                if (Rules::DoubleAllowed(h, false, false, 0, 0)) r = std::max(r, doubleEv(h, d));
             }
             d.put(c);
             ev += pc * r;
@@ -166,12 +168,11 @@ private:
         for (int v = 1; v <= kValues; ++v) {
             const double pv = p[static_cast<size_t>(v - 1)];
             if (pv == 0) continue;
-            Hand next = h;
-            next.add(v);
+            const Hand next = h.With(v);
             double r = -1.0;
-            if (!next.bust()) {
+            if (!Rules::IsBust(next)) {
                 d.take(v);
-                r = standAfter || next.cards == 5 ? standEv(next, d) : bestEv(next, d);
+                r = standAfter || Rules::IsClosed(next) ? standEv(next, d) : bestEv(next, d);
                 d.put(v);
             }
             ev += pv * r;
@@ -180,37 +181,32 @@ private:
     }
 
     void dealerPlay(Deck& d, const Hand& h, double w, DealerDist& out) {
-        if (h.bust()) {
+        if (Rules::IsBust(h)) {
             out[kDBust] += w;
             return;
         }
-        if (h.cards == 5) {
+        if (Rules::IsFiveCard(h)) {
             out[kDFive] += w;
             return;
         }
-        const int soft = h.ace && h.hard + 10 <= 21 ? h.hard + 10 : 0;
-        if (h.hard >= 17) {
-            out[static_cast<size_t>(h.hard - 17)] += w;
-            return;
-        }
-        if (soft >= 20) {
-            out[static_cast<size_t>(soft - 17)] += w;
+        if (Rules::ComputerStands(h)) {
+            out[static_cast<size_t>(Rules::Value(h) - 17)] += w;
             return;
         }
         const double N = d.total;
         for (int v = 1; v <= kValues; ++v) {
             const int nv = d.d(v);
             if (nv == 0) continue;
-            Hand next = h;
-            next.add(v);
             d.take(v);
-            dealerPlay(d, next, w * nv / N, out);
+            dealerPlay(d, h.With(v), w * nv / N, out);
             d.put(v);
         }
     }
 
     int up_;
     int holeBar_;
+    // nets_[2 * value + fiveCard]: a standing hand's result against each way the dealer ends.
+    std::array<DealerDist, 44> nets_{};
     std::unordered_map<uint64_t, DealerDist> dealer_;
     std::unordered_map<uint64_t, double> best_;
 };
@@ -240,11 +236,12 @@ Evs Evaluate(Solver& solver, const Hand& h, Deck& d, bool mayDouble, int splitVa
     Evs e;
     e.allowed[idx(A::Stand)] = true;
     e.ev[idx(A::Stand)] = solver.standEv(h, d);
-    if (h.cards < 5) {
+    if (!Rules::IsClosed(h)) {
         e.allowed[idx(A::Hit)] = true;
         e.ev[idx(A::Hit)] = solver.hitEv(h, d);
     }
-    if (mayDouble && h.cards == 2 && h.hard == 11) {
+    // The balance is the table's to judge (mayDouble); the rule is the rules module's.
+    if (mayDouble && Rules::DoubleAllowed(h, false, false, 0, 0)) {
         e.allowed[idx(A::Double)] = true;
         e.ev[idx(A::Double)] = solver.doubleEv(h, d);
     }
@@ -274,21 +271,23 @@ BJ21_Strategy::Advice BJ21_Strategy::Solve(const Situation& s) {
     if (s.dealerUp < 1 || s.dealerUp > kValues || s.hand.size() < 2 || s.hand.size() > 5) return advice;
     Deck d = Deck::Full();
     Hand h;
+    h.afterSplit = s.splitHand;
     for (int v : s.hand) {
         if (!d.take(v)) return advice;
-        h.add(v);
+        h = h.With(v);
     }
     if (!d.take(s.dealerUp)) return advice;
     for (int v : s.removed) {
         if (!d.take(v)) return advice;
     }
     // A bust or five cards end the turn, and a first-hand two-card 21 is a blackjack: no choice.
-    if (h.bust() || h.cards == 5) return advice;
-    if (!s.splitHand && h.cards == 2 && h.value() == 21) return advice;
+    if (Rules::IsClosed(h) || Rules::IsBlackjack(h)) return advice;
+    if (s.splitHand && !Rules::SplitHandPlaysOn(h)) return advice;
 
     Solver solver(s.dealerUp);
-    const bool pair = h.cards == 2 && s.hand[0] == s.hand[1];
-    const Evs e = Evaluate(solver, h, d, s.mayDouble, s.maySplit && pair && !s.splitHand ? s.hand[0] : 0);
+    // Which ranks make a pair is the table's to judge (maySplit): a king and a queen are no pair.
+    const bool split = s.maySplit && Rules::SplitAllowed(h, s.splitHand, false);
+    const Evs e = Evaluate(solver, h, d, s.mayDouble, split ? s.hand[0] : 0);
     advice.ev = e.ev;
     advice.allowed = e.allowed;
     advice.best = BestOf(e);
@@ -316,12 +315,12 @@ double BJ21_Strategy::RoundExpectation() {
                 if (a != b) w *= 2;
                 const double dealerBj = solver.holeBar() ? static_cast<double>(d.d(solver.holeBar())) / d.total : 0;
                 double r;
-                if (a == 1 && b == 10) {
-                    r = 1.5 * (1 - dealerBj);  // a blackjack pays 3:2, a push against the dealer's
+                const Hand h = Hand{}.With(a).With(b);
+                if (Rules::IsBlackjack(h)) {
+                    // Paid 3:2 when the dealer has none, a push against the dealer's (stake 2, so
+                    // the payment's rounding down loses nothing).
+                    r = (1 - dealerBj) * Rules::BlackjackPayout(2, true).net / 2.0;
                 } else {
-                    Hand h;
-                    h.add(a);
-                    h.add(b);
                     Evs e = Evaluate(solver, h, d, true, a == b ? a : 0);
                     double withSplit = e.ev[idx(BestOf(e))];
                     e.allowed[idx(Action::Split)] = false;
@@ -376,9 +375,9 @@ void ForEachHand(int k, int up, const std::function<bool(const std::vector<int>&
     rec(1);
 }
 
-Hand HandOf(const std::vector<int>& cards) {
+Hand HandOfValues(const std::vector<int>& cards) {
     Hand h;
-    for (int v : cards) h.add(v);
+    for (int v : cards) h = h.With(v);
     return h;
 }
 
@@ -395,7 +394,7 @@ BJ21_Strategy::ChartRow MakeRow(const std::string& label, int k, bool sameRankTe
             Deck d = Deck::Full();
             d.take(up);
             for (int v : cards) d.take(v);
-            const Hand h = HandOf(cards);
+            const Hand h = HandOfValues(cards);
             // Two tens split only when of one rank (1 in 5); the hard 20 row holds the others.
             if (cards.size() == 2 && cards[0] == 10 && cards[1] == 10) w *= sameRankTens ? 0.2 : 0.8;
             Evs e = Evaluate(solver, h, d, true, splitRow ? cards[0] : 0);
@@ -442,8 +441,8 @@ BJ21_Strategy::Chart BJ21_Strategy::MakeChart() {
         chart.hardFour.push_back(MakeRow(
             fmt::format("Hard {}", t), 4, false,
             [t](const std::vector<int>& c) {
-                const Hand h = HandOf(c);
-                return h.hard == t && h.value() == h.hard;
+                const Hand h = HandOfValues(c);
+                return h.hard == t && !Rules::IsSoft(h);
             },
             false));
     }
