@@ -18,6 +18,7 @@
 #include "platform/AppState.h"
 #include "platform/Audio.h"
 #include "platform/Behaviour.h"
+#include "platform/BehaviourRegistry.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/Element.h"

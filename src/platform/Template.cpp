@@ -1,10 +1,10 @@
+// Instantiation of screen templates: the element tree, its parts, the behaviours with their field
+// values and the buttons' click targets.
+
 #include "platform/Template.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -15,248 +15,11 @@ namespace plat {
 
 using nlohmann::json;
 
-// ---- Resources ----
-
-Resources::Resources(std::string root) : root_(std::move(root)) {}
-
-std::string Resources::filePath(const std::string& path, const std::string& ext) const {
-    return root_ + "/" + path + ext;
-}
-
-const json& Resources::templateJson(const std::string& path) {
-    auto it = templates_.find(path);
-    if (it != templates_.end()) return it->second;
-    // A resource path never leaves the resource folder.
-    if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') {
-        throw TemplateError(fmt::format("bad resource path \"{}\"", path));
-    }
-    std::string file = filePath(path, ".json");
-    std::ifstream in(file);
-    if (!in) throw TemplateError(fmt::format("{}: template not found", file));
-    json j;
-    try {
-        j = json::parse(in);
-    } catch (const json::exception& e) {
-        throw TemplateError(fmt::format("{}: not valid JSON: {}", file, e.what()));
-    }
-    if (!j.is_object() || !j.contains("root") || !j["root"].is_object()) {
-        throw TemplateError(fmt::format("{}: a template needs a \"root\" element", file));
-    }
-    return templates_.emplace(path, std::move(j)).first->second;
-}
-
-const std::vector<std::unique_ptr<Sprite>>* Resources::set(const std::string& path) {
-    auto it = sets_.find(path);
-    if (it != sets_.end()) return &it->second;
-    std::string file = filePath(path, ".sprites.json");
-    std::ifstream in(file);
-    if (!in) return nullptr;
-    std::vector<std::unique_ptr<Sprite>> list;
-    try {
-        json j = json::parse(in);
-        for (const auto& s : j.at("sprites")) {
-            auto sp = std::make_unique<Sprite>();
-            sp->set = path;
-            sp->name = s.at("name").get<std::string>();
-            sp->width = s.value("w", 0);
-            sp->height = s.value("h", 0);
-            list.push_back(std::move(sp));
-        }
-    } catch (const json::exception& e) {
-        logError(fmt::format("{}: bad sprite set: {}", file, e.what()));
-        return nullptr;
-    }
-    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->name < b->name; });
-    return &sets_.emplace(path, std::move(list)).first->second;
-}
-
-std::vector<const Sprite*> Resources::loadAllSprites(const std::string& path) {
-    std::vector<const Sprite*> out;
-    auto* s = set(path);
-    if (!s) {
-        logError(fmt::format("No sprites under {}", path));
-        return out;
-    }
-    for (auto& sp : *s) out.push_back(sp.get());
-    return out;
-}
-
-const Sprite* Resources::sprite(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos) {
-        if (auto* s = set(path.substr(0, slash))) {
-            std::string name = path.substr(slash + 1);
-            for (auto& sp : *s) {
-                if (sp->name == name) return sp.get();
-            }
-        }
-    }
-    logError(fmt::format("No sprite {}", path));
-    return nullptr;
-}
-
-const Clip* Resources::clip(const std::string& name) {
-    if (!clipsLoaded_) {
-        clipsLoaded_ = true;
-        std::ifstream in(filePath("Audio/clips", ".json"));
-        if (in) {
-            try {
-                json j = json::parse(in);
-                for (const auto& c : j.at("clips")) {
-                    auto clip = std::make_unique<Clip>();
-                    clip->name = c.at("name").get<std::string>();
-                    clip->length = c.value("length", 0.0f);
-                    clips_[clip->name] = std::move(clip);
-                }
-            } catch (const json::exception& e) {
-                logError(fmt::format("Audio/clips.json: {}", e.what()));
-            }
-        }
-    }
-    auto it = clips_.find(name);
-    if (it == clips_.end()) {
-        logError(fmt::format("No clip {}", name));
-        return nullptr;
-    }
-    return it->second.get();
-}
-
-// ---- behaviours ----
-
-std::unique_ptr<Behaviour> BehaviourRegistry::make(const std::string& typeName) const {
-    auto it = factories_.find(typeName);
-    if (it == factories_.end()) return nullptr;
-    return it->second();
-}
-
-bool Behaviour::invokeHandler(const std::string& name, const std::string& arg) {
-    auto it = handlers_.find(name);
-    if (it == handlers_.end()) return false;
-    it->second(arg);
-    return true;
-}
-
-void Fields::add(const std::string& name, Setter s) { setters_[name] = std::move(s); }
-
-void Fields::field(const std::string& name, int& v) {
-    add(name, [this, &v](const json& j) { applyOne(j, v); });
-}
-void Fields::field(const std::string& name, long long& v) {
-    add(name, [this, &v](const json& j) { applyOne(j, v); });
-}
-void Fields::field(const std::string& name, float& v) {
-    add(name, [this, &v](const json& j) { applyOne(j, v); });
-}
-void Fields::field(const std::string& name, bool& v) {
-    add(name, [this, &v](const json& j) { applyOne(j, v); });
-}
-void Fields::field(const std::string& name, std::string& v) {
-    add(name, [this, &v](const json& j) { applyOne(j, v); });
-}
-void Fields::field(const std::string& name, Element*& v) {
-    add(name, [this, &v](const json& j) { applyOne(j, v); });
-}
-void Fields::field(const std::string& name, const Sprite*& v) {
-    add(name, [this, &v](const json& j) { applyOne(j, v); });
-}
-void Fields::field(const std::string& name, const Clip*& v) {
-    add(name, [this, &v](const json& j) { applyOne(j, v); });
-}
-void Fields::field(const std::string& name, Prefab& v) {
-    add(name, [this, &v](const json& j) { applyOne(j, v); });
-}
-
-void Fields::color(const std::string& name, Color& v) {
-    add(name, [&v](const json& j) {
-        if (!j.is_array() || j.size() < 3 || j.size() > 4) throw TemplateError("a colour is [r, g, b] or [r, g, b, a]");
-        auto ch = [&](size_t i) {
-            int x = j[i].get<int>();
-            if (x < 0 || x > 255) throw TemplateError("a colour channel is 0..255");
-            return static_cast<uint8_t>(x);
-        };
-        v = Color{ch(0), ch(1), ch(2), j.size() == 4 ? ch(3) : uint8_t{255}};
-    });
-}
-
-void Fields::handler(const std::string& name, std::function<void()> fn) {
-    owner_.handlers_[name] = [fn = std::move(fn)](const std::string&) { fn(); };
-}
-
-void Fields::handler(const std::string& name, std::function<void(const std::string&)> fn) {
-    owner_.handlers_[name] = std::move(fn);
-}
-
-void Fields::apply(const json& values) {
-    if (!values.is_object()) throw TemplateError("\"fields\" must be an object");
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        auto s = setters_.find(it.key());
-        if (s == setters_.end()) throw TemplateError(fmt::format("unknown field {}", it.key()));
-        try {
-            s->second(it.value());
-        } catch (const TemplateError& e) {
-            throw TemplateError(fmt::format("field {}: {}", it.key(), e.what()));
-        } catch (const json::exception& e) {
-            throw TemplateError(fmt::format("field {}: {}", it.key(), e.what()));
-        }
-    }
-}
-
-void Fields::applyOne(const json& j, int& v) {
-    if (!j.is_number_integer()) throw TemplateError("expected an integer");
-    v = j.get<int>();
-}
-void Fields::applyOne(const json& j, long long& v) {
-    if (!j.is_number_integer()) throw TemplateError("expected an integer");
-    v = j.get<long long>();
-}
-void Fields::applyOne(const json& j, float& v) {
-    if (!j.is_number()) throw TemplateError("expected a number");
-    v = j.get<float>();
-}
-void Fields::applyOne(const json& j, bool& v) {
-    if (!j.is_boolean()) throw TemplateError("expected true or false");
-    v = j.get<bool>();
-}
-void Fields::applyOne(const json& j, std::string& v) {
-    if (!j.is_string()) throw TemplateError("expected a text");
-    v = j.get<std::string>();
-}
-void Fields::applyOne(const json& j, Element*& v) {
-    if (j.is_null()) {
-        v = nullptr;
-        return;
-    }
-    if (!j.is_object() || !j.contains("ref")) throw TemplateError("expected {\"ref\": path}");
-    std::string path = j["ref"].get<std::string>();
-    Element* e = refRoot_ ? refRoot_->find(path) : nullptr;
-    if (!e) throw TemplateError(fmt::format("no element \"{}\"", path));
-    v = e;
-}
-void Fields::applyOne(const json& j, const Sprite*& v) {
-    if (!j.is_object() || !j.contains("sprite")) throw TemplateError("expected {\"sprite\": path}");
-    std::string path = j["sprite"].get<std::string>();
-    v = engine_.resources().sprite(path);
-    if (!v) throw TemplateError(fmt::format("no sprite \"{}\"", path));
-}
-void Fields::applyOne(const json& j, const Clip*& v) {
-    if (!j.is_object() || !j.contains("clip")) throw TemplateError("expected {\"clip\": name}");
-    std::string name = j["clip"].get<std::string>();
-    v = engine_.resources().clip(name);
-    if (!v) throw TemplateError(fmt::format("no clip \"{}\"", name));
-}
-void Fields::applyOne(const json& j, Prefab& v) {
-    if (!j.is_object() || !j.contains("prefab")) throw TemplateError("expected {\"prefab\": path}");
-    v.path = j["prefab"].get<std::string>();
-    // Check now, so a bad reference names the template that holds it.
-    engine_.resources().templateJson(v.path);
-}
-
-// ---- instantiation ----
-
 namespace {
 
 Vec3 vec3(const json& j, Vec3 fallback) {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3) throw TemplateError("a position or scale is [x, y] or [x, y, z]");
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+        throw TemplateError("a position or scale is [x, y] or [x, y, z]");
     return {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : fallback.z};
 }
 
@@ -323,8 +86,9 @@ struct Builder {
         std::string where = parent ? parent->path() + "/" + name : name;
         try {
             if (!node.is_object()) throw TemplateError("an element must be an object");
-            checkKeys(node, {"name", "active", "pos", "scale", "label", "image", "button", "panel", "behaviours",
-                             "children", "include", "comment"},
+            checkKeys(node,
+                      {"name", "active", "pos", "scale", "label", "image", "button", "panel", "behaviours", "children",
+                       "include", "comment"},
                       "an element");
             if (name.empty()) throw TemplateError("an element needs a name");
             if (node.contains("include")) {
@@ -418,12 +182,14 @@ Element* Engine::instantiate(const std::string& path, Element* parent) {
         root = builder.buildTemplate(path, parent, nullptr);
         for (auto& t : builder.targets) {
             std::string file = resources().filePath(root->templatePath(), ".json");
-            if (!t.list->is_array()) throw TemplateError(fmt::format("{}: element {}: onClick must be a list", file, t.element->path()));
+            if (!t.list->is_array())
+                throw TemplateError(fmt::format("{}: element {}: onClick must be a list", file, t.element->path()));
             for (const auto& one : *t.list) {
                 std::string target = one.value("target", "");
                 Element* owner = t.root->find(target);
                 if (!owner) {
-                    throw TemplateError(fmt::format("{}: element {}: no click target \"{}\"", file, t.element->path(), target));
+                    throw TemplateError(
+                        fmt::format("{}: element {}: no click target \"{}\"", file, t.element->path(), target));
                 }
                 ClickTarget ct;
                 ct.owner = owner;
@@ -445,15 +211,20 @@ Element* Engine::instantiate(const std::string& path, Element* parent) {
         };
         std::vector<Bound> bound;
         for (auto& pb : builder.behaviours) {
-            if (!pb.list->is_array()) throw TemplateError(fmt::format("{}: element {}: behaviours must be a list", pb.file, pb.element->path()));
+            if (!pb.list->is_array())
+                throw TemplateError(
+                    fmt::format("{}: element {}: behaviours must be a list", pb.file, pb.element->path()));
             for (const auto& one : *pb.list) {
                 std::string type = one.value("type", "");
                 auto b = registry().make(type);
-                if (!b) throw TemplateError(fmt::format("{}: element {}: unknown behaviour \"{}\"", pb.file, pb.element->path(), type));
+                if (!b)
+                    throw TemplateError(
+                        fmt::format("{}: element {}: unknown behaviour \"{}\"", pb.file, pb.element->path(), type));
                 Behaviour* raw = b.get();
                 created.push_back(raw);
                 auto f = attachBare(*pb.element, std::move(b), type, pb.root);
-                bound.push_back({std::move(f), pb.element, type, one.contains("fields") ? &one["fields"] : nullptr, pb.file});
+                bound.push_back(
+                    {std::move(f), pb.element, type, one.contains("fields") ? &one["fields"] : nullptr, pb.file});
             }
         }
         for (auto& bd : bound) {

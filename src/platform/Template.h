@@ -1,5 +1,6 @@
 #pragma once
-// Screen templates and resources. A template is JSON at resources/<path>.json:
+// Screen templates (instantiated by Engine::instantiate, Template.cpp). A template is JSON at
+// resources/<path>.json, loaded by Resources:
 //
 //   { "screen": true,
 //     "root": { "name": "GameMenu", "active": true, "pos": [x, y, z], "scale": [sx, sy, sz],
@@ -12,59 +13,15 @@
 // set; {"clip": "Name"}; {"prefab": "Path"}; [ ... ] for lists. Button targets:
 // "onClick": [ {"target": "A/B", "handler": "BTN_X", "arg": "1"} ].
 
-#include <map>
-#include <memory>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/Resources.h"
 
 namespace plat {
 
 class TemplateError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-struct Sprite {
-    std::string set;   // resource path of its set, e.g. "Niuniu/Sprite/52張牌_1"
-    std::string name;  // its name within the set
-    int width = 0;
-    int height = 0;
-    std::string path() const { return set + "/" + name; }
-};
-
-struct Clip {
-    std::string name;
-    float length = 0;  // seconds
-};
-
-// Loads and caches templates, sprite sets and clips by resource path.
-class Resources {
-public:
-    explicit Resources(std::string root);
-    const std::string& root() const { return root_; }
-
-    // The parsed template at resources/<path>.json; throws TemplateError naming the file.
-    const nlohmann::json& templateJson(const std::string& path);
-    // Every sprite of the set at <path>, in name order. A set is described by
-    // resources/<path>.sprites.json: {"sprites": [{"name": "...", "w": 90, "h": 120}, ...]}.
-    // A missing set is an empty list and an error log line.
-    std::vector<const Sprite*> loadAllSprites(const std::string& path);
-    // One sprite "Set/Name"; nullptr (and an error line) when missing.
-    const Sprite* sprite(const std::string& path);
-    // A clip by name; clips are listed in resources/Audio/clips.json.
-    const Clip* clip(const std::string& name);
-    std::string filePath(const std::string& path, const std::string& ext) const;
-
-private:
-    const std::vector<std::unique_ptr<Sprite>>* set(const std::string& path);
-    std::string root_;
-    std::map<std::string, nlohmann::json> templates_;
-    std::map<std::string, std::vector<std::unique_ptr<Sprite>>> sets_;
-    std::map<std::string, std::unique_ptr<Clip>> clips_;
-    bool clipsLoaded_ = false;
 };
 
 }  // namespace plat

@@ -1,0 +1,120 @@
+#include "platform/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "platform/Log.h"
+#include "platform/Template.h"
+
+namespace plat {
+
+using nlohmann::json;
+
+Resources::Resources(std::string root) : root_(std::move(root)) {}
+
+std::string Resources::filePath(const std::string& path, const std::string& ext) const {
+    return root_ + "/" + path + ext;
+}
+
+const json& Resources::templateJson(const std::string& path) {
+    auto it = templates_.find(path);
+    if (it != templates_.end()) return it->second;
+    // A resource path never leaves the resource folder.
+    if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') {
+        throw TemplateError(fmt::format("bad resource path \"{}\"", path));
+    }
+    std::string file = filePath(path, ".json");
+    std::ifstream in(file);
+    if (!in) throw TemplateError(fmt::format("{}: template not found", file));
+    json j;
+    try {
+        j = json::parse(in);
+    } catch (const json::exception& e) {
+        throw TemplateError(fmt::format("{}: not valid JSON: {}", file, e.what()));
+    }
+    if (!j.is_object() || !j.contains("root") || !j["root"].is_object()) {
+        throw TemplateError(fmt::format("{}: a template needs a \"root\" element", file));
+    }
+    return templates_.emplace(path, std::move(j)).first->second;
+}
+
+const std::vector<std::unique_ptr<Sprite>>* Resources::set(const std::string& path) {
+    auto it = sets_.find(path);
+    if (it != sets_.end()) return &it->second;
+    std::string file = filePath(path, ".sprites.json");
+    std::ifstream in(file);
+    if (!in) return nullptr;
+    std::vector<std::unique_ptr<Sprite>> list;
+    try {
+        json j = json::parse(in);
+        for (const auto& s : j.at("sprites")) {
+            auto sp = std::make_unique<Sprite>();
+            sp->set = path;
+            sp->name = s.at("name").get<std::string>();
+            sp->width = s.value("w", 0);
+            sp->height = s.value("h", 0);
+            list.push_back(std::move(sp));
+        }
+    } catch (const json::exception& e) {
+        logError(fmt::format("{}: bad sprite set: {}", file, e.what()));
+        return nullptr;
+    }
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->name < b->name; });
+    return &sets_.emplace(path, std::move(list)).first->second;
+}
+
+std::vector<const Sprite*> Resources::loadAllSprites(const std::string& path) {
+    std::vector<const Sprite*> out;
+    auto* s = set(path);
+    if (!s) {
+        logError(fmt::format("No sprites under {}", path));
+        return out;
+    }
+    for (auto& sp : *s) out.push_back(sp.get());
+    return out;
+}
+
+const Sprite* Resources::sprite(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+        if (auto* s = set(path.substr(0, slash))) {
+            std::string name = path.substr(slash + 1);
+            for (auto& sp : *s) {
+                if (sp->name == name) return sp.get();
+            }
+        }
+    }
+    logError(fmt::format("No sprite {}", path));
+    return nullptr;
+}
+
+const Clip* Resources::clip(const std::string& name) {
+    if (!clipsLoaded_) {
+        clipsLoaded_ = true;
+        std::ifstream in(filePath("Audio/clips", ".json"));
+        if (in) {
+            try {
+                json j = json::parse(in);
+                for (const auto& c : j.at("clips")) {
+                    auto clip = std::make_unique<Clip>();
+                    clip->name = c.at("name").get<std::string>();
+                    clip->length = c.value("length", 0.0f);
+                    clips_[clip->name] = std::move(clip);
+                }
+            } catch (const json::exception& e) {
+                logError(fmt::format("Audio/clips.json: {}", e.what()));
+            }
+        }
+    }
+    auto it = clips_.find(name);
+    if (it == clips_.end()) {
+        logError(fmt::format("No clip {}", name));
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+}  // namespace plat
