@@ -2,7 +2,9 @@
 # Measures the game's window under Xvfb, and GNOME's Aisleriot the same way in the same run:
 # the time from launch to the first window on screen, CPU of an idle screen, CPU while something
 # moves, and peak resident memory. CPU is the game's (all its threads) plus the X server's, from
-# /proc/PID/task/*/schedstat over SECS seconds.
+# /proc/PID/task/*/schedstat over SECS seconds. Beside each CPU figure: the context switches of the
+# process's threads over those seconds (voluntary and not, from the kernel's per-thread counters in
+# /proc/PID/task/*/status), which count every time the process woke up.
 #
 #   bench/measure-window.sh [CARDROOM_BINARY]      (default build/release/cardroom)
 #
@@ -24,17 +26,23 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 now_ms() { date +%s%3N; }
 # CPU nanoseconds of every thread of a process.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk "{s += \$1} END {printf \"%.0f\", s}"; }
+# Context switches, voluntary and not, of every thread of a process (threads that ended during
+# the measurement are not counted; the game's do not end while it runs).
+ctx_switches() {
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {printf "%d", s}'
+}
 peak_mb() { awk '/VmHWM/ {printf "%.1f", $2 / 1024}' /proc/"$1"/status; }
 # Percent of one core used by PID and by the X server while "$2..." runs for SECS seconds.
 measure() {
     local pid=$1
     shift
-    local a0 x0 a1 x1
-    a0=$(cpu_ns "$pid"); x0=$(cpu_ns "$XPID")
+    local a0 x0 c0 a1 x1 c1
+    a0=$(cpu_ns "$pid"); x0=$(cpu_ns "$XPID"); c0=$(ctx_switches "$pid")
     "$@"
-    a1=$(cpu_ns "$pid"); x1=$(cpu_ns "$XPID")
-    awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v s="$SECS" \
-        'BEGIN {printf "%.3f%% + X %.3f%% = %.3f%%", a / s / 1e7, x / s / 1e7, (a + x) / s / 1e7}'
+    a1=$(cpu_ns "$pid"); x1=$(cpu_ns "$XPID"); c1=$(ctx_switches "$pid")
+    awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v s="$SECS" -v c=$((c1 - c0)) \
+        'BEGIN {printf "%.4f%% + X %.4f%% = %.4f%% (%d context switches)", a / s / 1e7, x / s / 1e7, (a + x) / s / 1e7, c}'
 }
 idle() { sleep "$SECS"; }
 launch() {  # prints "PID MS": the time until the process's window is viewable

@@ -47,6 +47,7 @@ void Engine::runFrame(double newTime) {
     float t = static_cast<float>(newTime);
     if (t > time_) time_ = t;
     ++frame_;
+    nextDue_ = kNever;
     inFrame_ = true;
 
     // Input and SDK callbacks that arrived since the last frame. Work posted while these run

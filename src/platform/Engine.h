@@ -6,8 +6,11 @@
 // steps of new behaviours; frame steps of all live behaviours in creation order; the tween step;
 // removal of destroyed elements. Drawing is the backend's, after the frame.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -57,8 +60,20 @@ public:
     float time() const { return time_; }
     uint64_t frame() const { return frame_; }
     bool inFrame() const { return inFrame_; }
-    // True when the frame clock is strictly past start + seconds.
-    bool delayPassed(float start, float seconds) const { return time_ > start + seconds; }
+    // True when the frame clock is strictly past start + seconds. A delay that has not passed
+    // yet tells the engine when it will (see nextDue).
+    bool delayPassed(float start, float seconds) const {
+        if (time_ > start + seconds) return true;
+        noteDue(std::nextafter(start + seconds, kNever));
+        return false;
+    }
+    // Tells the engine that something will change once the frame clock reaches t.
+    void noteDue(float t) const { nextDue_ = std::min(nextDue_, t); }
+    // The earliest clock time noted since the current (or last) frame began: when a frame must
+    // run for a waiting delay or timetable to come due. kNever when nothing waits on the clock,
+    // so a window whose picture stands still need not run frames until input arrives.
+    float nextDue() const { return nextDue_; }
+    static constexpr float kNever = std::numeric_limits<float>::infinity();
 
     // ---- the frame ----
     // Runs one frame with the clock at newTime (seconds since start, never going back).
@@ -164,6 +179,7 @@ private:
     TweenService tweens_;
     AppStateNotifier appState_;
     float time_ = 0;
+    mutable float nextDue_ = kNever;
     uint64_t frame_ = 0;
     bool inFrame_ = false;
     std::vector<std::function<void()>> queue_;

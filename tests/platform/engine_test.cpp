@@ -12,6 +12,7 @@
 
 namespace fs = std::filesystem;
 using plat::Element;
+using plat::Engine;
 using plat::Vec3;
 
 namespace {
@@ -129,7 +130,9 @@ TEST_F(EngineTest, OneFrameRunsItsStepsInOrder) {
 }
 
 TEST_F(EngineTest, BehavioursOfHiddenElementsWaitAndLateOnesJoinTheNextFrame) {
-    write("S", R"({"root": {"name": "S", "children": [{"name": "H", "active": false, "behaviours": [{"type": "Recorder"}]}]}})");
+    write(
+        "S",
+        R"({"root": {"name": "S", "children": [{"name": "H", "active": false, "behaviours": [{"type": "Recorder"}]}]}})");
     Element* s = engine->instantiate("S");
     events.clear();
     frame();
@@ -162,6 +165,20 @@ TEST_F(EngineTest, DelayRuleIsStrictlyGreater) {
     // The clock never goes back and is constant within a frame.
     engine->runFrame(0.25);
     EXPECT_FLOAT_EQ(engine->time(), 0.75f);
+}
+
+TEST_F(EngineTest, ADelayNotYetPassedTellsWhenItWill) {
+    engine->runFrame(0.25);
+    EXPECT_EQ(engine->nextDue(), Engine::kNever);
+    EXPECT_FALSE(engine->delayPassed(0.0f, 2.0f));
+    EXPECT_FALSE(engine->delayPassed(0.0f, 0.5f));
+    EXPECT_TRUE(engine->delayPassed(0.0f, 0.1f));
+    // The earliest waiting delay, at the first clock value past it.
+    EXPECT_EQ(engine->nextDue(), std::nextafter(0.5f, Engine::kNever));
+    // A new frame forgets what the last one waited for; a passed delay waits for nothing.
+    engine->runFrame(engine->nextDue());
+    EXPECT_TRUE(engine->delayPassed(0.0f, 0.5f));
+    EXPECT_EQ(engine->nextDue(), Engine::kNever);
 }
 
 TEST_F(EngineTest, TweenArrivesAfterItsTimeAndCompletesOnce) {
@@ -308,15 +325,19 @@ TEST_F(EngineTest, ABadTemplateNamesTheFileAndTheElement) {
          "element S/Y: unknown behaviour \"NoSuchThing\""},
         {R"({"root": {"name": "S", "children": [{"name": "B", "button": {"onClick": [{"target": "", "handler": "Gone"}]}}]}})",
          "element S/B: no click handler \"Gone\""},
-        {R"({"root": {"name": "S", "children": [{"name": "Z", "colour": [1, 2, 3]}]}})", "element S/Z: unknown key \"colour\""},
-        {R"({"root": {"name": "S", "children": [{"name": "I", "image": {"sprite": "No/Such"}}]}})", "element S/I: no sprite"},
-        {R"({"root": {"name": "S", "children": [{"name": "W", "include": "Missing/Template"}]}})", "Missing/Template.json: template not found"},
+        {R"({"root": {"name": "S", "children": [{"name": "Z", "colour": [1, 2, 3]}]}})",
+         "element S/Z: unknown key \"colour\""},
+        {R"({"root": {"name": "S", "children": [{"name": "I", "image": {"sprite": "No/Such"}}]}})",
+         "element S/I: no sprite"},
+        {R"({"root": {"name": "S", "children": [{"name": "W", "include": "Missing/Template"}]}})",
+         "Missing/Template.json: template not found"},
         {R"({"root": {"name": "S",)", "not valid JSON"},
     };
     for (const Case& c : cases) {
         write("Bad", c.json);
         resources = std::make_unique<plat::Resources>(root.string());  // drop the cache
-        engine = std::make_unique<plat::Engine>(plat::EngineServices{resources.get(), &registry, &store, &audio, &device}, 1);
+        engine = std::make_unique<plat::Engine>(
+            plat::EngineServices{resources.get(), &registry, &store, &audio, &device}, 1);
         std::string error = templateError("Bad");
         EXPECT_NE(error.find((root / "Bad.json").string()), std::string::npos) << c.json << "\n" << error;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.json << "\n" << error;
@@ -329,9 +350,12 @@ TEST_F(EngineTest, ABadTemplateNamesTheFileAndTheElement) {
 }
 
 TEST_F(EngineTest, IncludedTemplatesNestWithTheirOwnBehaviours) {
-    write("Common/Tip", R"({"root": {"name": "TipRoot", "behaviours": [{"type": "Recorder", "fields": {"Other": {"ref": "Body"}}}],
+    write("Common/Tip",
+          R"({"root": {"name": "TipRoot", "behaviours": [{"type": "Recorder", "fields": {"Other": {"ref": "Body"}}}],
         "children": [{"name": "Body", "label": {"text": "hello"}}]}})");
-    write("S", R"({"screen": true, "root": {"name": "S", "children": [{"name": "Tip", "include": "Common/Tip", "active": false}]}})");
+    write(
+        "S",
+        R"({"screen": true, "root": {"name": "S", "children": [{"name": "Tip", "include": "Common/Tip", "active": false}]}})");
     Element* s = engine->instantiate("S");
     Element* tip = s->find("Tip");
     ASSERT_NE(tip, nullptr);

@@ -97,6 +97,25 @@ TEST_P(AdPanel, CoversTheGameCountsDownAndClosesAfterItsLength) {
     EXPECT_EQ(PixelAt(s, 320, 100), (plat::Color{250, 250, 250, 255}));
 }
 
+// A window at rest sleeps until the panel's next change: each step of its progress and countdown
+// comes exactly at the time it gave, none before, and once it can be closed nothing more is due.
+TEST_P(AdPanel, TellsWhenItsCountdownNextChanges) {
+    Show(GetParam());
+    int changes = 0;
+    for (float t = overlay->nextChange(); t != plat::Engine::kNever && changes < 100; t = overlay->nextChange()) {
+        ASSERT_GT(t, engine().time());
+        uint64_t before = overlay->signature();
+        engine().runFrame(std::max(static_cast<double>(engine().time()), t - 0.01));
+        EXPECT_EQ(overlay->signature(), before) << "changed before it was due at " << t;
+        engine().runFrame(t);
+        EXPECT_NE(overlay->signature(), before) << "did not change when due at " << t;
+        ++changes;
+    }
+    EXPECT_GE(changes, 40);
+    EXPECT_LT(changes, 100);
+    EXPECT_TRUE(closeShown(draw()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, AdPanel, ::testing::Values("video", "rewardedVideo"));
 
 TEST_F(AdPanel, ASkippableVideoIsSkippedAtOnceWithEsc) {

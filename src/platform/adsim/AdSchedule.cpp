@@ -14,9 +14,14 @@ AdSchedule::~AdSchedule() { engine_.removeFrameHook(hook_); }
 
 void AdSchedule::after(float delay, std::function<void()> fn) {
     events_.push_back({engine_.time() + delay, engine_.frame() + 1, nextSeq_++, std::move(fn)});
+    engine_.noteDue(events_.back().due - kClockSlack);
 }
 
-bool AdSchedule::reached(float time) const { return engine_.time() + kClockSlack >= time; }
+bool AdSchedule::reached(float time) const {
+    if (engine_.time() + kClockSlack >= time) return true;
+    engine_.noteDue(time - kClockSlack);
+    return false;
+}
 
 bool AdSchedule::closeAllowed(AdBehaviour behaviour, float openedAt, float length) const {
     switch (behaviour) {
@@ -40,7 +45,10 @@ void AdSchedule::pump() {
     std::vector<Event> due;
     uint64_t frame = engine_.frame();
     for (auto it = events_.begin(); it != events_.end();) {
-        if (frame >= it->notBeforeFrame && reached(it->due)) {
+        if (frame < it->notBeforeFrame) {
+            engine_.noteDue(it->due - kClockSlack);
+            ++it;
+        } else if (reached(it->due)) {
             due.push_back(std::move(*it));
             it = events_.erase(it);
         } else {

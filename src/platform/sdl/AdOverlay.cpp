@@ -115,6 +115,23 @@ uint64_t AdOverlay::signature() const {
     return h;
 }
 
+float AdOverlay::nextChange() const {
+    std::optional<Up> ad = up();
+    if (!ad) return Engine::kNever;
+    // The steps the signature takes: fortieths of the length, which include every whole second
+    // the countdown shows; then the moment the way out is offered. A little past each, so the
+    // float clock is surely there.
+    constexpr float kPast = 1e-4f;
+    float elapsed = std::max(0.0f, engine_.time() - ad->openedAt);
+    auto step = std::floor(elapsed / adLength() * 40);
+    float next = Engine::kNever;
+    if (step <= 40) next = ad->openedAt + (step + 1) * adLength() / 40 + kPast;
+    if (interactive_ && !ad->closeAvailable && elapsed < kGiveUpSeconds) {
+        next = std::min(next, ad->openedAt + kGiveUpSeconds + kPast);
+    }
+    return next;
+}
+
 std::vector<ScreenRect> AdOverlay::damage() {
     std::vector<ScreenRect> regions;
     uint64_t now = bannerSignature();

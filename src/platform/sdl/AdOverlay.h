@@ -37,6 +37,9 @@ public:
     // Changes whenever what the panel or the banner shows changes (the countdown, the buttons,
     // hover).
     uint64_t signature() const;
+    // The frame clock time at which the panel next changes by itself (its progress bar, its
+    // countdown, the way out of an ad that never ends); Engine::kNever when nothing is up.
+    float nextChange() const;
     void draw(SceneRenderer& scene) const;
     // The screen regions the banner changed since the previous call (it appeared, changed or
     // went), for a renderer that redraws only what changed.

@@ -89,6 +89,8 @@ public:
     // deck needs, and returns true when the folder to read cards from has changed. background:
     // rendering may run on the worker while frames go on; otherwise it is finished here.
     bool poll(bool background);
+    // True while the worker renders.
+    bool working() const { return !done_; }
     // The folder of the shown deck's pictures; "" for the drawn art.
     const std::string& shownDir() const { return shownDir_; }
     const std::string& shownKey() const { return shownKey_; }

@@ -68,25 +68,29 @@ bool SdlAudio::openDevice() {
     return true;
 }
 
-void SdlAudio::closeWhenSilent(Uint32 silentMs) {
-    if (!deviceOpen_) return;
+double SdlAudio::closeWhenSilent(Uint32 silentMs) {
+    // While a clip plays the mixer's own thread runs anyway; a look a few times a second
+    // notices the end of the last one.
+    constexpr double kPlayingLook = 0.25;
+    if (!deviceOpen_) return -1;
     // A paused channel still counts as playing: it goes on where it was when resumed.
     if (Mix_Playing(-1) > 0) {
         silentSince_ = 0;
-        return;
+        return kPlayingLook;
     }
     Uint32 now = SDL_GetTicks();
     if (silentSince_ == 0) {
         silentSince_ = std::max<Uint32>(now, 1);
-        if (silentMs > 0) return;
+        if (silentMs > 0) return silentMs / 1000.0;
     }
-    if (now - silentSince_ < silentMs) return;
+    if (now - silentSince_ < silentMs) return (silentMs - (now - silentSince_)) / 1000.0;
     silentSince_ = 0;
     Mix_HaltChannel(-1);
     // Clips are made in the device's format, so they are loaded again with the device.
     freeChunks();
     Mix_CloseAudio();
     deviceOpen_ = false;
+    return -1;
 }
 
 void SdlAudio::freeChunks() {

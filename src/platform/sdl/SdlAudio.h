@@ -24,8 +24,9 @@ public:
     bool isOpen() const { return open_; }
     // While the sound device is open SDL mixes and hands it a buffer every few milliseconds,
     // silence included. Called between frames: once nothing has played for silentMs, the
-    // device is closed (and the clips let go); the next play opens it again.
-    void closeWhenSilent(Uint32 silentMs);
+    // device is closed (and the clips let go); the next play opens it again. Returns the
+    // seconds until it needs to look again, or a negative number once the device is closed.
+    double closeWhenSilent(Uint32 silentMs);
     bool deviceOpen() const { return deviceOpen_; }
 
     void play(int channel, const Clip& clip, bool loop, float volume) override;

@@ -17,6 +17,8 @@
 #include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/CardDecks.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/FramePacer.h"
+#include "platform/sdl/FramePainter.h"
 #include "platform/sdl/Input.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlAudio.h"
@@ -31,13 +33,10 @@ using sdl::UiState;
 
 constexpr int kLogicalW = static_cast<int>(Engine::kScreenWidth);
 constexpr int kLogicalH = static_cast<int>(Engine::kScreenHeight);
-// Frame pacing of the interactive loop: full rate while anything changes or moves, a slow
-// tick once the picture has stood still for a few frames.
-constexpr double kBusyInterval = 1.0 / 60.0;
-constexpr double kIdleInterval = 0.2;
-constexpr int kFramesBeforeIdle = 4;
 // The sound device is closed after this long without a sound, and opened at the next one.
 constexpr Uint32 kSilenceBeforeCloseMs = 2000;
+// How often the loop looks whether the deck worker has finished, while it runs.
+constexpr double kDeckWorkLook = 0.1;
 
 std::string artDir() { return dataPaths().art; }
 
@@ -93,6 +92,7 @@ public:
     ~SdlWindowBackend() override {
         decks_.reset();
         shot_.reset();
+        painter_.reset();
         scene_.reset();
         audio_.reset();
         fonts_.reset();
@@ -167,6 +167,7 @@ public:
             !options.driver && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
         scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_, artDir());
+        painter_ = std::make_unique<sdl::FramePainter>(*scene_);
         scene_->setOverlay([this](sdl::SceneRenderer& s) { drawOverlay(s); });
         return true;
     }
@@ -216,32 +217,34 @@ public:
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 start = SDL_GetPerformanceCounter();
         auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq; };
-        int stillFrames = 0;
+        sdl::FramePacer pacer;
         while (!device_->quitRequested() && !closed_) {
             double frameStart = now();
             engine.runFrame(frameStart);
             if (device_->quitRequested()) break;
             // Decks are looked for, and rendered on a worker, only once the first frame is up.
             if (shown_) pollDecks(engine, true);
-            if (redraw(engine)) {
-                stillFrames = 0;
-            } else {
-                ++stillFrames;
+            bool drawn = redraw(engine);
+            // The frame clock is the loop's clock, so what the game waits for maps onto it.
+            double due = std::min(engine.nextDue(), overlay(engine).nextChange());
+            if (double look = audio_->closeWhenSilent(kSilenceBeforeCloseMs); look >= 0) {
+                due = std::min(due, now() + look);
             }
-            audio_->closeWhenSilent(kSilenceBeforeCloseMs);
-            bool busy = stillFrames < kFramesBeforeIdle || engine.tweens().count() > 0 || engine.pendingPosts() > 0;
-            double deadline = frameStart + (busy ? kBusyInterval : kIdleInterval);
-            // Sleep in the event queue until the next frame is due; input wakes the loop early.
+            // While the worker renders a deck the loop looks for its end a few times a second.
+            if (decks_ && decks_->working()) due = std::min(due, now() + kDeckWorkLook);
+            bool moving = engine.tweens().count() > 0 || engine.pendingPosts() > 0;
+            double deadline = pacer.next({frameStart, drawn, moving, due});
+            // Sleep in the event queue until the next frame is due, or with nothing due until
+            // input arrives; input that may change what is shown runs the next frame at once.
             while (!closed_ && !device_->quitRequested()) {
                 double left = deadline - now();
                 if (left <= 0) break;
+                int timeout =
+                    deadline == sdl::FramePacer::kNever ? -1 : std::max(1, static_cast<int>(std::ceil(left * 1000)));
                 SDL_Event ev;
-                if (SDL_WaitEventTimeout(&ev, std::max(1, static_cast<int>(left * 1000)))) {
-                    if (handleEvent(engine, ev)) {
-                        // Input changes what is shown: run the next frame at the busy rate.
-                        stillFrames = 0;
-                        deadline = std::min(deadline, frameStart + kBusyInterval);
-                    }
+                if (SDL_WaitEventTimeout(&ev, timeout) && handleEvent(engine, ev)) {
+                    pacer.wake();
+                    deadline = std::min(deadline, frameStart + sdl::FramePacer::kBusyInterval);
                 }
             }
         }
@@ -250,33 +253,22 @@ public:
 
     // Draws and shows the frame when it differs from the one on screen; true if it did.
     bool redraw(Engine& engine) {
-        UiState ui = uiState(engine);
-        uint64_t sig = sdl::SceneSignature(engine, ui) ^ overlay(engine).signature();
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-        sig ^= (static_cast<uint64_t>(ow) << 32) ^ static_cast<uint64_t>(oh);
-        if (sig == lastSignature_ && !forceRedraw_) return false;
-        lastSignature_ = sig;
-        bool forceRedraw = forceRedraw_;
+        if (forceRedraw_ || ow != lastOutW_ || oh != lastOutH_) painter_->invalidate();
         forceRedraw_ = false;
-        float ppu = std::min(static_cast<float>(ow) / kLogicalW, static_cast<float>(oh) / kLogicalH);
-        std::vector<sdl::ScreenRect> damage = damage_.update(engine, ui);
-        for (const sdl::ScreenRect& r : overlay(engine).damage()) damage.push_back(r);
-        bool partial = keepsPicture_ && !forceRedraw && !overlay(engine).active() && !overlayWasUp_ &&
-                       ow == lastOutW_ && oh == lastOutH_;
-        overlayWasUp_ = overlay(engine).active();
         lastOutW_ = ow;
         lastOutH_ = oh;
-        if (partial) {
-            // The software renderer keeps the last picture: only what changed is drawn again.
-            if (damage.empty()) return false;
-            scene_->drawRegions(engine, ui, ppu, damage);
-            presentRegions(damage, ow, oh);
-        } else {
-            scene_->draw(engine, ui, ppu);
+        float ppu = std::min(static_cast<float>(ow) / kLogicalW, static_cast<float>(oh) / kLogicalH);
+        sdl::FramePainter::Painted painted =
+            painter_->paint(engine, uiState(engine), ppu, &overlay(engine), keepsPicture_);
+        if (!painted.drawn) return false;
+        if (painted.whole) {
             SDL_RenderPresent(renderer_);
+        } else {
+            // The software renderer keeps the last picture: only what changed was drawn again.
+            presentRegions(painted.regions, ow, oh);
         }
-        ++framesDrawn_;
         if (!shown_) {
             shown_ = true;
             logDebug(fmt::format("First frame drawn after {} ms.", SDL_GetTicks()));
@@ -601,12 +593,11 @@ private:
     std::unique_ptr<sdl::FontLibrary> fonts_;
     std::unique_ptr<sdl::SdlAudio> audio_;
     std::unique_ptr<sdl::SceneRenderer> scene_;
+    std::unique_ptr<sdl::FramePainter> painter_;
     std::unique_ptr<sdl::SoftwareCanvas> shot_;
     std::unique_ptr<sdl::AdOverlay> ads_;
     std::unique_ptr<sdl::DeckArt> decks_;
-    sdl::DamageTracker damage_;
     bool keepsPicture_ = false;
-    bool overlayWasUp_ = false;
     int lastOutW_ = 0, lastOutH_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -616,8 +607,6 @@ private:
     bool forceRedraw_ = true;
     bool background_ = false;
     bool focusVisible_ = false;
-    uint64_t lastSignature_ = 0;
-    uint64_t framesDrawn_ = 0;
     uint64_t hovered_ = 0;
     uint64_t pressed_ = 0;
     uint64_t focused_ = 0;

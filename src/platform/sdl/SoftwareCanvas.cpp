@@ -12,9 +12,11 @@ SoftwareCanvas::SoftwareCanvas(FontLibrary& fonts, std::string artDir) {
                                               static_cast<int>(Engine::kScreenHeight), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (renderer_) scene_ = std::make_unique<SceneRenderer>(renderer_, fonts, std::move(artDir));
+    if (scene_) painter_ = std::make_unique<FramePainter>(*scene_);
 }
 
 SoftwareCanvas::~SoftwareCanvas() {
+    painter_.reset();
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -24,6 +26,13 @@ void SoftwareCanvas::draw(Engine& engine, const UiState& ui) {
     if (!scene_) return;
     scene_->draw(engine, ui, 1.0f);
     SDL_RenderPresent(renderer_);
+}
+
+FramePainter::Painted SoftwareCanvas::drawChanges(Engine& engine, const UiState& ui, AdOverlay* overlay) {
+    if (!painter_) return {};
+    FramePainter::Painted painted = painter_->paint(engine, ui, 1.0f, overlay, true);
+    if (painted.drawn) SDL_RenderFlush(renderer_);
+    return painted;
 }
 
 bool SoftwareCanvas::savePng(const std::string& file, std::string& error) const {
