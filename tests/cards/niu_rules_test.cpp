@@ -368,7 +368,8 @@ TEST_P(NiuAllHandsTest, TypeArrangementAndMaxCardMatchTheReference) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, NiuAllHandsTest, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, NiuAllHandsTest, ::testing::Range(0, kShards),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Shard" + std::to_string(i.param); });
 
 // ---------------------------------------------------------------------------------------------
 // Get_Rate and Get_Compare

@@ -35,7 +35,10 @@ TEST_P(Rooms, OpenByBalanceAtStart) {
 INSTANTIATE_TEST_SUITE_P(Balances, Rooms,
                          ::testing::Values(RoomRow{9999, false, false, false}, RoomRow{10000, true, false, false},
                                            RoomRow{49999, true, false, false}, RoomRow{499999, true, true, false},
-                                           RoomRow{500000, true, true, true}));
+                                           RoomRow{500000, true, true, true}),
+                         [](const ::testing::TestParamInfo<RoomRow>& i) {
+                             return "Balance" + std::to_string(i.param.coins);
+                         });
 
 struct StakeRow {
     const char* room;
@@ -62,7 +65,11 @@ TEST_P(Stakes, LabelInWholeChipsOrThousands) {
 INSTANTIATE_TEST_SUITE_P(Rooms, Stakes,
                          ::testing::Values(StakeRow{"BTN_Room[1]", "BTN_Bet[1]", "B:1500", "1:500"},
                                            StakeRow{"BTN_Room[2]", "BTN_Bet[1]", "B:3K", "1:1000"},
-                                           StakeRow{"BTN_Room[3]", "BTN_Bet[3]", "B:100K", "1:10000"}));
+                                           StakeRow{"BTN_Room[3]", "BTN_Bet[3]", "B:100K", "1:10000"}),
+                         [](const ::testing::TestParamInfo<StakeRow>& i) {
+                             // "BTN_Room[1]" is room B.
+                             return std::string("Room") + static_cast<char>('A' + (i.param.room[9] - '0'));
+                         });
 
 TEST_F(TableTest, BetButtonsOpenByBalanceAndALaterPressReplacesTheStake) {
     Open(50000);
@@ -322,7 +329,9 @@ TEST_P(FreeChips, BelowTheBaseBetWithoutAVideoAreGrantedAtOnce) {
     EXPECT_EQ(table->Cs_Tip->Go_Mode, "Nothing");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, FreeChips, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Languages, FreeChips, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& i) {
+    return std::string(i.param == 0 ? "Chinese" : "English");
+});
 
 TEST_F(TableTest, AFinishedRewardedVideoIsCreditedAtTheNextFrameInAnyState) {
     Open();
@@ -558,8 +567,8 @@ TEST_F(TableTest, TurnIndicatorsBobBetweenTheirPlaceAndTargetInEveryRound) {
         auto [dlo, dhi] = BobRange(h, dealers);
         EXPECT_NEAR(dlo, 632.0f, 1.0f);
         EXPECT_NEAR(dhi, dealerPlace, 1.0f);
-        ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "PA_WaitOver1" ||
-                                        Play2P_BJ21::Play_PA == "PA_Ads_cnt02"; }));
+        ASSERT_TRUE(
+            h.until([] { return Play2P_BJ21::Play_PA == "PA_WaitOver1" || Play2P_BJ21::Play_PA == "PA_Ads_cnt02"; }));
         if (Play2P_BJ21::Play_PA == "PA_Ads_cnt02") {
             ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
         }

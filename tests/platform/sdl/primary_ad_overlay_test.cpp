@@ -205,11 +205,24 @@ TEST_P(PrimarySkips, EndAtOnceWithoutAReward) {
     EXPECT_FALSE(overlay->active());
 }
 
-INSTANTIATE_TEST_SUITE_P(Skips, PrimarySkips,
-                         ::testing::Values(SkipCase{"primary.rewarded", SDLK_ESCAPE},
-                                           SkipCase{"primary.rewarded_interstitial", 0},
-                                           SkipCase{"primary.interstitial", SDLK_RETURN},
-                                           SkipCase{"primary.app_open", SDLK_ESCAPE}));
+INSTANTIATE_TEST_SUITE_P(
+    Skips, PrimarySkips,
+    ::testing::Values(SkipCase{"primary.rewarded", SDLK_ESCAPE}, SkipCase{"primary.rewarded_interstitial", 0},
+                      SkipCase{"primary.interstitial", SDLK_RETURN}, SkipCase{"primary.app_open", SDLK_ESCAPE}),
+    [](const ::testing::TestParamInfo<SkipCase>& i) {
+        // "primary.rewarded_interstitial" by the close button: RewardedInterstitialByButton.
+        std::string name;
+        bool upper = true;
+        for (const char* c = i.param.format + std::string("primary.").size(); *c; ++c) {
+            if (*c == '_') {
+                upper = true;
+                continue;
+            }
+            name += upper ? static_cast<char>(std::toupper(*c)) : *c;
+            upper = false;
+        }
+        return name + (i.param.key == SDLK_ESCAPE ? "ByEsc" : i.param.key == SDLK_RETURN ? "ByEnter" : "ByButton");
+    });
 
 TEST_F(PrimaryPanels, AFilledRewardedAdClosedWithEscEarnsItsReward) {
     Start();
@@ -255,7 +268,10 @@ TEST_P(HangingAd, OffersAWayOutAfterALongWait) {
     EXPECT_EQ(events.rewards, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WaysOut, HangingAd, ::testing::Values(SDL_Keycode{0}, SDL_Keycode{SDLK_ESCAPE}));
+INSTANTIATE_TEST_SUITE_P(WaysOut, HangingAd, ::testing::Values(SDL_Keycode{0}, SDL_Keycode{SDLK_ESCAPE}),
+                         [](const ::testing::TestParamInfo<SDL_Keycode>& i) {
+                             return std::string(i.param == SDLK_ESCAPE ? "ByEsc" : "ByButton");
+                         });
 
 TEST_F(PrimaryPanels, UnderTheDriverAHangingAdOffersNoWayOut) {
     std::string error;

@@ -116,7 +116,8 @@ TEST_P(AdPanel, TellsWhenItsCountdownNextChanges) {
     EXPECT_TRUE(closeShown(draw()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Placements, AdPanel, ::testing::Values("video", "rewardedVideo"));
+INSTANTIATE_TEST_SUITE_P(Placements, AdPanel, ::testing::Values("video", "rewardedVideo"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 TEST_F(AdPanel, ASkippableVideoIsSkippedAtOnceWithEsc) {
     std::string error;
