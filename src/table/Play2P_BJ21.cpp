@@ -244,7 +244,7 @@ void Play2P_BJ21::OnDestroy() {
     // payout is lost by leaving mid-flight.
     auto pending = std::move(flights_);
     flights_.clear();
-    for (auto& fl : pending) FlyChips_OK(fl.ii);
+    for (auto& fl : pending) LandChips(fl.ii, fl.pending);
 }
 
 void Play2P_BJ21::IniGame() {

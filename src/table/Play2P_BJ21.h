@@ -221,12 +221,18 @@ private:
     struct Flight {
         uint64_t tween;
         std::array<int, 4> ii;
+        int64_t pending;  // the pending credit it carries (0: none)
     };
     std::vector<Flight> flights_;
     // Where the screen template placed each seat's turn indicator; every turn bobs from there.
     std::vector<plat::Vec3> nowPlayPlace_;
 
-    void BookBalance();
+    // Seat 0's action buttons act only while its turn waits for them; they are made
+    // non-interactable the moment the turn ends.
+    bool PlayerActs() const;
+    void EndPlayerTurn();
+    // Books the chips of a flight that landed (or never flew) and clears its pending credit.
+    void LandChips(std::array<int, 4> ii, int64_t pending);
     void CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn);
     bool RewardedVideoReady() const;
     // True once the board reports that the advertisement being waited for has ended (or could

@@ -10,6 +10,7 @@
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "state/ChipBook.h"
 #include "state/GsData.h"
 #include "state/MyTools.h"
 #include "table/Play2P_BJ21.h"
@@ -22,6 +23,10 @@ namespace {
 
 bool english() { return GsData::LanguageMode != 0; }
 
+// Free chips for a video or when none is ready, and the bonus of an advertisement break.
+constexpr int64_t kFreeChips = 5000;
+constexpr int64_t kBreakBonus = 3000;
+
 bool videoInterstitialReady() { return Ads::MyVideoAds && Ads::MyVideoAds->IsReadyShow(); }
 
 }  // namespace
@@ -31,9 +36,8 @@ bool Play2P_BJ21::RewardedVideoReady() const {
 }
 
 void Play2P_BJ21::CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn) {
-    GsData::MyCoins += 5000;
+    ChipBook::Book(engine(), kFreeChips);
     setText(Txt_Credit, std::to_string(GsData::MyCoins));
-    BookBalance();
     if (english()) {
         ShowTip(confirmEn, "", "", "OK", TipMode::Nothing);
     } else {
@@ -51,7 +55,8 @@ void Play2P_BJ21::Get_FreeChip_Tip() {
         }
         return;
     }
-    CreditFreeChips("+ 5000 點\n\n$：" + std::to_string(GsData::MyCoins + 5000), "Get Free Chips !\n\n+ 5000 Points");
+    CreditFreeChips("+ 5000 點\n\n$：" + std::to_string(ChipBook::SaturatingAdd(GsData::MyCoins, kFreeChips)),
+                    "Get Free Chips !\n\n+ 5000 Points");
 }
 
 void Play2P_BJ21::Get_FreeChip_TipExp() {
@@ -118,22 +123,29 @@ bool Play2P_BJ21::AdEnded() const {
 void Play2P_BJ21::LoadAdsCount() {
     plat::KeyValueStore& store = engine().store();
     Ads_cnt = Ads_NeedCnt;
-    if (store.hasKey(MyTools::kAdsCountKey)) {
-        Ads_cnt = static_cast<int>(store.getInt(MyTools::kAdsCountKey, Ads_NeedCnt));
+    // A countdown that is not an integer entry, or lies outside 0 .. Ads_NeedCnt (a damaged
+    // store), counts as missing and starts again.
+    auto entry = store.entries().find(MyTools::kAdsCountKey);
+    const int64_t* stored = entry == store.entries().end() ? nullptr : std::get_if<int64_t>(&entry->second);
+    if (stored && *stored >= 0 && *stored <= Ads_NeedCnt) {
+        Ads_cnt = static_cast<int>(*stored);
         plat::logDebug(fmt::format("Ads_cnt:{}", Ads_cnt));
-    } else {
-        store.setInt(MyTools::kAdsCountKey, Ads_cnt);
-        store.save();
+        return;
     }
+    if (entry != store.entries().end()) {
+        plat::logError(fmt::format("The stored ad countdown is not a whole number from 0 to {}; it starts again at {}.",
+                                   Ads_NeedCnt, Ads_NeedCnt));
+    }
+    store.setInt(MyTools::kAdsCountKey, Ads_cnt);
+    store.save();
 }
 
 void Play2P_BJ21::Flow_WaitOver() {
     plat::KeyValueStore& store = engine().store();
     Ads_cnt -= 1;
     if (Ads_cnt <= 0) {
-        GsData::MyCoins += 3000;
+        ChipBook::Book(engine(), kBreakBonus);
         setText(Txt_Credit, std::to_string(GsData::MyCoins));
-        BookBalance();
         MainCardShow(false);
         show(WaitUI, true);
         DelayTime_To00();

@@ -3,8 +3,9 @@
 #include "frontend/Cs_MsgTip.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
+#include "state/ChipBook.h"
 #include "state/GsData.h"
-#include "state/MyTools.h"
+#include "state/ChipBook.h"
 #include "table/Play2P_BJ21.h"
 #include "table/TableUi.h"
 
@@ -95,11 +96,6 @@ void Play2P_BJ21::Do_Bet(int bet, int p1p2) {
     setText(at(Txt_Bet, p1p2), StakeLabel(User_Bet[static_cast<size_t>(p1p2)]));
 }
 
-void Play2P_BJ21::BookBalance() {
-    MyTools::SetLong(engine().store(), MyTools::kBalanceKey, GsData::MyCoins);
-    engine().store().save();
-}
-
 void Play2P_BJ21::BTN_BetOk() {
     if (!flow(BJ21_Flow::Slt_Bet)) return;
     // A stake the balance does not cover is not taken: the player is offered free chips and the
@@ -108,10 +104,9 @@ void Play2P_BJ21::BTN_BetOk() {
         Get_FreeChip_Tip();
         return;
     }
-    GsData::MyCoins -= User_Bet[0];
+    ChipBook::TakeStake(engine(), User_Bet[0]);
     G_TotalBet += User_Bet[0];
     setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
-    BookBalance();
     Play(Sound_Audio, Button);
     ChangePlayFlow(BJ21_Flow::PA_IniCard);
     show(BTN_BetOK, false);

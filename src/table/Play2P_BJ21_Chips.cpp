@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "platform/Element.h"
 #include "platform/Engine.h"
+#include "state/ChipBook.h"
 #include "state/GsData.h"
 #include "table/Play2P_BJ21.h"
 #include "table/TableUi.h"
@@ -27,6 +30,10 @@ void Play2P_BJ21::Show_FlyChips(int f, int t, int coins) {
         FlyChips_OK(ii);
         return;
     }
+    // Chips for the player are a payout decided now: journalled before they leave, so a run
+    // that ends while they are in the air books them at its next start.
+    int64_t pending = 0;
+    if (t == 0 && coins != 0) pending = ChipBook::RecordPending(engine(), coins, fmt::format("seat {} to seat 0", f));
     chip->setActive(true);
     setText(at(Txt_FlyChips, k), std::to_string(coins));
     plat::Vec3 local = chip->localPosition();
@@ -36,27 +43,30 @@ void Play2P_BJ21::Show_FlyChips(int f, int t, int coins) {
                       static_cast<float>(fly_y[static_cast<size_t>(t)] + 480), 0};
     // The flight is kept until it lands, so a table destroyed meanwhile can still book it.
     auto id = std::make_shared<uint64_t>(0);
-    *id = engine().tweens().moveTo(*chip, target, kChipFlight, this, [this, ii, id] {
+    *id = engine().tweens().moveTo(*chip, target, kChipFlight, this, [this, ii, id, pending] {
         flights_.erase(
             std::remove_if(flights_.begin(), flights_.end(), [&](const Flight& fl) { return fl.tween == *id; }),
             flights_.end());
-        FlyChips_OK(ii);
+        LandChips(ii, pending);
     });
-    flights_.push_back({*id, ii});
+    flights_.push_back({*id, ii, pending});
 }
 
-void Play2P_BJ21::FlyChips_OK(std::array<int, 4> ii) {
+void Play2P_BJ21::FlyChips_OK(std::array<int, 4> ii) { LandChips(ii, 0); }
+
+void Play2P_BJ21::LandChips(std::array<int, 4> ii, int64_t pending) {
     int f = ii[0], t = ii[1], amount = ii[2], k = ii[3];
     if (t == 0) {
         G_TotalWin += amount;
-        GsData::MyCoins += amount;
+        // The booking and the clearing of the journal entry are one transaction.
+        ChipBook::Land(engine(), pending, amount);
         setText(Txt_Credit, std::to_string(GsData::MyCoins));
-        BookBalance();
     }
     if (IsDe[0] && f == 0) {
-        GsData::MyCoins = std::max<int64_t>(0, GsData::MyCoins - amount);
+        // The player as dealer pays; a balance that would fall below 0 stays at 0.
+        const int64_t after = std::max<int64_t>(0, ChipBook::SaturatingSub(GsData::MyCoins, amount));
+        ChipBook::Book(engine(), ChipBook::SaturatingSub(after, GsData::MyCoins));
         setText(Txt_Credit, std::to_string(GsData::MyCoins));
-        BookBalance();
     }
     show(at(Fly_Chips, k), false);
 }

@@ -4,7 +4,7 @@
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "state/GsData.h"
-#include "state/MyTools.h"
+#include "state/ChipBook.h"
 #include "table/Play2P_BJ21.h"
 #include "table/TableUi.h"
 
@@ -42,29 +42,36 @@ void Play2P_BJ21::CK_MyPlayBtn() {
     if (IsDe[0]) setText(at(Txt_CType, 0), PointLabel(R));
 }
 
+bool Play2P_BJ21::PlayerActs() const { return NowPlay == 0 && flow(BJ21_Flow::PA_Do_CallCard); }
+
+void Play2P_BJ21::EndPlayerTurn() {
+    for (plat::Element* b : {BTN_CallCard, BTN_StopCard, BTN_Double, BTN_SpliteCard}) setInteractable(b, false);
+}
+
 void Play2P_BJ21::FunBTN_CallCard() {
-    if (NowPlay != 0) return;
+    if (!PlayerActs()) return;
     int k = GameResult[0].card_inx;
     if (k <= 3) SendOneCard(0, k + 1);
 }
 
 void Play2P_BJ21::FunBTN_StopCard() {
-    if (NowPlay != 0) return;
-    for (plat::Element* b : {BTN_CallCard, BTN_StopCard, BTN_Double, BTN_SpliteCard}) setInteractable(b, false);
+    if (!PlayerActs()) return;
+    EndPlayerTurn();
     ChangePlayFlow(IsDe[0] ? BJ21_Flow::PA_ComPare : BJ21_Flow::PA_ChangPlayer);
 }
 
 void Play2P_BJ21::FunBTN_Double() {
-    if (NowPlay != 0 || GameResult[0].IsDouble) return;
+    if (!PlayerActs() || GameResult[0].IsDouble) return;
     int s = User_Bet[0];
-    GsData::MyCoins -= s;
     // The extra stake is booked at once, like every other change of the balance.
-    BookBalance();
+    ChipBook::TakeStake(engine(), s);
     User_Bet[0] = 2 * s;
     setText(at(Txt_Bet, 0), StakeLabel(User_Bet[0]));
     setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
     GameResult[0].IsDouble = true;
     FunBTN_CallCard();
+    // A double takes one card and ends the turn.
+    EndPlayerTurn();
 }
 
 void Play2P_BJ21::BTN_PLay() {
@@ -126,8 +133,12 @@ void Play2P_BJ21::Flow_CallCard() {
         Show_Winner(0);
         ChangePlayFlow(BJ21_Flow::PA_ComPare);
         Set_BtnPlayMode(false);
+    } else if (R.IsBJ21) {
+        // A blackjack ends the turn before it began: nothing may be pressed on the way out.
+        EndPlayerTurn();
+        ChangePlayFlow(BJ21_Flow::PA_ChangPlayer);
     } else {
-        ChangePlayFlow(R.IsBJ21 ? BJ21_Flow::PA_ChangPlayer : BJ21_Flow::PA_Do_CallCard);
+        ChangePlayFlow(BJ21_Flow::PA_Do_CallCard);
     }
 }
 
@@ -136,14 +147,18 @@ void Play2P_BJ21::Flow_CK_Point() {
     size_t s = static_cast<size_t>(n);
     const BJ21RESULT& R = GameResult[s];
     if (R.Is5Dragon || R.IsDouble) {
+        if (n == 0) EndPlayerTurn();
         ChangePlayFlow(BJ21_Flow::PA_ChangPlayer);
     } else if (IsDe[s]) {
         ChangePlayFlow(BJ21_Flow::PA_CallCard);
     } else if (n != 0) {
         int r = engine().random().range(0, BJ21_Rules::kComputerRollRange);
         ChangePlayFlow(BJ21_Rules::ComputerDecidesAgain(r) ? BJ21_Flow::PA_AI_CallCard : BJ21_Flow::PA_ChangPlayer);
+    } else if (BJ21_Rules::IsBust(BJ21_Rules::HandOf(R))) {
+        EndPlayerTurn();
+        ChangePlayFlow(BJ21_Flow::PA_ChangPlayer);
     } else {
-        ChangePlayFlow(BJ21_Rules::IsBust(BJ21_Rules::HandOf(R)) ? BJ21_Flow::PA_ChangPlayer : BJ21_Flow::PA_CallCard);
+        ChangePlayFlow(BJ21_Flow::PA_CallCard);
     }
 }
 
@@ -163,9 +178,7 @@ void Play2P_BJ21::Flow_ChangPlayer() {
     int n = NowPlay;
     Off_NowPlay();
     Show_Winner(n);
-    if (n == 0) {
-        for (plat::Element* b : {BTN_Double, BTN_SpliteCard, BTN_StopCard, BTN_CallCard}) setInteractable(b, false);
-    }
+    if (n == 0) EndPlayerTurn();
     if (IsDe[static_cast<size_t>(n)]) {
         ChangePlayFlow(BJ21_Flow::PA_ComPare);
         return;

@@ -217,3 +217,38 @@ TEST(TableLeaving, ExitNoGoTotalsNextAndTheLobbyThenARestartKeepsTheBalance) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChipsInTheAir, AKillDuringAPayoutFlightBooksTheWinningsOnceAtTheNextStart) {
+    fs::path dir = FreshDir("kill-in-flight");
+    const std::vector<std::string> args = {"--data-dir", dir.string(), "--lang", "en"};
+    long long start = 0;
+    {
+        Driven d(args);
+        ASSERT_TRUE(d.lobby());
+        d.toBet("T1 91 21 31 41 T2 82 52 62 22");  // 19 against 18: the stake back and 300
+        start = d.state()["coins"].get<long long>() + 300;
+        d.ok("until flow=PA_Do_CallCard 10");
+        d.ok("click BTN_StopCard");
+        // The showdown has just sent the chips on their one-second flight.
+        d.ok("until flow=PA_ShowWin 10");
+        ASSERT_TRUE(d.visible("Fly_Chips[0]") || d.visible("Fly_Chips[1]"));
+        ASSERT_EQ(d.saved("Tamber_Credit"), std::to_string(start - 300));
+        kill(d.p.pid(), SIGKILL);
+    }
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "the start after the kill" : "the start after that");
+        Driven d(args);
+        ASSERT_TRUE(d.lobby());
+        EXPECT_EQ(d.saved("Tamber_Credit"), std::to_string(start + 300));
+        EXPECT_EQ(d.state()["coins"].get<long long>(), start + 300);
+        int booked = 0;
+        json lines = d.ok("log")["lines"];
+        for (auto& l : lines) booked += l["text"].get<std::string>().find("still in the air") != std::string::npos;
+        EXPECT_EQ(booked, run == 0 ? 1 : 0);
+        d.ok("quit");
+    }
+}
+
+}  // namespace

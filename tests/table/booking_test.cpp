@@ -1,0 +1,107 @@
+// The table's bookings: winnings journalled while their chips fly, the balance's limits, and a
+// damaged ad countdown.
+
+#include <limits>
+#include <optional>
+
+#include "platform/RecordsStore.h"
+#include "state/ChipBook.h"
+#include "table/TableFixture.h"
+
+namespace tabletest {
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+
+class Booking : public TableTest {
+protected:
+    int64_t Pending() { return h.engine->records().queryInt("SELECT COUNT(*) FROM pending_credits").value_or(-1); }
+    // A round in room A, stake 300, that the player wins by value (19 against 18), up to the
+    // showdown's chips leaving for the player's seat.
+    void WinUpToTheFlight() {
+        BetRoomA(Deck({"T1", "91"}, {"T2", "82"}));
+        ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+        ASSERT_TRUE(Press("BTN_StopCard"));
+        ASSERT_TRUE(UntilFlow("PA_ShowWin"));
+        ASSERT_TRUE(Shown("Fly_Chips[0]") || Shown("Fly_Chips[1]"));
+    }
+};
+
+TEST_F(Booking, APayoutIsJournalledWhenDecidedAndClearedWhenItsChipsLand) {
+    Open(10000);
+    WinUpToTheFlight();
+    EXPECT_EQ(Pending(), 1);
+    EXPECT_EQ(ChipBook::PendingTotal(h.engine->records()), 600);
+    EXPECT_EQ(Saved("Tamber_Credit"), "9700");
+    ASSERT_TRUE(h.until([&] { return !Shown("Fly_Chips[0]") && !Shown("Fly_Chips[1]"); }, 2));
+    EXPECT_EQ(Pending(), 0);
+    EXPECT_EQ(GsData::MyCoins, 10300);
+    EXPECT_EQ(Saved("Tamber_Credit"), "10300");
+}
+
+TEST_F(Booking, ATableLeftWithChipsInTheAirBooksThemOnceAndClearsTheJournal) {
+    Open(10000);
+    WinUpToTheFlight();
+    h.engine->destroy(root);
+    h.step();
+    EXPECT_EQ(GsData::MyCoins, 10300);
+    EXPECT_EQ(Saved("Tamber_Credit"), "10300");
+    EXPECT_EQ(Pending(), 0);
+    EXPECT_EQ(ChipBook::BookLeftovers(*h.engine), 0);
+}
+
+TEST_F(Booking, WinningsAndTheBreakBonusOnTheLargestBalanceStayAtTheLimit) {
+    h.store.setInt("Ads_cnt", 1);  // this round ends with the break's 3000
+    h.store.save();
+    Open(kMax);
+    WinUpToTheFlight();
+    EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(kMax - 300));
+    ASSERT_TRUE(UntilFlow("PA_Ads_cnt02"));
+    EXPECT_EQ(GsData::MyCoins, kMax);
+    EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(kMax));
+    EXPECT_EQ(Text("Txt_Credit"), std::to_string(kMax));
+}
+
+struct CountCase {
+    const char* name;
+    std::optional<plat::StoreValue> stored;
+    int countdown;  // Ads_cnt once the table is open (Ads_NeedCnt is 2)
+    std::string savedAfter;
+    bool errorLogged;
+};
+
+class Countdown : public TableTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(Countdown, OutsideZeroToTheNeedOrNotAnIntegerCountsAsMissing) {
+    const CountCase& c = GetParam();
+    if (c.stored) {
+        if (const auto* text = std::get_if<std::string>(&*c.stored)) {
+            h.store.setString("Ads_cnt", *text);
+        } else {
+            h.store.setInt("Ads_cnt", std::get<int64_t>(*c.stored));
+        }
+        h.store.save();
+    }
+    Open();
+    EXPECT_EQ(table->Ads_cnt, c.countdown);
+    EXPECT_EQ(Saved("Ads_cnt"), c.savedAfter);
+    bool error = false;
+    for (auto& l : h.log) error = error || l.error;
+    EXPECT_EQ(error, c.errorLogged);
+}
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Stored, Countdown,
+                         ::testing::Values(CountCase{"Missing", std::nullopt, 2, "2", false},
+                                           CountCase{"Zero", plat::StoreValue(int64_t{0}), 0, "0", false},
+                                           CountCase{"TheNeed", plat::StoreValue(int64_t{2}), 2, "2", false},
+                                           CountCase{"Negative", plat::StoreValue(int64_t{-1}), 2, "2", true},
+                                           CountCase{"AboveTheNeed", plat::StoreValue(int64_t{3}), 2, "2", true},
+                                           CountCase{"BeyondThirtyTwoBits", plat::StoreValue(int64_t{1} << 40), 2, "2",
+                                                     true},
+                                           CountCase{"Text", plat::StoreValue(std::string("1")), 2, "2", true}),
+                         [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tabletest
