@@ -240,14 +240,15 @@ void drawBadge(Canvas& c, const std::string& what) {
     text(c, what == "dealer" ? "莊" : what, cx, cy, r * 1.0f, rgb(255, 225, 120));
 }
 
-void drawMark(Canvas& c, bool win) {
+void drawMark(Canvas& c, bool win, bool zh) {
     float w = c.width(), h = c.height();
     Rgba base = win ? rgb(230, 170, 30) : rgb(90, 100, 120);
     c.fill(roundRect(1, 3, w - 1, h - 1, h * 0.3f), solid(rgb(0, 0, 0, 0.35f)));
     c.fill(roundRect(1, 1, w - 1, h - 3, h * 0.3f), vertical(shade(base, 1.3f), shade(base, 0.75f), 0, h));
     c.fill(subtract(roundRect(1, 1, w - 1, h - 3, h * 0.3f), roundRect(4, 4, w - 4, h - 6, h * 0.26f)),
            solid(rgb(255, 255, 255, 0.6f)));
-    text(c, win ? "WIN" : "LOSE", w / 2, h / 2 - 1, h * 0.58f, kWhite, false, rgb(0, 0, 0, 0.45f));
+    const char* word = zh ? (win ? "贏" : "輸") : (win ? "WIN" : "LOSE");
+    text(c, word, w / 2, h / 2 - 1, h * 0.58f, kWhite, false, rgb(0, 0, 0, 0.45f));
 }
 
 void drawTurn(Canvas& c) {
@@ -272,7 +273,10 @@ void drawEffect(Canvas& c, const std::string& words, Rgba base) {
     text(c, words, w / 2, h / 2, h * 0.36f, rgb(255, 228, 110), false, rgb(120, 40, 0));
 }
 
-void drawFelt(Canvas& c, bool printed) {
+// The house rules printed on the felt, in English or Chinese.
+enum class Printed { None, English, Chinese };
+
+void drawFelt(Canvas& c, Printed printed) {
     float w = c.width(), h = c.height();
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> noise(-0.02f, 0.02f);
@@ -296,9 +300,13 @@ void drawFelt(Canvas& c, bool printed) {
     };
     arc(h * 0.62f, 2.5f * kDensity, rgb(235, 200, 110, 0.55f));
     arc(h * 0.6f, 1.0f * kDensity, rgb(235, 200, 110, 0.35f));
-    if (!printed) return;
-    text(c, "BLACKJACK PAYS 3 TO 2", w / 2, h * 0.4f, h * 0.026f, rgb(235, 200, 110, 0.45f));
-    text(c, "DEALER DRAWS TO 16 · STANDS ON 17", w / 2, h * 0.44f, h * 0.018f, rgb(235, 200, 110, 0.35f));
+    if (printed == Printed::None) return;
+    bool zh = printed == Printed::Chinese;
+    text(c, zh ? "黑傑克賠 3 比 2" : "BLACKJACK PAYS 3 TO 2", w / 2, h * 0.395f, h * 0.026f, rgb(235, 200, 110, 0.5f));
+    text(c, zh ? "莊家軟 19 點以下要牌 · 硬 17 點與軟 20 點停牌" : "DEALER DRAWS TO SOFT 19 · STANDS ON HARD 17 AND SOFT 20",
+         w / 2, h * 0.433f, h * 0.017f, rgb(235, 200, 110, 0.42f));
+    text(c, zh ? "五張不爆贏雙倍 · 只有硬 11 點可加倍" : "FIVE CARDS WIN DOUBLE · DOUBLE ON HARD 11 ONLY", w / 2,
+         h * 0.458f, h * 0.017f, rgb(235, 200, 110, 0.42f));
 }
 
 void drawButton(Canvas& c, Rgba base, bool wide) {
@@ -411,18 +419,25 @@ bool drawArt(Canvas& c, const std::string& hint) {
         drawChip(c, p.size() > 1 ? p[1] : "");
     } else if (kind == "badge" && p.size() == 2) {
         drawBadge(c, p[1]);
-    } else if (kind == "mark" && p.size() == 2 && (p[1] == "win" || p[1] == "lose")) {
-        drawMark(c, p[1] == "win");
+    } else if (kind == "mark" && (p.size() == 2 || (p.size() == 3 && p[2] == "zh")) &&
+               (p[1] == "win" || p[1] == "lose")) {
+        drawMark(c, p[1] == "win", p.size() == 3);
     } else if (hint == "turn") {
         drawTurn(c);
     } else if (hint == "effect:blackjack") {
         drawEffect(c, "BLACKJACK", rgb(200, 30, 40));
+    } else if (hint == "effect:blackjack:zh") {
+        drawEffect(c, "黑傑克", rgb(200, 30, 40));
     } else if (hint == "effect:fivecard") {
-        drawEffect(c, "FIVE CARD", rgb(40, 90, 200));
+        drawEffect(c, "FIVE CARDS", rgb(40, 90, 200));
+    } else if (hint == "effect:fivecard:zh") {
+        drawEffect(c, "五小龍", rgb(40, 90, 200));
     } else if (hint == "felt") {
-        drawFelt(c, true);
+        drawFelt(c, Printed::English);
+    } else if (hint == "felt:zh") {
+        drawFelt(c, Printed::Chinese);
     } else if (hint == "felt:plain") {
-        drawFelt(c, false);
+        drawFelt(c, Printed::None);
     } else if (kind == "button" && p.size() == 3 && p[1] == "room" && p[2].size() == 1) {
         drawRoomButton(c, p[2][0]);
     } else if (hint == "button:bet") {

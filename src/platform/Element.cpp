@@ -140,9 +140,11 @@ Panel& Element::addPanel() {
 void Element::setText(const std::string& text) {
     if (button_ && !label_) {
         button_->caption = text;
+        button_->localizedCaption = {};
         return;
     }
     Label& l = addLabel();
+    l.localized = {};
     if (l.text != text) {
         l.text = text;
         ++l.revision;
@@ -161,7 +163,9 @@ void Element::setSprite(const Sprite* sprite) {
         button_->sprite = sprite;
         return;
     }
-    addImage().sprite = sprite;
+    Image& im = addImage();
+    im.sprite = sprite;
+    im.spriteZh = im.spriteEn = nullptr;
 }
 
 void Element::setInteractable(bool on) { addButton().interactable = on; }

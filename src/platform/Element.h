@@ -36,8 +36,19 @@ public:
     virtual void ModifyMesh(std::vector<UiVertex>& vertices) = 0;
 };
 
+// One of our own texts in both languages; the engine shows the one its text language picks,
+// and shows the other as soon as the language is changed.
+struct Localized {
+    std::string zh;
+    std::string en;
+    bool empty() const { return zh.empty() && en.empty(); }
+    const std::string& pick(bool english) const { return english ? en : zh; }
+};
+
 struct Label {
     std::string text;
+    // When not empty, text is this in the engine's text language; setText clears it.
+    Localized localized;
     float fontSize = 24;
     Color color{255, 255, 255, 255};
     Align align = Align::Center;
@@ -51,6 +62,10 @@ struct Label {
 
 struct Image {
     const Sprite* sprite = nullptr;
+    // When set, sprite is the picture of the engine's text language (pictures with words on
+    // them); setSprite clears them.
+    const Sprite* spriteZh = nullptr;
+    const Sprite* spriteEn = nullptr;
     Color color{255, 255, 255, 255};
     float width = 0;   // 0 = the sprite's own size
     float height = 0;
@@ -70,6 +85,8 @@ struct ClickTarget {
 struct Button {
     bool interactable = true;
     std::string caption;
+    // When not empty, caption is this in the engine's text language; setText clears it.
+    Localized localizedCaption;
     float width = 160;
     float height = 60;
     Color color{90, 120, 200, 255};
@@ -182,6 +199,14 @@ public:
         return nullptr;
     }
 
+    // A modal dialog: while it is shown, keys and the keyboard focus reach only the buttons
+    // beneath it (Enter its default, Esc its cancel), and presses outside it reach nothing.
+    bool isModal() const { return modal_; }
+    void setModal(bool on) { modal_ = on; }
+    // A modal panel that a press outside it closes, as its cancel button would.
+    bool dismissedOutside() const { return dismissOutside_; }
+    void setDismissedOutside(bool on) { dismissOutside_ = on; }
+
     // True for the root of a screen template (the lobby, the table, ...).
     bool isScreen() const { return screen_; }
     void setScreen(bool on) { screen_ = on; }
@@ -200,6 +225,8 @@ private:
     bool active_ = true;
     bool destroyed_ = false;
     bool screen_ = false;
+    bool modal_ = false;
+    bool dismissOutside_ = false;
     std::string templatePath_;
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;

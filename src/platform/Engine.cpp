@@ -1,4 +1,5 @@
 #include "platform/Engine.h"
+#include "platform/Language.h"
 
 #include <algorithm>
 
@@ -12,6 +13,21 @@ using nlohmann::json;
 
 Engine::Engine(EngineServices services, uint64_t seed) : services_(services), random_(seed), tweens_(*this) {
     setStore(services.store, services.records);
+    if (services_.device) englishTexts_ = LanguageModeForTag(services_.device->language()) != 0;
+}
+
+void Engine::setEnglishTexts(bool english) {
+    englishTexts_ = english;
+    for (auto& r : roots_) {
+        r->visit([&](Element& e) {
+            if (Label* l = e.label(); l && !l->localized.empty() && l->text != l->localized.pick(english)) {
+                l->text = l->localized.pick(english);
+                ++l->revision;
+            }
+            if (Button* b = e.button(); b && !b->localizedCaption.empty()) b->caption = b->localizedCaption.pick(english);
+            if (Image* im = e.image(); im && im->spriteZh && im->spriteEn) im->sprite = english ? im->spriteEn : im->spriteZh;
+        });
+    }
 }
 
 Engine::~Engine() { destroyAll(); }

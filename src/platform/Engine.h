@@ -115,6 +115,12 @@ public:
         return raw;
     }
 
+    // ---- language of our own texts ----
+    // True when labels and captions given in both languages show their English text; set from
+    // the device language at start. Changing it re-applies every such text at once.
+    bool englishTexts() const { return englishTexts_; }
+    void setEnglishTexts(bool english);
+
     // ---- input ----
     // Presses a button as a pointer would; false (nothing happens) unless it is shown and
     // interactable.
@@ -191,6 +197,7 @@ private:
     int nextChannel_ = 1;
     uint64_t nextElement_ = 1;
     bool anyDestroyed_ = false;
+    bool englishTexts_ = true;
     std::unordered_map<std::type_index, void*> extra_;
 };
 

@@ -29,6 +29,15 @@ Color color(const json& j) {
     return Color{ch(0), ch(1), ch(2), j.size() == 4 ? ch(3) : uint8_t{255}};
 }
 
+void checkKeys(const json& j, std::initializer_list<const char*> allowed, const char* what);
+
+// {"zh": "...", "en": "..."}: one of our own texts in both languages.
+Localized localized(const json& j) {
+    checkKeys(j, {"zh", "en"}, "a text in both languages");
+    if (!j.contains("zh") || !j.contains("en")) throw TemplateError("a text in both languages has \"zh\" and \"en\"");
+    return Localized{j["zh"].get<std::string>(), j["en"].get<std::string>()};
+}
+
 Align align(const std::string& s) {
     if (s == "left") return Align::Left;
     if (s == "right") return Align::Right;
@@ -86,9 +95,8 @@ struct Builder {
         std::string where = parent ? parent->path() + "/" + name : name;
         try {
             if (!node.is_object()) throw TemplateError("an element must be an object");
-            checkKeys(node,
-                      {"name", "active", "pos", "scale", "label", "image", "button", "panel", "behaviours", "children",
-                       "include", "comment"},
+            checkKeys(node, {"name", "active", "pos", "scale", "label", "image", "button", "panel", "behaviours",
+                             "children", "include", "comment", "modal", "dismiss"},
                       "an element");
             if (name.empty()) throw TemplateError("an element needs a name");
             if (node.contains("include")) {
@@ -105,7 +113,12 @@ struct Builder {
                 const json& l = node["label"];
                 checkKeys(l, {"text", "size", "color", "align", "width", "height", "bold"}, "a label");
                 Label& lab = e->addLabel();
-                lab.text = l.value("text", "");
+                if (l.contains("text") && l["text"].is_object()) {
+                    lab.localized = localized(l["text"]);
+                    lab.text = lab.localized.pick(engine.englishTexts());
+                } else {
+                    lab.text = l.value("text", "");
+                }
                 lab.fontSize = l.value("size", lab.fontSize);
                 if (l.contains("color")) lab.color = color(l["color"]);
                 if (l.contains("align")) lab.align = align(l["align"].get<std::string>());
@@ -117,10 +130,19 @@ struct Builder {
                 const json& im = node["image"];
                 checkKeys(im, {"sprite", "color", "width", "height", "world"}, "an image");
                 Image& img = e->addImage();
-                if (im.contains("sprite")) {
-                    std::string sp = im["sprite"].get<std::string>();
-                    img.sprite = engine.resources().sprite(sp);
-                    if (!img.sprite) throw TemplateError(fmt::format("no sprite \"{}\"", sp));
+                auto sprite = [&](const std::string& sp) {
+                    const Sprite* found = engine.resources().sprite(sp);
+                    if (!found) throw TemplateError(fmt::format("no sprite \"{}\"", sp));
+                    return found;
+                };
+                if (im.contains("sprite") && im["sprite"].is_object()) {
+                    // A picture with words on it, one for each language.
+                    Localized both = localized(im["sprite"]);
+                    img.spriteZh = sprite(both.zh);
+                    img.spriteEn = sprite(both.en);
+                    img.sprite = engine.englishTexts() ? img.spriteEn : img.spriteZh;
+                } else if (im.contains("sprite")) {
+                    img.sprite = sprite(im["sprite"].get<std::string>());
                 }
                 if (im.contains("color")) img.color = color(im["color"]);
                 img.width = im.value("width", 0.0f);
@@ -140,7 +162,12 @@ struct Builder {
                 checkKeys(b, {"interactable", "caption", "width", "height", "color", "sprite", "onClick"}, "a button");
                 Button& btn = e->addButton();
                 btn.interactable = b.value("interactable", true);
-                btn.caption = b.value("caption", "");
+                if (b.contains("caption") && b["caption"].is_object()) {
+                    btn.localizedCaption = localized(b["caption"]);
+                    btn.caption = btn.localizedCaption.pick(engine.englishTexts());
+                } else {
+                    btn.caption = b.value("caption", "");
+                }
                 btn.width = b.value("width", btn.width);
                 btn.height = b.value("height", btn.height);
                 if (b.contains("color")) btn.color = color(b["color"]);
@@ -169,6 +196,8 @@ struct Builder {
         if (node.contains("active")) e.setActive(node["active"].get<bool>());
         if (node.contains("pos")) e.setLocalPosition(vec3(node["pos"], e.localPosition()));
         if (node.contains("scale")) e.setLocalScale(vec3(node["scale"], Vec3{1, 1, 1}));
+        if (node.contains("modal")) e.setModal(node["modal"].get<bool>());
+        if (node.contains("dismiss")) e.setDismissedOutside(node["dismiss"].get<bool>());
     }
 };
 

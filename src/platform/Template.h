@@ -5,6 +5,10 @@
 //   { "screen": true,
 //     "root": { "name": "GameMenu", "active": true, "pos": [x, y, z], "scale": [sx, sy, sz],
 //               "label": {...}, "image": {...}, "button": {...}, "panel": {...},
+//               (a label's "text", a button's "caption" and an image's "sprite" may be
+//               {"zh": "...", "en": "..."}: our own texts, shown in the engine's text language),
+//               "modal": true (a dialog that takes every key while shown), "dismiss": true
+//               (a modal panel that a press outside it closes),
 //               "behaviours": [ { "type": "GameLobby", "fields": { "Txt_Credit": {"ref": "Top/Txt_Credit"} } } ],
 //               "children": [ ... ] } }
 //

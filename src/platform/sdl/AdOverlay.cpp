@@ -214,7 +214,7 @@ void AdOverlay::drawPanel(SceneRenderer& scene, const Up& ad) const {
         ScreenRect r = closeRect();
         Color base = hoverClose_ ? Color{110, 110, 130, 255} : Color{70, 70, 90, 255};
         scene.fillRoundRect(r, 14, base, Color{40, 40, 55, 255});
-        scene.drawText(kTextKey + 6, skip ? "Skip ▶" : "Close ✕", r, 24, Color{255, 255, 255, 255}, Align::Center,
+        scene.drawText(kTextKey + 6, skip ? "Skip ▶" : "Close ×", r, 24, Color{255, 255, 255, 255}, Align::Center,
                        true);
         scene.drawText(kTextKey + 7, "Esc / Enter", {560, 848, 140, 30}, 16, Color{200, 200, 210, 150});
     }

@@ -14,7 +14,31 @@ Element* owningButton(Element* e) {
     return nullptr;
 }
 
+bool inside(const Element* e, const Element* ancestor) {
+    for (const Element* p = e; p; p = p->parent()) {
+        if (p == ancestor) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+Element* ModalDialog(Engine& engine) {
+    Element* top = nullptr;
+    ForEachShown(engine, [&](Element& e) {
+        if (e.isModal()) top = &e;
+    });
+    return top;
+}
+
+bool DismissAt(Engine& engine, float x, float y) {
+    Element* modal = ModalDialog(engine);
+    if (!modal || !modal->dismissedOutside() || !modal->panel() || PanelRect(*modal).contains(x, y)) return false;
+    Element* cancel = ButtonForKey(engine, SDLK_ESCAPE);
+    if (!cancel) return false;
+    engine.press(*cancel);
+    return true;
+}
 
 Element* ButtonAt(Engine& engine, float x, float y) {
     Element* top = nullptr;
@@ -29,6 +53,8 @@ Element* ButtonAt(Engine& engine, float x, float y) {
         if (e.button() && ButtonRect(e).contains(x, y)) top = &e;
     });
     if (!top) return nullptr;
+    // Nothing outside a modal dialog takes a press while it is shown.
+    if (Element* modal = ModalDialog(engine); modal && !inside(top, modal)) return nullptr;
     if (top->button()) return top;
     // A picture that is part of a button (its icon or face) passes the press to the button.
     if (top->image() && !top->panel()) return owningButton(top);
@@ -60,7 +86,10 @@ const std::vector<KeyBinding>& KeyBindings() {
          "keypad Enter",
          "as Enter",
          {"Btn_OK", "Btn_GO", "BTN_BetOK", "BTN_BetOk", "BTN_Play", "Fun_Btn_Next", "MyBTN_PlayBJ21"}},
-        {SDLK_ESCAPE, "Esc", "back: message NO / OK, the table's exit dialog", {"Btn_NO", "Btn_OK", "BTN_GameExit"}},
+        {SDLK_ESCAPE,
+         "Esc",
+         "back: message NO / OK, close the rules panel, the table's exit dialog",
+         {"Btn_NO", "Btn_OK", "BTN_RuleClose", "BTN_GameExit"}},
         {SDLK_h, "H", "hit", {"BTN_CallCard"}},
         {SDLK_s, "S", "stand", {"BTN_StopCard"}},
         {SDLK_d, "D", "double", {"BTN_Double"}},
@@ -76,10 +105,12 @@ const std::vector<KeyBinding>& KeyBindings() {
 }
 
 Element* ButtonForKey(Engine& engine, SDL_Keycode key) {
+    Element* modal = ModalDialog(engine);
     for (const KeyBinding& b : KeyBindings()) {
         if (b.key != key) continue;
         for (const std::string& name : b.buttons) {
             for (Element* e : engine.findByPathSuffix(name)) {
+                if (modal && !inside(e, modal)) continue;
                 if (e->shown() && e->button() && e->button()->interactable && Reachable(engine, *e)) return e;
             }
         }

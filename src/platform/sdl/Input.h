@@ -35,6 +35,14 @@ struct KeyBinding {
 
 const std::vector<KeyBinding>& KeyBindings();
 
+// The topmost shown modal dialog, or nullptr. While one is shown only its buttons take keys,
+// presses and the keyboard focus.
+Element* ModalDialog(Engine& engine);
+
+// A press at (x, y) outside a shown modal panel that closes that way: presses its cancel
+// button (the one Esc would press) and returns true.
+bool DismissAt(Engine& engine, float x, float y);
+
 // The button a key press would press, or nullptr.
 Element* ButtonForKey(Engine& engine, SDL_Keycode key);
 

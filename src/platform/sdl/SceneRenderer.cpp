@@ -19,6 +19,8 @@ namespace {
 constexpr float kScreenH = Engine::kScreenHeight;
 // Keys of cached texts that are not labels: button captions and overlay texts.
 constexpr uint64_t kCaptionKey = 1ull << 62;
+// Room kept free at the two ends of a button, where its rim and shine are, in units.
+constexpr float kCaptionPadding = 16;
 
 float absf(float v) { return v < 0 ? -v : v; }
 
@@ -652,6 +654,15 @@ void SceneRenderer::drawButton(Element& e, const UiState& ui) {
         caption.height = b.height;
         caption.fontSize = std::min(b.height * 0.42f, 30.0f);
         caption.bold = true;
+        if (b.caption.find('\n') == std::string::npos) {
+            // A caption keeps to one line inside its button: a smaller size when it would not fit.
+            Vec3 sc = e.worldScale();
+            float density = ppu_ * std::max(absf(sc.y), 0.01f);
+            float room = b.width - kCaptionPadding;
+            caption.fontSize = FitCaptionSize(fonts_, b.caption, caption.fontSize, room, true, density);
+            // Laid out wider than the button, so it is never wrapped; it is centred all the same.
+            caption.width = std::max(b.width, TextWidth(fonts_, b.caption, caption.fontSize, true, density) + 2);
+        }
         caption.color = live ? Color{255, 255, 255, 255} : Color{210, 210, 210, 200};
         Vec3 s = e.worldScale();
         Vec3 c{r.cx, r.cy, 0};

@@ -474,6 +474,8 @@ public:
         // through the same path as the driver's click.
         if (target != 0 && target == hovered_) {
             if (Element* e = sdl::FindById(engine, target)) engine.press(*e);
+        } else if (target == 0) {
+            sdl::DismissAt(engine, pointerX_, Engine::kScreenHeight - pointerY_);
         }
         return true;
     }

@@ -1,6 +1,9 @@
 #include "platform/sdl/Text.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/Fonts.h"
 
 namespace plat::sdl {
 
@@ -121,6 +124,26 @@ RenderedText RenderText(TTF_Font* font, const std::string& text, int wrapWidth) 
         out.lines.push_back({SDL_Rect{0, y, w, out.lineSkip}});
     }
     return out;
+}
+
+float TextWidth(FontLibrary& fonts, const std::string& text, float fontSize, bool bold, float pixelsPerUnit) {
+    int px = static_cast<int>(std::lround(fontSize * pixelsPerUnit));
+    TTF_Font* font = px >= 1 ? fonts.font(px, bold) : nullptr;
+    int w = 0, h = 0;
+    if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w) / pixelsPerUnit;
+}
+
+float FitCaptionSize(FontLibrary& fonts, const std::string& text, float fontSize, float width, bool bold,
+                     float pixelsPerUnit) {
+    float w = TextWidth(fonts, text, fontSize, bold, pixelsPerUnit);
+    if (w <= width || w <= 0) return fontSize;
+    // Glyph widths grow with the size in steps of whole pixels: try the estimate, then go down.
+    float size = std::max(fontSize * kCaptionFloor, fontSize * width / w);
+    while (size > fontSize * kCaptionFloor && TextWidth(fonts, text, size, bold, pixelsPerUnit) > width) {
+        size = std::max(fontSize * kCaptionFloor, size - 1.0f / pixelsPerUnit);
+    }
+    return size;
 }
 
 }  // namespace plat::sdl

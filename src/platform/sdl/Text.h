@@ -11,6 +11,8 @@
 
 namespace plat::sdl {
 
+class FontLibrary;
+
 struct TextLine {
     SDL_Rect src;  // where the line sits in the surface, in pixels
 };
@@ -27,5 +29,15 @@ std::vector<std::string> LayoutLines(TTF_Font* font, const std::string& text, in
 
 // Renders the lines left-aligned into one surface; the caller places each line.
 RenderedText RenderText(TTF_Font* font, const std::string& text, int wrapWidth);
+
+// The font size a one-line caption is drawn at so it fits a button: the given size when the
+// text fits width (in the same units), else smaller, down to kCaptionFloor of it. pixelsPerUnit
+// is the output density the text is measured at.
+constexpr float kCaptionFloor = 0.6f;
+float FitCaptionSize(FontLibrary& fonts, const std::string& text, float fontSize, float width, bool bold,
+                     float pixelsPerUnit);
+
+// The width of one line of text in units of fontSize's space, measured at pixelsPerUnit.
+float TextWidth(FontLibrary& fonts, const std::string& text, float fontSize, bool bold, float pixelsPerUnit);
 
 }  // namespace plat::sdl

@@ -131,9 +131,12 @@ TEST(RulesPanel, NamesTheTablesKeysInBothLanguages) {
     collect(*table);
     Element* rule = h.find("Txt_Rule");
     ASSERT_TRUE(rule && rule->label());
-    const std::string& text = rule->label()->text;
-    // How often a key's name stands on its own in the text (not inside a longer word).
-    auto standalone = [&](const std::string& key) {
+    // The panel's text in each language, both given by the template.
+    const plat::Localized& both = rule->label()->localized;
+    ASSERT_FALSE(both.zh.empty());
+    ASSERT_FALSE(both.en.empty());
+    // How often a key's name stands on its own in a text (not inside a longer word).
+    auto standalone = [&](const std::string& text, const std::string& key) {
         int n = 0;
         for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
             bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]));
@@ -151,7 +154,8 @@ TEST(RulesPanel, NamesTheTablesKeysInBothLanguages) {
         // A keypad key shares its name with the key of the main block.
         std::string key = b.keyName;
         if (key.rfind("keypad ", 0) == 0) key = key.substr(7);
-        EXPECT_GE(standalone(key), 2) << key << " (" << b.action << ") is not named in both languages";
+        EXPECT_GE(standalone(both.zh, key), 1) << key << " (" << b.action << ") is not named in Chinese";
+        EXPECT_GE(standalone(both.en, key), 1) << key << " (" << b.action << ") is not named in English";
         ++named;
     }
     EXPECT_GT(named, 0) << "keys are bound to the table's buttons";

@@ -1,0 +1,12 @@
+#pragma once
+// Which language a device's locale tag asks for.
+
+#include <string>
+
+namespace plat {
+
+// 0 for the Chinese texts (Traditional Chinese: zh, zh-TW, zh-Hant, zh-HK, ...), 1 for the
+// English texts (every other language, and the regions that write Simplified Chinese).
+int LanguageModeForTag(const std::string& tag);
+
+}  // namespace plat

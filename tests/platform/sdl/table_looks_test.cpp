@@ -1,0 +1,128 @@
+// The table mid-round and with the round-over panel up, drawn in both languages with the drawn
+// card art and with a deck from the installed deck packages, saved as PNGs in the build tree and
+// checked in code: the felt's printed rules are there, the panel hides them entirely, and a
+// deck's cards are drawn in place of the drawn art.
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "SdlTestSupport.h"
+#include "platform/sdl/CardDecks.h"
+#include "state/GsData.h"
+#include "table/Play2P_BJ21.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::Color;
+using plat::Element;
+using sdltest::Distance;
+using sdltest::PixelAt;
+
+struct Look {
+    const char* name;
+    const char* lang;
+    bool deck;
+};
+
+// The rows of the felt's printed rules that the round-over panel covers and no panel text uses.
+constexpr int kFeltTextTop = 612, kFeltTextBottom = 568, kFeltTextLeft = 90, kFeltTextRight = 550;
+
+class TableLooks : public ::testing::TestWithParam<Look> {
+protected:
+    void SetUp() override {
+        fonts = std::make_unique<plat::sdl::FontLibrary>();
+        canvas = std::make_unique<plat::sdl::SoftwareCanvas>(*fonts, CR_GENERATED_DIR);
+        ASSERT_TRUE(canvas->ok());
+        fs::create_directories(std::string(CR_BUILD_DIR) + "/screenshots");
+    }
+    void TearDown() override {
+        canvas.reset();
+        fonts.reset();
+        if (!cache.empty()) fs::remove_all(cache);
+    }
+    SDL_Surface* Shoot(const std::string& what) {
+        canvas->draw(*h.engine);
+        std::string file = std::string(CR_BUILD_DIR) + "/screenshots/looks-" + GetParam().name + "-" + what + ".png";
+        EXPECT_EQ(IMG_SavePNG(canvas->surface(), file.c_str()), 0) << file;
+        return canvas->surface();
+    }
+    // Pixels in the felt text's rows that stand out from the felt around them.
+    int FeltTextInk(SDL_Surface* s) {
+        Color felt = PixelAt(s, 20, 590);
+        int ink = 0;
+        for (int y = kFeltTextBottom; y < kFeltTextTop; ++y) {
+            for (int x = kFeltTextLeft; x < kFeltTextRight; ++x) ink += Distance(PixelAt(s, x, y), felt) > 40 ? 1 : 0;
+        }
+        return ink;
+    }
+
+    testsupport::EngineHarness h{GetParam().lang, 7};
+    std::unique_ptr<plat::sdl::FontLibrary> fonts;
+    std::unique_ptr<plat::sdl::SoftwareCanvas> canvas;
+    std::string cache;
+};
+
+TEST_P(TableLooks, MidRoundAndRoundOverPanel) {
+    GsData::MyCoins = 10000;
+    h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
+    h.step();
+    ASSERT_TRUE(h.engine->press(*h.find("BTN_Room[0]")));
+    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; }, 30));
+    ASSERT_TRUE(h.engine->press(*h.find("BTN_BetOK")));
+    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard"; }, 30));
+    h.advance(0.5);
+    Element* card = h.find("PlayerPa[0]");
+    ASSERT_TRUE(card && card->shown() && card->image());
+    plat::sdl::ScreenRect r = plat::sdl::ImageRect(*card);
+
+    // A copy: the canvas draws every frame into the same surface.
+    SDL_Surface* drawn = SDL_DuplicateSurface(Shoot("midround-drawn"));
+    ASSERT_NE(drawn, nullptr);
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> keep(drawn, SDL_FreeSurface);
+    if (GetParam().deck) {
+        std::vector<plat::sdl::DeckSource> decks = plat::sdl::FindDecks(plat::sdl::SystemDataDirs());
+        if (decks.empty()) GTEST_SKIP() << "no card deck package is installed";
+        cache = (fs::temp_directory_path() / ("cardroom-looks-" + std::to_string(getpid()))).string();
+        plat::sdl::DeckArt art(decks, plat::sdl::GameCardSets(h.engine->resources()), cache, "");
+        art.poll(false);
+        ASSERT_FALSE(art.shownDir().empty()) << "no installed deck could be read";
+        canvas->scene().setSetDir(art.sets().faceSet, art.shownDir());
+        canvas->scene().setSetDir(art.sets().backSet, art.shownDir());
+        SDL_Surface* deck = Shoot("midround-deck");
+        // The seat's cards (the second lies over most of the first) differ from the drawn ones.
+        int differ = 0;
+        for (int y = static_cast<int>(r.cy - r.h / 2); y < static_cast<int>(r.cy + r.h / 2); y += 2) {
+            for (int x = static_cast<int>(r.cx - r.w / 2); x < static_cast<int>(r.cx + r.w); x += 2) {
+                differ += Distance(PixelAt(deck, x, y), PixelAt(drawn, x, y)) > 60 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(differ, 100) << "the deck's card looks like the drawn one";
+    }
+    SDL_Surface* mid = Shoot("midround");
+    EXPECT_GT(FeltTextInk(mid), 200) << "the felt's printed rules are in their place";
+
+    // The round-over panel hides the felt text completely: only the panel's colour is there.
+    Element* over = h.find("GameOverUI");
+    ASSERT_TRUE(over && over->panel());
+    over->setActive(true);
+    SDL_Surface* panel = Shoot("roundover");
+    Color fill = over->panel()->color;
+    int through = 0;
+    for (int y = kFeltTextBottom; y < kFeltTextTop; ++y) {
+        for (int x = kFeltTextLeft; x < kFeltTextRight; ++x) through += Distance(PixelAt(panel, x, y), fill) > 12 ? 1 : 0;
+    }
+    EXPECT_EQ(through, 0) << "the table reads through the round-over panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TableLooks,
+                         ::testing::Values(Look{"ChineseDrawnArt", "zh-TW", false}, Look{"EnglishDrawnArt", "en", false},
+                                           Look{"ChineseDeck", "zh-TW", true}, Look{"EnglishDeck", "en", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

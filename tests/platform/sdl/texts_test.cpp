@@ -1,0 +1,182 @@
+// Every text the game can show, from the templates in both languages and from the code, drawn
+// with the font the window picks: no character falls back to a missing-glyph box, and every
+// button caption fits its button on one line at no less than the caption floor.
+
+#include <gtest/gtest.h>
+
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/Text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Shown {
+    std::string where;  // file and language
+    std::string text;
+};
+
+struct Caption {
+    std::string where;
+    std::string text;
+    float width = 0, height = 0;
+};
+
+// The texts and captions of every template, each in both languages when it has two.
+void Collect(const json& n, const std::string& file, std::vector<Shown>& texts, std::vector<Caption>& captions) {
+    if (n.is_array()) {
+        for (const auto& c : n) Collect(c, file, texts, captions);
+        return;
+    }
+    if (!n.is_object()) return;
+    auto both = [&](const json& v, const char* what) {
+        std::vector<std::pair<std::string, std::string>> out;
+        if (v.is_string()) out.push_back({file + " " + what, v.get<std::string>()});
+        if (v.is_object()) {
+            for (const char* lang : {"zh", "en"}) out.push_back({file + " " + what + " " + lang, v[lang]});
+        }
+        return out;
+    };
+    if (n.contains("label") && n["label"].contains("text")) {
+        for (auto& [w, t] : both(n["label"]["text"], "label")) texts.push_back({w, t});
+    }
+    if (n.contains("button") && n["button"].contains("caption")) {
+        const json& b = n["button"];
+        for (auto& [w, t] : both(b["caption"], "caption")) {
+            texts.push_back({w, t});
+            captions.push_back({w + " of " + n.value("name", "?"), t, b.value("width", 160.0f), b.value("height", 60.0f)});
+        }
+    }
+    for (auto it = n.begin(); it != n.end(); ++it) {
+        if (it.key() != "label" && it.key() != "button") Collect(it.value(), file, texts, captions);
+    }
+}
+
+void TemplateTexts(std::vector<Shown>& texts, std::vector<Caption>& captions) {
+    for (const auto& e : fs::recursive_directory_iterator(CR_SOURCE_DIR "/resources")) {
+        std::string p = e.path().string();
+        if (e.path().extension() != ".json" || p.find(".sprites.json") != std::string::npos) continue;
+        std::ifstream in(p);
+        Collect(json::parse(in), e.path().filename().string(), texts, captions);
+    }
+}
+
+// The string literals of the game's and the window's code that hold anything beyond plain
+// ASCII (the ASCII range every face has), escapes undone.
+std::vector<Shown> CodeTexts() {
+    std::vector<Shown> out;
+    std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
+    for (const auto& e : fs::recursive_directory_iterator(CR_SOURCE_DIR "/src")) {
+        if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;
+        std::ifstream in(e.path());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string src = ss.str();
+        for (auto it = std::sregex_iterator(src.begin(), src.end(), literal); it != std::sregex_iterator(); ++it) {
+            std::string s = (*it)[1];
+            bool wide = false;
+            for (unsigned char c : s) wide = wide || c >= 0x80;
+            if (!wide) continue;
+            std::string plain;
+            for (size_t i = 0; i < s.size(); ++i) {
+                if (s[i] == '\\' && i + 1 < s.size()) {
+                    ++i;
+                    plain += s[i] == 'n' ? '\n' : s[i];
+                } else {
+                    plain += s[i];
+                }
+            }
+            out.push_back({e.path().filename().string(), plain});
+        }
+    }
+    return out;
+}
+
+std::vector<uint32_t> CodePoints(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = s[i];
+        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+        out.push_back(cp);
+        i += n;
+    }
+    return out;
+}
+
+class Texts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_WasInit() || TTF_Init() == 0, true);
+        TemplateTexts(texts, captions);
+        ASSERT_GT(texts.size(), 40u);
+    }
+    plat::sdl::FontLibrary fonts;
+    std::vector<Shown> texts;
+    std::vector<Caption> captions;
+};
+
+TEST_F(Texts, EveryTextOfTheTemplatesAndTheCodeHasItsGlyphsInTheFont) {
+    std::vector<Shown> all = texts;
+    std::vector<Shown> code = CodeTexts();
+    ASSERT_GT(code.size(), 10u);
+    all.insert(all.end(), code.begin(), code.end());
+    for (bool bold : {false, true}) {
+        TTF_Font* font = fonts.font(24, bold);
+        ASSERT_NE(font, nullptr);
+        std::set<std::string> reported;
+        for (const Shown& s : all) {
+            for (uint32_t cp : CodePoints(s.text)) {
+                if (cp == '\n' || cp == ' ') continue;
+                if (!TTF_GlyphIsProvided32(font, cp)) {
+                    std::string key = s.where + std::to_string(cp);
+                    if (reported.insert(key).second) {
+                        ADD_FAILURE() << s.where << (bold ? " (bold)" : "") << ": U+" << std::hex << cp
+                                      << " has no glyph in \"" << s.text.substr(0, 60) << "\"";
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Texts, EveryCaptionFitsItsButtonOnOneLineInBothLanguages) {
+    ASSERT_GT(captions.size(), 20u);
+    for (const Caption& c : captions) {
+        if (c.text.empty() || c.text.find('\n') != std::string::npos) continue;
+        float size = std::min(c.height * 0.42f, 30.0f);
+        float room = c.width - 16;
+        float fitted = plat::sdl::FitCaptionSize(fonts, c.text, size, room, true, 1.0f);
+        EXPECT_GE(fitted, size * plat::sdl::kCaptionFloor - 1e-3) << c.where;
+        EXPECT_LE(plat::sdl::TextWidth(fonts, c.text, fitted, true, 1.0f), room)
+            << c.where << ": \"" << c.text << "\" does not fit " << c.width << " units";
+    }
+}
+
+TEST_F(Texts, ALongCaptionIsShrunkAndAShortOneKeepsItsSize) {
+    float size = 24;
+    EXPECT_EQ(plat::sdl::FitCaptionSize(fonts, "OK", size, 100, true, 1.0f), size);
+    float wide = plat::sdl::TextWidth(fonts, "Free chips +5000", size, true, 1.0f);
+    float fitted = plat::sdl::FitCaptionSize(fonts, "Free chips +5000", size, wide * 0.8f, true, 1.0f);
+    EXPECT_LT(fitted, size);
+    EXPECT_LE(plat::sdl::TextWidth(fonts, "Free chips +5000", fitted, true, 1.0f), wide * 0.8f);
+    // Never below the floor, even when it cannot fit.
+    EXPECT_GE(plat::sdl::FitCaptionSize(fonts, "Free chips +5000", size, 10, true, 1.0f),
+              size * plat::sdl::kCaptionFloor - 1e-3);
+}
+
+}  // namespace
