@@ -81,6 +81,7 @@ void AdNetworkController::HandleInitCompleteAction(const plat::InitializationSta
 // ---- the board, once per frame ----
 
 void AdNetworkController::Update() {
+    if (rewardedRetry_.Due(engine().time())) RequestRewardedAd();
     if (AdNetworkInfo::Rew_IsAdInterstitial == BoardValue::Show) {
         ShowRewardedInterstitialAd();
         AdNetworkInfo::Rew_IsAdInterstitial_Close.clear();
@@ -248,15 +249,15 @@ void AdNetworkController::RequestRewardedAd() {
     s->LoadRewardedAd(
         adUnitId, CreateAdRequest(),
         guard([this](std::shared_ptr<plat::RewardedAd> ad, const plat::LoadAdError* error) {
-            if (error) {
-                plat::logDebug("Rewarded ad failed to load with error: " + error->GetMessage());
-                return;
-            }
-            if (!ad) {
-                plat::logDebug("Rewarded ad failed to load.");
+            if (error || !ad) {
+                plat::logDebug(error ? "Rewarded ad failed to load with error: " + error->GetMessage()
+                                     : std::string("Rewarded ad failed to load."));
+                // Free chips come back: the request is made again after a backoff.
+                rewardedRetry_.Failed(engine().time());
                 return;
             }
             plat::logDebug("Rewarded ad loaded.");
+            rewardedRetry_.Succeeded();
             rewardedAd = ad;
             ad->OnAdPaid = [](plat::AdValue v) {
                 plat::logDebug(fmt::format("Rewarded ad paid {0} {1}.", v.Value, v.CurrencyCode));

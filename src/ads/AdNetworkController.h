@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "ads/LoadBackoff.h"
 #include "platform/Behaviour.h"
 #include "platform/PrimaryAdSdk.h"
 
@@ -88,4 +89,6 @@ private:
         };
     }
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    // The rewarded video is requested again after this when a load gives no ad.
+    LoadBackoff rewardedRetry_;
 };

@@ -23,6 +23,16 @@ void VideoAdNetwork::Start() {
     if (auto* s = sdk()) s->initialize(_gameid, _testMode, this);
 }
 
+void VideoAdNetwork::Update() {
+    if (I_Retry.Due(engine().time())) LoadAd_I();
+    if (R_Retry.Due(engine().time())) LoadAd_R();
+}
+
+void VideoAdNetwork::RetryLater(const std::string& placementId) {
+    if (placementId == I_adUnitId) I_Retry.Failed(engine().time());
+    if (placementId == R_adUnitId) R_Retry.Failed(engine().time());
+}
+
 void VideoAdNetwork::OnInitializationComplete() {
     plat::logDebug("Vantora Ads initialization complete.");
     LoadAd_I();
@@ -45,14 +55,21 @@ void VideoAdNetwork::LoadAd_R() {
 
 void VideoAdNetwork::OnAdLoaded(const std::string& placementId) {
     plat::logDebug("loading Ad Unit:" + placementId);
-    if (placementId == R_adUnitId) R_IsReady = true;
-    if (placementId == I_adUnitId) I_IsReady = true;
+    if (placementId == R_adUnitId) {
+        R_IsReady = true;
+        R_Retry.Succeeded();
+    }
+    if (placementId == I_adUnitId) {
+        I_IsReady = true;
+        I_Retry.Succeeded();
+    }
 }
 
 void VideoAdNetwork::OnAdFailedToLoad(const std::string& placementId, plat::VideoAdError error,
                                       const std::string& message) {
     plat::logDebug(
         fmt::format("Error loading Ad Unit: {} - {} - {}", placementId, plat::videoAdErrorName(error), message));
+    RetryLater(placementId);
 }
 
 void VideoAdNetwork::ShowAd() {
@@ -76,6 +93,9 @@ void VideoAdNetwork::OnShowFailure(const std::string& placementId, plat::VideoAd
     // An interstitial that cannot be shown still ends the wait of whoever asked for it; a
     // rewarded video that cannot be shown earns nothing and is left as it was.
     if (placementId == I_adUnitId) VideoAdInfo::Ads_Flow = BoardValue::Video_ShowAds_Failed;
+    // Either placement is loaded again after its backoff, so a broken video does not stay
+    // offered for the rest of the run.
+    RetryLater(placementId);
 }
 
 void VideoAdNetwork::OnShowComplete(const std::string& placementId, plat::VideoAdCompletion state) {

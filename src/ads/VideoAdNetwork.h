@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ads/LoadBackoff.h"
 #include "platform/Behaviour.h"
 #include "platform/VideoAdSdk.h"
 
@@ -26,6 +27,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Loads a placement again once its backoff after a failed load or show has passed.
+    void Update() override;
 
     // Shows the interstitial placement; Ads_Flow becomes "Video_ShowAds".
     void ShowAd();
@@ -52,4 +55,9 @@ private:
 
     bool I_IsReady = false;
     bool R_IsReady = false;
+    // A placement that failed to load or to show is loaded again after these, so its videos
+    // (and the free chips they pay) come back without a restart.
+    LoadBackoff I_Retry;
+    LoadBackoff R_Retry;
+    void RetryLater(const std::string& placementId);
 };

@@ -71,7 +71,7 @@ TEST_F(VideoNetworkTest, InitialisesThenLoadsBothPlacementsHalfASecondAfterAskin
     EXPECT_EQ(VideoAdInfo::Ads_Flow, "nothing");
 }
 
-TEST_F(VideoNetworkTest, FailuresToInitialiseOrLoadAreLoggedAndNothingRetries) {
+TEST_F(VideoNetworkTest, FailuresToInitialiseOrLoadAreLoggedAndNothingRetriesAtOnce) {
     struct Case {
         const char* settings;
         const char* logPrefix;
@@ -90,10 +90,11 @@ TEST_F(VideoNetworkTest, FailuresToInitialiseOrLoadAreLoggedAndNothingRetries) {
         plat::Element* e = fresh.engine->createElement("Ads");
         fresh.engine->addBehaviour<Ads>(*e);
         fresh.advance(1.0);
-        // The network is fine again later, yet nothing asks it again.
+        // The network is fine again, yet nothing asks it again at once: a failed initialisation
+        // is never tried again, and a failed load waits out its backoff first.
         std::string fixed;
         ASSERT_TRUE(fresh.ads.apply("all=fill,video.init=ok", fixed));
-        fresh.advance(5.0);
+        fresh.advance(3.5);
         ASSERT_NE(Ads::MyVideoAds, nullptr);
         EXPECT_EQ(Ads::MyVideoAds->IsReady(), c.interstitialReady);
         EXPECT_EQ(Ads::MyVideoAds->IsReadyShow(), c.rewardedReady);
