@@ -25,6 +25,46 @@ namespace {
 
 json fail(const std::string& error) { return json{{"ok", false}, {"error", error}}; }
 
+// A card as the deck command names it: rank A23456789TJQK, then the suit 1..4.
+std::string cardCode(const CARDINFO& c) {
+    if (c.cValue < 1 || c.cValue > 13) return "";
+    return std::string(1, "A23456789TJQK"[c.cValue - 1]) + std::to_string(c.cType);
+}
+
+// One hand of the table: its cards as dealt so far, totals, stake and what became of it.
+json handJson(const Play2P_BJ21& t, int h) {
+    const BJ21RESULT& R = t.GameResult[static_cast<size_t>(h)];
+    json cards = json::array();
+    const bool dealt = R.card[0].Num != 0;
+    for (int k = 0; dealt && k <= R.card_inx; ++k) cards.push_back(cardCode(R.card[static_cast<size_t>(k)]));
+    return {{"cards", cards},
+            {"hard", R.BJ_Point},
+            {"with_aces", R.BJ_PointWith_A},
+            {"stake", t.User_Bet[static_cast<size_t>(h)]},
+            {"win_score", R.WinScore},
+            {"blackjack", R.IsBJ21},
+            {"five_card", R.Is5Dragon},
+            {"bust", R.IsBoom},
+            {"doubled", R.IsDouble}};
+}
+
+// The Blackjack table's hands: seat 0's one hand, or both split hands in playing order, and
+// the dealer's (whose first card stays hidden until its turn, as on the table).
+json tableJson(const Play2P_BJ21& t) {
+    json hands = json::array();
+    hands.push_back(handJson(t, 0));
+    const bool split = t.GameResult[0].IsSplite;
+    if (split) hands.push_back(handJson(t, Play2P_BJ21::kSplitSeat));
+    json dealer = handJson(t, t.De_P1P2);
+    const bool hidden = Play2P_BJ21::NowPlay != t.De_P1P2 && !t.GameResult[static_cast<size_t>(t.De_P1P2)].IsBJ21;
+    if (hidden && !dealer["cards"].empty()) {
+        dealer["cards"][0] = "??";
+        dealer["hard"] = nullptr;
+        dealer["with_aces"] = nullptr;
+    }
+    return {{"hands", hands}, {"split", split}, {"hand_in_play", split ? t.SplitTurn : 0}, {"dealer", dealer}};
+}
+
 std::string findError(const std::string& name, size_t count) {
     if (count == 0) return fmt::format("No element is named {}.", name);
     return fmt::format("{} elements are named {}; give more of the path.", count, name);
@@ -69,6 +109,9 @@ json Driver::StateJson(plat::Engine& engine) {
     j["screen"] = screen ? screen->name() : "";
     j["flow"] = Play2P_BJ21::Play_PA;
     j["now_play"] = Play2P_BJ21::NowPlay;
+    if (screen) {
+        if (const auto* table = screen->behaviour<Play2P_BJ21>()) j["table"] = tableJson(*table);
+    }
     j["coins"] = GsData::MyCoins;
     j["language"] = GsData::LanguageMode;
     j["frame"] = engine.frame();

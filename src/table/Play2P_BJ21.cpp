@@ -121,6 +121,10 @@ void Play2P_BJ21::Start() {
     // nothing to set.
     nowPlayPlace_.clear();
     for (plat::Element* ind : Act_NowPlay) nowPlayPlace_.push_back(ind ? ind->localPosition() : plat::Vec3{});
+    seat0Place_.clear();
+    for (plat::Element* e : {at(Txt_CType, 0), at(ActWinner, 0), at(ActLoser, 0)}) {
+        if (e) seat0Place_.emplace_back(e, e->localPosition());
+    }
     Music_Audio = &element().addAudioChannel();
     Sound_Audio = &element().addAudioChannel();
     Sound_Audio1 = &element().addAudioChannel();
@@ -258,6 +262,15 @@ void Play2P_BJ21::IniGame() {
         card_sw[static_cast<size_t>(i)] = false;
         Clear_BJ21RESULT(GameResult[static_cast<size_t>(i)]);
     }
+    // The second hand of the last round's split, and seat 0's layout before it.
+    show(at(ActWinner, kSplitSeat), false);
+    show(at(ActLoser, kSplitSeat), false);
+    setText(at(Txt_CType, kSplitSeat), "");
+    GetCardImg(kSplitSeat);
+    Clear_BJ21RESULT(GameResult[kSplitSeat]);
+    User_Bet[kSplitSeat] = 0;
+    SplitTurn = 0;
+    LayoutSplit(false);
     for (auto& slot : MainCard) {
         if (slot) {
             engine().destroy(slot);

@@ -40,6 +40,12 @@ public:
     static PlayFlow& Flow();
 
     static constexpr int kSeats = 4;
+    // After a split, the second hand lives in the hand record, stake, card pictures and card
+    // copies of seat 2, which the two-seat table does not otherwise use; its chips fly to and
+    // from seat 0.
+    static constexpr int kSplitSeat = 2;
+    // How far each split hand lies left and right of seat 0's usual place.
+    static constexpr int kSplitShift = 140;
     static constexpr int kPileSlots = 54;
     // Seconds a wait for an advertisement's end may last before the table goes on without it.
     static constexpr float kAdWaitLimit = 60.0f;
@@ -125,6 +131,8 @@ public:
     bool IsSoundOff = false;
     int Ads_NeedCnt = 2;
     int Ads_cnt = 0;
+    // Which split hand is in play: 0 the first (seat 0's record), 1 the second (kSplitSeat's).
+    int SplitTurn = 0;
     // When the current wait for an advertisement's end began.
     float AdWait_Timer = 0;
 
@@ -181,7 +189,7 @@ public:
     void FunBTN_CallCard();
     void FunBTN_StopCard();
     void FunBTN_Double();
-    void FunBTN_SpliteCard() {}
+    void FunBTN_SpliteCard();
     void BTN_PLay();
     void Show_NowPlay();
     void Off_NowPlay();
@@ -193,10 +201,29 @@ public:
     // ---- showdown ----
     void Proc_Compare();
     void Show_Winner(int p1p2);
+    // Settles one hand not yet settled against the dealer: a seat's, or a split hand's.
+    void SettleHand(int h);
 
     // ---- chip flights ----
     void Show_FlyChips(int f, int t, int coins);
     void FlyChips_OK(std::array<int, 4> ii);
+
+    // ---- split hands ----
+    // The record of seat 0's hand in play: seat 0's, or after a split the hand whose turn it is.
+    int PlayHand() const { return GameResult[0].IsSplite && SplitTurn == 1 ? kSplitSeat : 0; }
+    bool IsSplitHand(int p1p2) const { return GameResult[0].IsSplite && (p1p2 == 0 || p1p2 == kSplitSeat); }
+    // The seat a hand's chips fly to and from.
+    static int ChipSeat(int p1p2) { return p1p2 == kSplitSeat ? 0 : p1p2; }
+    // The deck place card inx of a hand is dealt from. Seat p's cards come from 5p..5p+4; after
+    // a split the two hands' drawn cards come from places 10, 11, ... in the order drawn, the
+    // first hand's before the second's.
+    int DeckPlace(int p1p2, int inx) const;
+    // Where card inx of a hand lies (step 40) or lands from its flight (step 36).
+    plat::Vec3 CardSpot(int p1p2, int inx, int step) const;
+    // Moves seat 0's labels, marks and turn indicator to the two split hands, or back.
+    void LayoutSplit(bool split);
+    // The stake label of seat 0: both stakes after a split.
+    void ShowPlayerStake();
 
     // ---- free chips, advertisement breaks, leaving ----
     void Get_FreeChip_Tip();
@@ -226,6 +253,8 @@ private:
     std::vector<Flight> flights_;
     // Where the screen template placed each seat's turn indicator; every turn bobs from there.
     std::vector<plat::Vec3> nowPlayPlace_;
+    // Where the template placed seat 0's points label and marks, for the layout after a split.
+    std::vector<std::pair<plat::Element*, plat::Vec3>> seat0Place_;
 
     // Seat 0's action buttons act only while its turn waits for them; they are made
     // non-interactable the moment the turn ends.

@@ -77,18 +77,36 @@ bool Play2P_BJ21::SendCard_First2Pa() {
     return Send_AllCnt == 4;
 }
 
+int Play2P_BJ21::DeckPlace(int p1p2, int inx) const {
+    if (!IsSplitHand(p1p2) || inx == 0) return 5 * p1p2 + inx;
+    const int firstDrawn = p1p2 == 0 ? 0 : GameResult[0].card_inx;
+    return 10 + firstDrawn + inx - 1;
+}
+
+plat::Vec3 Play2P_BJ21::CardSpot(int p1p2, int inx, int step) const {
+    size_t p = static_cast<size_t>(p1p2);
+    if (IsSplitHand(p1p2)) {
+        // The split hands lie side by side where seat 0's cards were.
+        const int shift = p1p2 == 0 ? -kSplitShift : kSplitShift;
+        return {static_cast<float>(Card_x[0] + step * inx + 320 + shift), static_cast<float>(Card_y[0] + 480), 0};
+    }
+    return {static_cast<float>(Card_x[p] + step * inx + 320), static_cast<float>(Card_y[p] + 480), 0};
+}
+
 void Play2P_BJ21::SendOneCard(int p1p2, int inx) {
     if (p1p2 < 0 || p1p2 >= kSeats || inx < 0 || inx > 4) return;
     size_t p = static_cast<size_t>(p1p2);
-    int q = 5 * p1p2 + inx;
-    const CARDINFO& c = AllPa[static_cast<size_t>(q)];
+    int q = 5 * p1p2 + inx;  // the hand's picture and card copy
+    const CARDINFO& c = AllPa[static_cast<size_t>(DeckPlace(p1p2, inx))];
     GameResult[p].card[static_cast<size_t>(inx)] = c;
     PlayerCi[static_cast<size_t>(q)] = c;
 
     if (plat::Element* pic = at(PlayerPa, q)) {
         scaleCard(*pic);
         float z = pic->position().z;
-        pic->setPosition({static_cast<float>(Card_x[p] + 40 * inx + 320), static_cast<float>(Card_y[p] + 480), z});
+        plat::Vec3 spot = CardSpot(p1p2, inx, 40);
+        spot.z = z;
+        pic->setPosition(spot);
         if (inx == 0 && IsDe[p]) {
             pic->setSprite(at(Sprite_Card_Bk, MaskCardItem_inx));
         } else {
@@ -100,8 +118,7 @@ void Play2P_BJ21::SendOneCard(int p1p2, int inx) {
     plat::Element* deckCard =
         Send_AllCnt >= 0 && Send_AllCnt < kPileSlots ? MainCard[static_cast<size_t>(Send_AllCnt)] : nullptr;
     if (deckCard) {
-        plat::Vec3 target{static_cast<float>(Card_x[p] + 36 * inx + 320), static_cast<float>(Card_y[p] + 480), 0};
-        engine().tweens().moveTo(*deckCard, target, kCardFlight, this, [this, ii] { DoSendOk(ii); });
+        engine().tweens().moveTo(*deckCard, CardSpot(p1p2, inx, 36), kCardFlight, this, [this, ii] { DoSendOk(ii); });
     } else {
         // Without a pile object to fly, the card lands at once so the round cannot stall.
         plat::logError("Play2P_BJ21: no deck object in pile slot " + std::to_string(Send_AllCnt));
@@ -158,7 +175,8 @@ void Play2P_BJ21::DoSendOk(std::array<int, 4> ii) {
             }
         }
     }
-    if (k >= 2 && !leaving) ChangePlayFlow(BJ21_Flow::PA_CK_Point);
+    // A drawn card, or a split hand's second card, is followed by the turn's next step.
+    if ((k >= 2 || (k == 1 && IsSplitHand(p))) && !leaving) ChangePlayFlow(BJ21_Flow::PA_CK_Point);
 }
 
 std::string Play2P_BJ21::PointLabel(const BJ21RESULT& R) {
@@ -185,7 +203,7 @@ void Play2P_BJ21::Cul_BJ21(int p1p2, int inx) {
         if (!IsDe[p]) {
             const BJ21_Rules::Settlement loss = BJ21_Rules::BustLoss(User_Bet[p]);
             R.WinScore = loss.winScore;
-            Show_FlyChips(p1p2, De_P1P2, loss.toDealer);
+            Show_FlyChips(ChipSeat(p1p2), De_P1P2, loss.toDealer);
         }
     }
     if (BJ21_Rules::IsBlackjack(hand)) {
@@ -196,7 +214,12 @@ void Play2P_BJ21::Cul_BJ21(int p1p2, int inx) {
         if (Tip && !Act_5DragonItem.empty()) {
             plat::Element* fx = engine().instantiate(Act_5DragonItem);
             fx->setParent(Tip->parent(), true);
-            fx->setLocalPosition({static_cast<float>(act_x[p]), static_cast<float>(act_y[p]), 0});
+            if (IsSplitHand(p1p2)) {
+                const int shift = p1p2 == 0 ? -kSplitShift : kSplitShift;
+                fx->setLocalPosition({static_cast<float>(act_x[0] + shift), static_cast<float>(act_y[0]), 0});
+            } else {
+                fx->setLocalPosition({static_cast<float>(act_x[p]), static_cast<float>(act_y[p]), 0});
+            }
         }
     }
 }

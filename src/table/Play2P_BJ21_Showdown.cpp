@@ -10,25 +10,32 @@ using table_ui::show;
 
 void Play2P_BJ21::Proc_Compare() {
     int q = De_P1P2 - 1 < 0 ? 1 : De_P1P2 - 1;
-    BJ21RESULT& N = GameResult[static_cast<size_t>(q)];
+    SettleHand(q);
+    // After a split each hand settles against the dealer on its own.
+    if (q == 0 && GameResult[0].IsSplite) SettleHand(kSplitSeat);
+}
+
+void Play2P_BJ21::SettleHand(int h) {
+    BJ21RESULT& N = GameResult[static_cast<size_t>(h)];
     if (N.WinScore != 0) return;  // settled at its bust or its blackjack
+    const int seat = ChipSeat(h);
     const BJ21_Rules::Settlement out =
         BJ21_Rules::Settle(BJ21_Rules::FinalOf(N), BJ21_Rules::FinalOf(GameResult[static_cast<size_t>(De_P1P2)]),
-                           User_Bet[static_cast<size_t>(q)], q == 0 && !IsDe[0]);
+                           User_Bet[static_cast<size_t>(h)], seat == 0 && !IsDe[0]);
     switch (out.outcome) {
         case BJ21_Rules::Outcome::Win:
             N.WinScore = out.winScore;
-            Show_Winner(q);
-            Show_FlyChips(De_P1P2, q, out.toSeat);
+            Show_Winner(h);
+            Show_FlyChips(De_P1P2, seat, out.toSeat);
             break;
         case BJ21_Rules::Outcome::Lose:
             N.WinScore = out.winScore;
-            Show_Winner(q);
-            Show_FlyChips(q, De_P1P2, out.toDealer);
+            Show_Winner(h);
+            Show_FlyChips(seat, De_P1P2, out.toDealer);
             break;
         case BJ21_Rules::Outcome::Push:
             // A push gives the player's stake back; no mark, and the seat's score stays 0.
-            if (out.toSeat != 0) Show_FlyChips(De_P1P2, q, out.toSeat);
+            if (out.toSeat != 0) Show_FlyChips(De_P1P2, seat, out.toSeat);
             break;
     }
 }

@@ -32,10 +32,13 @@ void Play2P_BJ21::CK_MyPlayBtn() {
         return;
     }
     Set_BtnPlayMode(true);
-    const BJ21_Rules::Hand hand = BJ21_Rules::HandOf(R);
-    if (!BJ21_Rules::DoubleAllowed(hand, R.IsDouble, IsDe[0], GsData::MyCoins, User_Bet[0]))
+    // The buttons act on the hand in play: seat 0's, or after a split the hand whose turn it is.
+    const int h = PlayHand();
+    const BJ21RESULT& H = GameResult[static_cast<size_t>(h)];
+    const BJ21_Rules::Hand hand = BJ21_Rules::HandOf(H);
+    if (!BJ21_Rules::DoubleAllowed(hand, H.IsDouble, IsDe[0], GsData::MyCoins, User_Bet[static_cast<size_t>(h)]))
         setInteractable(BTN_Double, false);
-    if (!BJ21_Rules::SplitAllowed(hand, R.IsSplite, IsDe[0])) setInteractable(BTN_SpliteCard, false);
+    if (!BJ21_Rules::SplitAllowed(hand, H.IsSplite, IsDe[0])) setInteractable(BTN_SpliteCard, false);
     if (R.card_inx == 1 && !R.IsSplite) {
         if (plat::Element* pic = at(PlayerPa, 0)) pic->setSprite(FaceOf(PlayerCi[0]));
     }
@@ -50,8 +53,9 @@ void Play2P_BJ21::EndPlayerTurn() {
 
 void Play2P_BJ21::FunBTN_CallCard() {
     if (!PlayerActs()) return;
-    int k = GameResult[0].card_inx;
-    if (k <= 3) SendOneCard(0, k + 1);
+    const int h = PlayHand();
+    int k = GameResult[static_cast<size_t>(h)].card_inx;
+    if (k <= 3) SendOneCard(h, k + 1);
 }
 
 void Play2P_BJ21::FunBTN_StopCard() {
@@ -61,17 +65,83 @@ void Play2P_BJ21::FunBTN_StopCard() {
 }
 
 void Play2P_BJ21::FunBTN_Double() {
-    if (!PlayerActs() || GameResult[0].IsDouble) return;
-    int s = User_Bet[0];
+    const size_t h = static_cast<size_t>(PlayHand());
+    if (!PlayerActs() || GameResult[h].IsDouble) return;
+    int s = User_Bet[h];
     // The extra stake is booked at once, like every other change of the balance.
     ChipBook::TakeStake(engine(), s);
-    User_Bet[0] = 2 * s;
-    setText(at(Txt_Bet, 0), StakeLabel(User_Bet[0]));
+    User_Bet[h] = 2 * s;
+    ShowPlayerStake();
     setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
-    GameResult[0].IsDouble = true;
+    GameResult[h].IsDouble = true;
     FunBTN_CallCard();
     // A double takes one card and ends the turn.
     EndPlayerTurn();
+}
+
+void Play2P_BJ21::FunBTN_SpliteCard() {
+    BJ21RESULT& R = GameResult[0];
+    if (!PlayerActs() || !BJ21_Rules::SplitAllowed(BJ21_Rules::HandOf(R), R.IsSplite, IsDe[0])) return;
+    const int s = User_Bet[0];
+    // The second hand needs a second stake equal to the first; one the balance does not cover
+    // is not taken, and the player is offered free chips instead.
+    if (GsData::MyCoins < s) {
+        Get_FreeChip_Tip();
+        return;
+    }
+    // The second hand's second card is on its way: nothing may be pressed until it lands.
+    EndPlayerTurn();
+    ChipBook::TakeStake(engine(), s);
+    G_TotalBet += s;
+    setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
+
+    // The pair's second card starts the second hand; each hand then draws its second card in turn.
+    BJ21RESULT& B = GameResult[kSplitSeat];
+    Clear_BJ21RESULT(B);
+    B.card[0] = R.card[1];
+    PlayerCi[5 * kSplitSeat] = PlayerCi[1];
+    User_Bet[kSplitSeat] = s;
+    R.IsSplite = true;
+    B.IsSplite = true;
+    SplitTurn = 0;
+    Cul_BJ21(0, 0);
+    Cul_BJ21(kSplitSeat, 0);
+    ShowPlayerStake();
+    LayoutSplit(true);
+    show(at(PlayerPa, 1), false);
+    for (int p : {0, kSplitSeat}) {
+        if (plat::Element* pic = at(PlayerPa, 5 * p)) {
+            plat::Vec3 spot = CardSpot(p, 0, 40);
+            spot.z = pic->position().z;
+            pic->setPosition(spot);
+            pic->setSprite(FaceOf(GameResult[static_cast<size_t>(p)].card[0]));
+            pic->setActive(true);
+        }
+    }
+    Show_NowPlay();
+    Play(Sound_Audio, Button);
+    SendOneCard(0, 1);
+}
+
+void Play2P_BJ21::ShowPlayerStake() {
+    std::string label = StakeLabel(User_Bet[0]);
+    if (GameResult[0].IsSplite) label += "+" + StakeLabel(User_Bet[kSplitSeat]).substr(2);
+    setText(at(Txt_Bet, 0), label);
+}
+
+void Play2P_BJ21::LayoutSplit(bool split) {
+    for (auto& [e, place] : seat0Place_) e->setLocalPosition(place);
+    if (!split) return;
+    // The template places the second hand's points label and marks; the first hand's mirror them.
+    auto mirror = [](plat::Element* e, plat::Element* twin) {
+        if (!e || !twin) return;
+        plat::Vec3 p = twin->localPosition();
+        p.x = -p.x;
+        e->setLocalPosition(p);
+    };
+    mirror(at(Txt_CType, 0), at(Txt_CType, kSplitSeat));
+    mirror(at(ActWinner, 0), at(ActWinner, kSplitSeat));
+    mirror(at(ActLoser, 0), at(ActLoser, kSplitSeat));
 }
 
 void Play2P_BJ21::BTN_PLay() {
@@ -90,8 +160,12 @@ void Play2P_BJ21::Show_NowPlay() {
     ind->setActive(true);
     // The indicator bobs along one coordinate between its place and a fixed target. Its last
     // bobbing was cut off wherever the turn passed, so it goes back to its place first.
-    if (static_cast<size_t>(NowPlay) < nowPlayPlace_.size())
-        ind->setLocalPosition(nowPlayPlace_[static_cast<size_t>(NowPlay)]);
+    if (static_cast<size_t>(NowPlay) < nowPlayPlace_.size()) {
+        plat::Vec3 place = nowPlayPlace_[static_cast<size_t>(NowPlay)];
+        // After a split the indicator stands over the hand in play.
+        if (NowPlay == 0 && GameResult[0].IsSplite) place.x += SplitTurn == 0 ? -kSplitShift : kSplitShift;
+        ind->setLocalPosition(place);
+    }
     plat::Vec3 target = ind->position();
     target.z = 0;
     switch (NowPlay) {
@@ -145,7 +219,7 @@ void Play2P_BJ21::Flow_CallCard() {
 void Play2P_BJ21::Flow_CK_Point() {
     int n = NowPlay;
     size_t s = static_cast<size_t>(n);
-    const BJ21RESULT& R = GameResult[s];
+    const BJ21RESULT& R = GameResult[n == 0 ? static_cast<size_t>(PlayHand()) : s];
     if (R.Is5Dragon || R.IsDouble) {
         if (n == 0) EndPlayerTurn();
         ChangePlayFlow(BJ21_Flow::PA_ChangPlayer);
@@ -154,7 +228,9 @@ void Play2P_BJ21::Flow_CK_Point() {
     } else if (n != 0) {
         int r = engine().random().range(0, BJ21_Rules::kComputerRollRange);
         ChangePlayFlow(BJ21_Rules::ComputerDecidesAgain(r) ? BJ21_Flow::PA_AI_CallCard : BJ21_Flow::PA_ChangPlayer);
-    } else if (BJ21_Rules::IsBust(BJ21_Rules::HandOf(R))) {
+    } else if (BJ21_Rules::IsBust(BJ21_Rules::HandOf(R)) ||
+               (R.IsSplite && !BJ21_Rules::SplitHandPlaysOn(BJ21_Rules::HandOf(R)))) {
+        // A bust ends the hand; so does a split ace's one card.
         EndPlayerTurn();
         ChangePlayFlow(BJ21_Flow::PA_ChangPlayer);
     } else {
@@ -177,8 +253,16 @@ void Play2P_BJ21::Flow_AI_CallCard() {
 void Play2P_BJ21::Flow_ChangPlayer() {
     int n = NowPlay;
     Off_NowPlay();
-    Show_Winner(n);
+    Show_Winner(n == 0 ? PlayHand() : n);
     if (n == 0) EndPlayerTurn();
+    if (n == 0 && GameResult[0].IsSplite && SplitTurn == 0) {
+        // The first split hand is done: the second draws its second card and is played.
+        SplitTurn = 1;
+        Show_NowPlay();
+        SendOneCard(kSplitSeat, 1);
+        ChangePlayFlow(BJ21_Flow::PA_Do_CallCard);
+        return;
+    }
     if (IsDe[static_cast<size_t>(n)]) {
         ChangePlayFlow(BJ21_Flow::PA_ComPare);
         return;

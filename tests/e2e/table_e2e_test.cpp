@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/KeyValueStore.h"
 #include "support/DriverProcess.h"
 
 namespace fs = std::filesystem;
@@ -115,6 +116,130 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"Bust", "T1 61 K1 31 41 T2 72 52 62 22", "hit", -300, false, true},
                       Row{"DoubleAndWin", "51 61 T1 31 41 T2 82 52 62 22", "double", 600, true, false}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A split of seat 0's pair with stake 300 (room A, x3): the second stake is booked at once, each
+// hand plays in turn and settles against the dealer on its own. Deck places: seat 0's five, the
+// dealer's five (face-down card first), then the split hands' drawn cards in the order drawn.
+struct SplitRow {
+    const char* name;
+    const char* deck;
+    std::vector<std::string> acts;           // "hit" or "stand", for the hand in play after the split
+    std::vector<std::string> first, second;  // the two hands' cards at the end
+    long long change;                        // the round's change of the balance
+    bool firstWins, secondWins;
+};
+
+void PrintTo(const SplitRow& r, std::ostream* os) { *os << r.name; }
+
+class TableSplit : public ::testing::TestWithParam<SplitRow> {};
+
+TEST_P(TableSplit, BothHandsPlayAndSettle) {
+    const SplitRow& row = GetParam();
+    Driven d({"--lang", "en"});
+    if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+    d.toBet(row.deck);
+    const long long start = d.state()["coins"].get<long long>() + 300;
+    d.ok("until flow=PA_Do_CallCard 10");
+    EXPECT_TRUE(d.ok("get BTN_SpliteCard")["interactable"]);
+    d.ok("click BTN_SpliteCard");
+    EXPECT_EQ(d.state()["coins"].get<long long>(), start - 600);
+    EXPECT_EQ(d.saved("Tamber_Credit"), std::to_string(start - 600));
+    json t = d.state()["table"];
+    EXPECT_TRUE(t["split"]);
+    EXPECT_EQ(t["hand_in_play"], 0);
+    EXPECT_EQ(d.text("Txt_Bet[0]"), "B:300+300");
+    for (const std::string& act : row.acts) {
+        // Up to two cards in flight (the hand's last, the next hand's second), 0.2 s each.
+        d.ok("advance 0.5");
+        d.ok("until flow=PA_Do_CallCard 10");
+        d.ok(act == "hit" ? "click BTN_CallCard" : "click BTN_StopCard");
+    }
+    d.ok("until flow=PA_WaitOver1 30");
+    t = d.state()["table"];
+    ASSERT_EQ(t["hands"].size(), 2u);
+    EXPECT_EQ(t["hands"][0]["cards"].get<std::vector<std::string>>(), row.first);
+    EXPECT_EQ(t["hands"][1]["cards"].get<std::vector<std::string>>(), row.second);
+    EXPECT_FALSE(t["hands"][0]["blackjack"]);
+    EXPECT_EQ(t["hand_in_play"], 1);
+    EXPECT_EQ(d.state()["coins"].get<long long>(), start + row.change);
+    EXPECT_EQ(d.saved("Tamber_Credit"), std::to_string(start + row.change));
+    EXPECT_EQ(d.visible("ActWinner[0]"), row.firstWins);
+    EXPECT_EQ(d.visible("ActLoser[0]"), !row.firstWins);
+    EXPECT_EQ(d.visible("ActWinner[2]"), row.secondWins);
+    EXPECT_EQ(d.visible("ActLoser[2]"), !row.secondWins);
+    // The next round is one hand again.
+    d.ok("click BTN_Play");
+    d.ok("until flow=Slt_Bet 10");
+    EXPECT_FALSE(d.state()["table"]["split"]);
+    EXPECT_FALSE(d.visible("ActWinner[2]"));
+    EXPECT_EQ(d.text("Txt_CType[2]"), "");
+    // The visit's totals count both stakes and every chip that came back.
+    d.ok("click BTN_GameExit");
+    d.ok("click Btn_GO");
+    d.ok("step");
+    EXPECT_NE(d.text("GameOverUI/Txt_Bet").find("600"), std::string::npos) << d.text("GameOverUI/Txt_Bet");
+    EXPECT_NE(d.text("GameOverUI/Txt_win").find(std::to_string(600 + row.change)), std::string::npos)
+        << d.text("GameOverUI/Txt_win");
+    d.ok("quit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TableSplit,
+                         ::testing::Values(SplitRow{"EightsMakeEighteenAndNineteen",
+                                                    "81 82 21 22 23 T1 71 24 31 32 T2 A1",
+                                                    {"stand", "stand"},
+                                                    {"81", "T2"},
+                                                    {"82", "A1"},
+                                                    600,
+                                                    true,
+                                                    true},
+                                           SplitRow{"OneHandBusts",
+                                                    "81 82 21 22 23 T1 71 24 31 32 43 T3 T4",
+                                                    {"hit", "stand"},
+                                                    {"81", "43", "T3"},
+                                                    {"82", "T4"},
+                                                    0,
+                                                    false,
+                                                    true},
+                                           SplitRow{"AcesTakeOneCardEach",
+                                                    "A1 A2 21 22 23 T1 71 24 31 32 91 82",
+                                                    {},
+                                                    {"A1", "91"},
+                                                    {"A2", "82"},
+                                                    600,
+                                                    true,
+                                                    true},
+                                           SplitRow{"TwentyOneIsAWinNotABlackjack",
+                                                    "T1 T2 21 22 23 T3 71 24 31 32 A1 92",
+                                                    {"stand", "stand"},
+                                                    {"T1", "A1"},
+                                                    {"T2", "92"},
+                                                    600,
+                                                    true,
+                                                    true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A split needs a second stake the balance covers; otherwise the free-chips offer, and the
+// hand stays one hand.
+TEST(TableSplitRefused, WhenTheBalanceCannotCoverTheSecondStake) {
+    testsupport::DataDir dir("split-refused");
+    fs::create_directories(dir.path);
+    {
+        plat::SqliteStore store((dir.path / "cardroom.db").string());
+        store.setString("Tamber_Credit", "450");
+        store.save();
+    }
+    Driven d({"--data-dir", dir.path.string(), "--lang", "en"});
+    if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+    d.toBet("81 82 21 22 23 T1 71 24 31 32 T2 A1");
+    d.ok("until flow=PA_Do_CallCard 10");
+    d.ok("click BTN_SpliteCard");
+    EXPECT_TRUE(d.visible("Tip"));
+    EXPECT_NE(d.text("Tx_Note").find("Free Chips"), std::string::npos) << d.text("Tx_Note");
+    EXPECT_FALSE(d.state()["table"]["split"]);
+    EXPECT_EQ(d.state()["coins"], 150);
+    EXPECT_EQ(d.saved("Tamber_Credit"), "150");
+    d.ok("quit");
+}
 
 fs::path FreshDir(const std::string& name) {
     fs::path dir = fs::path(CR_BUILD_DIR) / "e2e-data" / name;
