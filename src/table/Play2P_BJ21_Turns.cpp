@@ -89,7 +89,7 @@ void Play2P_BJ21::FunBTN_SpliteCard() {
         Get_FreeChip_Tip();
         return;
     }
-    // The second hand's second card is on its way: nothing may be pressed until it lands.
+    // The first hand's second card is on its way: nothing may be pressed until it lands.
     EndPlayerTurn();
     ChipBook::TakeStake(engine(), s);
     G_TotalBet += s;

@@ -237,15 +237,28 @@ TEST_F(TableTest, DoubleOnlyOnHardElevenCoveredByTheBalance) {
     EXPECT_FALSE(E("BTN_SpliteCard")->interactable());
 }
 
-TEST_F(TableTest, SplitIsOfferedForAPairButDoesNothing) {
+TEST_F(TableTest, SplitMakesTwoHandsOfThePairAndDealsTheFirstItsSecondCard) {
     Open();
-    BetRoomA(Deck({"81", "82"}, {"T2", "92"}));
+    std::vector<int> deck = Deck({"81", "82"}, {"T2", "92"});
+    deck.push_back(Card("33"));  // place 10: the first split hand's second card
+    BetRoomA(deck);
     ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+    const int64_t before = GsData::MyCoins;
     EXPECT_TRUE(E("BTN_SpliteCard")->interactable());
     ASSERT_TRUE(Press("BTN_SpliteCard"));
-    h.step();
-    EXPECT_EQ(Play2P_BJ21::Play_PA, "PA_Do_CallCard");
+    EXPECT_EQ(GsData::MyCoins, before - 300);  // a second stake of 300 (x3)
+    EXPECT_TRUE(table->GameResult[0].IsSplite);
+    EXPECT_TRUE(table->GameResult[Play2P_BJ21::kSplitSeat].IsSplite);
+    EXPECT_EQ(table->GameResult[Play2P_BJ21::kSplitSeat].card[0].Num, Card("82"));
+    EXPECT_EQ(table->GameResult[0].card_inx, 0);
+    EXPECT_FALSE(E("BTN_CallCard")->interactable()) << "nothing is pressed while the second card flies";
+    ASSERT_TRUE(UntilFlow("PA_CK_Point"));
     EXPECT_EQ(table->GameResult[0].card_inx, 1);
+    EXPECT_EQ(table->GameResult[0].card[1].Num, Card("33"));
+    EXPECT_EQ(table->GameResult[0].BJ_Point, 11);
+    ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+    EXPECT_TRUE(E("BTN_Double")->interactable()) << "a split hand doubles on its hard 11";
+    EXPECT_FALSE(E("BTN_SpliteCard")->interactable()) << "no second split";
 }
 
 TEST_F(TableTest, PlayButtonStartsARoundOnlyFromWaitOver1) {
