@@ -112,7 +112,8 @@ plat::Element* GameHost::boot(const std::string& scene) { return BootGame(*engin
 
 void GameHost::runFrame() {
     engine_->runFrame(clock_.tick());
-    display_->draw(*engine_);
+    // Headless frames have nothing to draw.
+    if (options_.window) display_->draw(*engine_);
 }
 
 void GameHost::step(uint64_t n) {

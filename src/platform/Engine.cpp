@@ -51,12 +51,20 @@ void Engine::destroyAll() {
 void Engine::post(std::function<void()> fn) { queue_.push_back(std::move(fn)); }
 
 int Engine::addFrameHook(std::function<void()> fn) {
-    frameHooks_.emplace_back(nextHook_, std::move(fn));
+    frameHooks_.push_back({nextHook_, std::make_unique<std::function<void()>>(std::move(fn))});
     return nextHook_++;
 }
 
 void Engine::removeFrameHook(int id) {
-    std::erase_if(frameHooks_, [id](const auto& h) { return h.first == id; });
+    auto it = std::find_if(frameHooks_.begin(), frameHooks_.end(), [id](const FrameHook& h) { return h.id == id; });
+    if (it == frameHooks_.end()) return;
+    if (runningHooks_) {
+        // The hook may be the one running: it is only marked now and dropped after the pass.
+        it->id = 0;
+        hooksRemoved_ = true;
+    } else {
+        frameHooks_.erase(it);
+    }
 }
 
 void Engine::runFrame(double newTime) {
@@ -72,13 +80,16 @@ void Engine::runFrame(double newTime) {
     queue_.clear();
     for (auto& fn : queued) fn();
     // A hook added here runs from the next frame on; a hook removed here does not run again.
-    std::vector<int> hookIds;
-    for (auto& h : frameHooks_) hookIds.push_back(h.first);
-    for (int id : hookIds) {
-        auto it = std::find_if(frameHooks_.begin(), frameHooks_.end(), [id](const auto& h) { return h.first == id; });
-        if (it == frameHooks_.end()) continue;
-        auto fn = it->second;
-        fn();
+    // Each hook's function lives on the heap, so adding hooks while one runs never moves it.
+    runningHooks_ = true;
+    const size_t hookCount = frameHooks_.size();
+    for (size_t i = 0; i < hookCount; ++i) {
+        if (frameHooks_[i].id != 0) (*frameHooks_[i].fn)();
+    }
+    runningHooks_ = false;
+    if (hooksRemoved_) {
+        std::erase_if(frameHooks_, [](const FrameHook& h) { return h.id == 0; });
+        hooksRemoved_ = false;
     }
 
     // Start steps, then frame steps, of behaviours whose element is shown. A behaviour created

@@ -189,7 +189,13 @@ private:
     uint64_t frame_ = 0;
     bool inFrame_ = false;
     std::vector<std::function<void()>> queue_;
-    std::vector<std::pair<int, std::function<void()>>> frameHooks_;
+    struct FrameHook {
+        int id = 0;  // 0: removed while the hooks ran
+        std::unique_ptr<std::function<void()>> fn;
+    };
+    std::vector<FrameHook> frameHooks_;
+    bool runningHooks_ = false;
+    bool hooksRemoved_ = false;
     int nextHook_ = 1;
     std::vector<std::unique_ptr<Element>> roots_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;

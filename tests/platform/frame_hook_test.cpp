@@ -53,4 +53,24 @@ TEST(FrameHookTest, AHookRemovedByAnEarlierOneDoesNotRunAndANewOneWaitsForTheNex
     EXPECT_EQ(order, (std::vector<std::string>{"first", "first", "third"}));
 }
 
+TEST(FrameHookTest, AHookMayRemoveItselfOrAddManyWhileItRuns) {
+    testsupport::EngineHarness h;
+    // Captured on the heap, so a hook whose function were freed or moved while it ran would be
+    // caught reading it.
+    const std::string mark(64, 'x');
+    int runs = 0, added = 0, self = 0;
+    self = h.engine->addFrameHook([&, mark] {
+        ++runs;
+        for (int i = 0; i < 32; ++i) h.engine->addFrameHook([&] { ++added; });
+        h.engine->removeFrameHook(self);
+        EXPECT_EQ(mark.size(), 64u);
+    });
+    h.step();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(added, 0);
+    h.step();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(added, 32);
+}
+
 }  // namespace

@@ -40,6 +40,7 @@ AdBehaviour AdSchedule::behaviour(const std::string& format) const {
 }
 
 void AdSchedule::pump() {
+    if (events_.empty()) return;
     // Due events in the order they fall due, ties in the order they were asked for. Events that
     // the delivered callbacks schedule wait for a later frame.
     std::vector<Event> due;
