@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/adsim/AdSettings.h"
 #include "state/GsData.h"
+#include "niuniu/Play2P_Niuniu.h"
 #include "table/Play2P_BJ21.h"
 
 namespace app {
@@ -22,6 +23,40 @@ namespace app {
 using nlohmann::json;
 
 namespace {
+
+// The NiuNiu table when it is the screen the player sees.
+Play2P_Niuniu* niuniuTable(plat::Engine& engine) {
+    plat::Element* screen = engine.currentScreen();
+    return screen && screen->name() == "Play2P_Niuniu" ? screen->behaviour<Play2P_Niuniu>() : nullptr;
+}
+
+// The flow state of the table on screen; with no table open, the Blackjack table's.
+const std::string& tableFlow(plat::Engine& engine) {
+    return niuniuTable(engine) ? Play2P_Niuniu::Play_PA : Play2P_BJ21::Play_PA;
+}
+
+json niuniuJson(const Play2P_Niuniu& t) {
+    json j;
+    j["game_bet"] = t.GameBet;
+    j["bids"] = t.Bid;
+    j["bets"] = t.BetRate;
+    j["stakes"] = t.User_Bet;
+    j["banker"] = t.Banker.seat;
+    j["multiple"] = t.Banker.multiple;
+    j["raised"] = t.Raised;
+    auto [up, down] = t.RaisedSums();
+    j["sums"] = {up, down};
+    json types = json::array(), scores = json::array();
+    if (t.Result) {
+        for (int p = 0; p < Play2P_Niuniu::kSeats; ++p) {
+            types.push_back(t.Result->hands[static_cast<size_t>(p)].NiuType);
+            scores.push_back(t.Result->score(p));
+        }
+    }
+    j["types"] = types;
+    j["scores"] = scores;
+    return j;
+}
 
 json fail(const std::string& error) { return json{{"ok", false}, {"error", error}}; }
 
@@ -107,11 +142,13 @@ json Driver::StateJson(plat::Engine& engine) {
     json j;
     plat::Element* screen = engine.currentScreen();
     j["screen"] = screen ? screen->name() : "";
-    j["flow"] = Play2P_BJ21::Play_PA;
-    j["now_play"] = Play2P_BJ21::NowPlay;
+    j["flow"] = tableFlow(engine);
+    Play2P_Niuniu* niuniu = niuniuTable(engine);
+    j["now_play"] = niuniu ? Play2P_Niuniu::NowPlay : Play2P_BJ21::NowPlay;
     if (screen) {
         if (const auto* table = screen->behaviour<Play2P_BJ21>()) j["table"] = tableJson(*table);
     }
+    if (niuniu) j["niuniu"] = niuniuJson(*niuniu);
     j["coins"] = GsData::MyCoins;
     j["language"] = GsData::LanguageMode;
     j["frame"] = engine.frame();
@@ -145,7 +182,7 @@ bool Driver::condition(const std::string& cond, std::string& error, bool check) 
         return false;
     }
     std::string kind = cond.substr(0, eq), value = cond.substr(eq + 1);
-    if (kind == "flow") return !check || Play2P_BJ21::Play_PA == value;
+    if (kind == "flow") return !check || tableFlow(engine_) == value;
     if (kind == "screen") {
         if (!check) return true;
         plat::Element* s = engine_.currentScreen();

@@ -46,6 +46,7 @@ void ResetAllStatics() {
     Play2P_BJ21::ResetStatics();
     Niu_Data::ResetStatics();
     DataTransform::ResetStatics();
+    Play2P_Niuniu::ResetStatics();
 }
 
 plat::Element* BootGame(plat::Engine& engine, const std::string& scene) {

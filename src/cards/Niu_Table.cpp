@@ -2,30 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "cards/Niu_Data.h"
 #include "platform/Random.h"
+#include "state/ChipBook.h"
 
 namespace niu_table {
 
 namespace {
-
-int64_t saturatingAdd(int64_t a, int64_t b) {
-    int64_t out = 0;
-    if (__builtin_add_overflow(a, b, &out)) {
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    }
-    return out;
-}
-
-int64_t saturatingSub(int64_t a, int64_t b) {
-    int64_t out = 0;
-    if (__builtin_sub_overflow(a, b, &out)) {
-        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    }
-    return out;
-}
 
 // Counts the thresholds at or below the strength moved by the variety (a draw in [0, 100)).
 int stepsPassed(double strength, int variety, double first, double step, int maxSteps) {
@@ -132,16 +116,16 @@ RoundResult Settle(std::span<const CARDINFO, kDealCards> deal, Banker banker,
 
 int64_t PlayerCredit(const Transfer& flight, bool playerBanks, int32_t playerStake) {
     if (flight.to != 0) return 0;
-    return playerBanks ? flight.amount : saturatingAdd(flight.amount, playerStake);
+    return playerBanks ? flight.amount : ChipBook::SaturatingAdd(flight.amount, playerStake);
 }
 
 int64_t PlayerBalanceAfter(int64_t balance, const Transfer& flight, bool playerBanks, int32_t playerStake) {
     int64_t out = balance;
-    if (flight.to == 0) out = saturatingAdd(out, PlayerCredit(flight, playerBanks, playerStake));
+    if (flight.to == 0) out = ChipBook::SaturatingAdd(out, PlayerCredit(flight, playerBanks, playerStake));
     if (flight.from == 0) {
         // A non-banker's stake already left the balance and pays for that much of the loss.
         const int64_t owed = playerBanks ? flight.amount : std::max<int64_t>(0, flight.amount - int64_t{playerStake});
-        out = std::max<int64_t>(0, saturatingSub(out, owed));
+        out = std::max<int64_t>(0, ChipBook::SaturatingSub(out, owed));
     }
     return out;
 }

@@ -1,28 +1,309 @@
+// The NiuNiu table's flow machine: creation, start, the frame step and the start of every round.
+
 #include "niuniu/Play2P_Niuniu.h"
 
 #include <fmt/format.h>
 
+#include "cards/Niu_Data.h"
+#include "frontend/Cs_MsgTip.h"
+#include "platform/Element.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "state/GsData.h"
+#include "table/TableUi.h"
+
+using table_ui::at;
+using table_ui::setInteractable;
+using table_ui::setText;
+using table_ui::show;
+namespace nf = Niu_Flow;
+
+void Play2P_Niuniu::MoveFlow(const std::string& ToGo) {
+    plat::logDebug(fmt::format("P1P2:{} {}-->{}", NowPlay, Play_PA, ToGo));
+    Play_PA = ToGo;
+}
 
 void Play2P_Niuniu::Bind(plat::Fields& f) {
+    f.field("PlayerPa", PlayerPa);
+    f.field("BTN_Card", BTN_Card);
+    f.field("MaskCardItem", MaskCardItem);
+    f.field("Sprite_Card_Bk", Sprite_Card_Bk);
+    f.field("De", De);
+    f.field("Txt_De", Txt_De);
+    f.field("Txt_Name", Txt_Name);
+    f.field("Txt_Bid", Txt_Bid);
+    f.field("Txt_Bet", Txt_Bet);
+    f.field("Txt_CType", Txt_CType);
+    f.field("Txt_WinScore", Txt_WinScore);
+    f.field("Fly_Chips", Fly_Chips);
+    f.field("Txt_FlyChips", Txt_FlyChips);
+    f.field("BTN_Room", BTN_Room);
+    f.field("BTN_Grab", BTN_Grab);
+    f.field("BTN_Bet", BTN_Bet);
+    f.field("Slt_Room", Slt_Room);
+    f.field("Slt_Grab", Slt_Grab);
+    f.field("Slt_Bet", Slt_Bet);
+    f.field("Slt_Reveal", Slt_Reveal);
+    f.field("BTN_Turn", BTN_Turn);
+    f.field("BTN_Niu", BTN_Niu);
+    f.field("BTN_NoNiu", BTN_NoNiu);
+    f.field("BTN_Hint", BTN_Hint);
+    f.field("Txt_SumUp", Txt_SumUp);
+    f.field("Txt_SumDown", Txt_SumDown);
+    f.field("Txt_Timer", Txt_Timer);
     f.field("Txt_Note", Txt_Note);
-    f.handler("MyBTN_GoLobby", [this] { MyBTN_GoLobby(); });
+    f.field("Txt_Credit", Txt_Credit);
+    f.field("Txt_Romm", Txt_Romm);
+    f.field("BTN_Play", BTN_Play);
+    f.field("Tip", Tip);
+    f.field("Cs_Tip", Cs_Tip);
+    f.field("GameOverUI", GameOverUI);
+    f.field("WaitUI", WaitUI);
+    f.field("LoadWaitUI", LoadWaitUI);
+    f.field("Tmg_Rule", Tmg_Rule);
+    f.field("Txt_Rule", Txt_Rule);
+    f.field("MyBTN_SoundOff", MyBTN_SoundOff);
+    f.field("Sound_Tx", Sound_Tx);
+    f.field("PlayMusic", PlayMusic);
+    f.field("WashCard", WashCard);
+    f.field("CardOut", CardOut);
+    f.field("GameWin", GameWin);
+    f.field("Button", Button);
+    f.field("Ads_NeedCnt", Ads_NeedCnt);
+
+    f.handler("Slt_Room_A", [this] { Slt_Room_A(); });
+    f.handler("Slt_Room_B", [this] { Slt_Room_B(); });
+    f.handler("Slt_Room_C", [this] { Slt_Room_C(); });
+    f.handler("Slt_Room_D", [this] { Slt_Room_D(); });
+    f.handler("BTN_Grab", [this](const std::string& arg) { BTN_GrabX(std::atoi(arg.c_str())); });
+    f.handler("BTN_Bet", [this](const std::string& arg) { BTN_BetX(std::atoi(arg.c_str())); });
+    f.handler("BTN_Card", [this](const std::string& arg) { BTN_CardUp(std::atoi(arg.c_str())); });
+    f.handler("BTN_TurnCard", [this] { BTN_TurnCard(); });
+    f.handler("BTN_NiuOk", [this] { BTN_NiuOk(); });
+    f.handler("BTN_NoNiuOk", [this] { BTN_NoNiuOk(); });
+    f.handler("BTN_HintOk", [this] { BTN_HintOk(); });
+    f.handler("BTN_PLay", [this] { BTN_PLay(); });
+    f.handler("BTN_GameExit", [this] { BTN_GameExit(); });
+    f.handler("BTN_Rule", [this] { BTN_Rule(); });
+    f.handler("BTN_SoundOff", [this] { BTN_SoundOff(); });
 }
 
 void Play2P_Niuniu::Awake() {
-    if (!Txt_Note) return;
-    Txt_Note->setText(GsData::LanguageMode != 0 ? "The NiuNiu table is coming soon!\n\nPlease play Blackjack for now."
-                                                : "牛牛牌桌即將推出！\n\n請先到 21 點遊玩。");
+    // Every new table begins idle, whatever an earlier table left behind.
+    MoveFlow(nf::Nothing);
+    Ads_cnt = table_break::LoadAdsCount(engine().store(), Ads_NeedCnt);
 }
 
-void Play2P_Niuniu::MyBTN_GoLobby() {
-    try {
-        engine().instantiate(kLobbyPath);
-    } catch (const plat::TemplateError& e) {
-        plat::logError(fmt::format("The NiuNiu screen cannot open the lobby: {}", e.what()));
-        return;
+void Play2P_Niuniu::Start() {
+    cardPlace_.clear();
+    for (plat::Element* pic : PlayerPa) cardPlace_.push_back(pic ? pic->localPosition() : plat::Vec3{});
+    Music_Audio = &element().addAudioChannel();
+    Sound_Audio = &element().addAudioChannel();
+    Music_Audio->setClip(PlayMusic);
+    Music_Audio->setLoop(true);
+    Music_Audio->setVolume(0.6f);
+    Music_Audio->play();
+    Sprite_Card = engine().resources().loadAllSprites("Niuniu/Sprite/52張牌_1");
+    MaskCardItem_inx = engine().random().range(0, 3);
+
+    const bool en = table_break::English();
+    static const char* kNamesZh[kSeats] = {"你", "東家", "南家", "西家", "北家"};
+    static const char* kNamesEn[kSeats] = {"You", "East", "South", "West", "North"};
+    for (int i = 0; i < kSeats; ++i) setText(at(Txt_Name, i), en ? kNamesEn[i] : kNamesZh[i]);
+    IniGame();
+    show(Slt_Room, true);
+    setText(Txt_Romm, en ? "NiuNiu" : "牛牛");
+    setText(Txt_Note, "");
+    setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
+    // Rooms by balance, as at the Blackjack table; room A is always open.
+    if (GsData::MyCoins <= 499999) setInteractable(at(BTN_Room, 3), false);
+    if (GsData::MyCoins <= 49999) setInteractable(at(BTN_Room, 2), false);
+    if (GsData::MyCoins <= 9999) setInteractable(at(BTN_Room, 1), false);
+}
+
+void Play2P_Niuniu::Update() {
+    // The state is read once; a move made by this frame's work runs from the next frame.
+    const std::string state = Play_PA;
+    if (state == nf::Ini_Game) {
+        IniGame();
+        if (!niu_table::CanStartRound(GsData::MyCoins, GameBet)) {
+            // Not enough for the dearest x1 stake and its top-rate loss: free chips first.
+            show(BTN_Play, true);
+            setInteractable(BTN_Play, true);
+            MoveFlow(nf::PA_WaitOver1);
+            Get_FreeChip_Tip();
+        } else {
+            MoveFlow(nf::Wait_Play);
+        }
+    } else if (state == nf::Wait_Play) {
+        Wash_inx = kPileSlots - 1;
+        Play(Sound_Audio, WashCard);
+        MoveFlow(nf::PA_WashCard);
+    } else if (state == nf::PA_WashCard) {
+        if (DoWashCard_01()) MoveFlow(nf::PA_IniCard);
+    } else if (state == nf::PA_IniCard) {
+        DoIniCard();
+        DelayTime_To00();
+        MoveFlow(nf::PA_SendCard);
+    } else if (state == nf::PA_SendCard) {
+        // Four rounds of one card to every seat, kCardGap apart.
+        if (DelayTime_Chk(kCardGap)) {
+            DelayTime_To00();
+            SendOneCard(Send_inx % kSeats, Send_inx / kSeats);
+            if (++Send_inx == 4 * kSeats) MoveFlow(nf::PA_WaitSendCard);
+        }
+    } else if (state == nf::PA_Grab) {
+        Flow_Grab();
+    } else if (state == nf::PA_Banker) {
+        if (DelayTime_Chk(0.8f)) Flow_Banker();
+    } else if (state == nf::PA_Bet) {
+        Flow_Bet();
+    } else if (state == nf::PA_SendFifth) {
+        if (DelayTime_Chk(kCardGap)) {
+            DelayTime_To00();
+            SendOneCard(Send_inx % kSeats, 4);
+            if (++Send_inx == 5 * kSeats) MoveFlow(nf::PA_WaitFifth);
+        }
+    } else if (state == nf::PA_TurnCard) {
+        SetTimer(kTurnSeconds);
+        if (DelayTime_Chk(kTurnSeconds)) BTN_TurnCard();
+    } else if (state == nf::PA_Reveal) {
+        Flow_Reveal();
+    } else if (state == nf::PA_Show) {
+        Flow_Show();
+    } else if (state == nf::PA_ComPare) {
+        Proc_Compare();
+    } else if (state == nf::PA_PayLosers) {
+        if (!ChipsInTheAir()) {
+            for (const auto& t : Result->flights) {
+                if (t.from == Banker.seat) Show_FlyChips(t);
+            }
+            MoveFlow(nf::PA_PayWinners);
+        }
+    } else if (state == nf::PA_PayWinners) {
+        if (!ChipsInTheAir()) {
+            DelayTime_To00();
+            MoveFlow(nf::PA_ShowWin);
+        }
+    } else if (state == nf::PA_ShowWin) {
+        if (DelayTime_Chk(1.5f)) {
+            MoveFlow(nf::PA_WaitOver);
+            show(BTN_Play, true);
+            setInteractable(BTN_Play, true);
+            if (Sound_Audio) Sound_Audio->stop();
+            if (!niu_table::CanStartRound(GsData::MyCoins, GameBet)) Get_FreeChip_Tip();
+        }
+    } else {
+        // The end of the round and the way out are the same at every table.
+        table_break::Steps steps = Steps();
+        table_break::RunClosingState(state, steps);
     }
-    engine().destroy(&element());
+
+    Check_AdReward();
+
+    if (MainCardShow_sw) {
+        MainCardShow_sw = false;
+        MainCardShow(true);
+    }
+}
+
+void Play2P_Niuniu::OnDestroy() {
+    // Chips still in the air when the table goes are booked as if they had landed, so no
+    // payout is lost by leaving mid-flight.
+    auto pending = std::move(flights_);
+    flights_.clear();
+    for (auto& fl : pending) FlyChips_OK(fl.t);
+    // Winnings decided but not yet in the air are booked too.
+    for (int s = 0; s < kSeats; ++s) LandPending(s);
+}
+
+void Play2P_Niuniu::IniGame() {
+    for (int i = 0; i < kSeats; ++i) {
+        show(at(De, i), false);
+        setText(at(Txt_Bid, i), "");
+        setText(at(Txt_Bet, i), "");
+        setText(at(Txt_CType, i), "");
+        setText(at(Txt_WinScore, i), "");
+        show(at(Fly_Chips, i), false);
+        for (int k = 0; k < 5; ++k) {
+            if (plat::Element* pic = at(PlayerPa, 5 * i + k)) {
+                pic->setActive(false);
+                PlaceCard(5 * i + k, false);
+            }
+        }
+    }
+    for (auto& slot : MainCard) {
+        if (slot) {
+            engine().destroy(slot);
+            slot = nullptr;
+        }
+    }
+    Bid.fill(-1);
+    BetRate.fill(0);
+    User_Bet.fill(0);
+    Raised.fill(false);
+    Result.reset();
+    PendingId.fill(0);
+    PendingAmount.fill(0);
+    FifthTurned = false;
+    ShowNext = 0;
+    Send_inx = 0;
+    DoSendOk_cnt = 0;
+    show(Slt_Grab, false);
+    show(Slt_Bet, false);
+    show(Slt_Reveal, false);
+    show(BTN_Turn, false);
+    for (plat::Element* c : BTN_Card) setInteractable(c, false);
+    setText(Txt_Timer, "");
+    setInteractable(BTN_Play, false);
+    show(BTN_Play, false);
+}
+
+void Play2P_Niuniu::MainCardShow(bool sw) {
+    for (auto* slot : MainCard) {
+        if (slot) slot->setActive(sw);
+    }
+}
+
+void Play2P_Niuniu::DelayTime_To00() { Now_Timer = engine().time(); }
+
+bool Play2P_Niuniu::DelayTime_Chk(float _time) const { return engine().delayPassed(Now_Timer, _time); }
+
+void Play2P_Niuniu::Set_Room(int bet) {
+    GameBet = bet;
+    const bool en = table_break::English();
+    setText(Txt_Romm, fmt::format("{} {}", en ? "NiuNiu" : "牛牛", bet));
+    show(Slt_Room, false);
+    MoveFlow(nf::Ini_Game);
+}
+
+void Play2P_Niuniu::SetTimer(float seconds) {
+    const float left = seconds - (engine().time() - Phase_Timer);
+    setText(Txt_Timer, left > 0 ? std::to_string(static_cast<int>(left + 0.999f)) : "");
+}
+
+void Play2P_Niuniu::ShowCredit() { setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins)); }
+
+void Play2P_Niuniu::Play(plat::AudioChannel* channel, const plat::Clip* clip) {
+    if (!channel || !clip) return;
+    channel->setClip(clip);
+    channel->play();
+}
+
+const plat::Sprite* Play2P_Niuniu::FaceOf(const CARDINFO& c) const {
+    size_t i = static_cast<size_t>(c.Num - 1);
+    return c.Num >= 1 && i < Sprite_Card.size() ? Sprite_Card[i] : nullptr;
+}
+
+table_break::ShowTipFn Play2P_Niuniu::TipFn() {
+    return [this](const std::string& body, const std::string& no, const std::string& go, const std::string& ok,
+                  const std::string& mode) { ShowTip(body, no, go, ok, mode); };
+}
+
+void Play2P_Niuniu::ShowTip(const std::string& body, const std::string& no, const std::string& go,
+                            const std::string& ok, const std::string& mode) {
+    show(Tip, true);
+    if (!Cs_Tip) return;
+    Cs_Tip->SetPlayFlow(this);
+    Cs_Tip->SetText(body, no, go, ok, mode);
 }

@@ -1,21 +1,248 @@
 #pragma once
-// The NiuNiu table's screen. Until the table itself is built it tells the player that the table
-// is coming and offers the way back to the lobby.
+// The NiuNiu table screen: five seats around the felt, the player at the bottom (seat 0) and
+// four computer seats (1..4). A flow machine over short text states runs each round: the
+// shuffle, four cards to every seat, the grab for the banker, the bets, the fifth card, the
+// player's reveal, the show, the settlement carried by chip flights, and then the free chips,
+// advertisement breaks and the way back to the lobby that every table shares. The decisions
+// (buttons by balance, banker choice, the computer seats' rule, settlement) are niu_table's.
 
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cards/CardTypes.h"
+#include "cards/Niu_Table.h"
+#include "frontend/PlayFlow.h"
 #include "platform/Behaviour.h"
+#include "table/BJ21_Flow.h"
+#include "table/TableBreak.h"
 
 namespace plat {
-class Element;
+class AudioChannel;
 }
+class Cs_MsgTip;
 
-class Play2P_Niuniu : public plat::Behaviour {
+// The table's flow states, each spelled once. The end of the round and the way out are the
+// states every table shares (BJ21_Flow's, run by table_break::RunClosingState).
+namespace Niu_Flow {
+inline constexpr char Nothing[] = "Nothing";
+inline constexpr char Ini_Game[] = "Ini_Game";
+inline constexpr char Wait_Play[] = "Wait_Play";
+inline constexpr char PA_WashCard[] = "PA_WashCard";
+inline constexpr char PA_IniCard[] = "PA_IniCard";
+inline constexpr char PA_SendCard[] = "PA_SendCard";
+inline constexpr char PA_WaitSendCard[] = "PA_WaitSendCard";
+inline constexpr char PA_Grab[] = "PA_Grab";
+inline constexpr char PA_Banker[] = "PA_Banker";
+inline constexpr char PA_Bet[] = "PA_Bet";
+inline constexpr char PA_SendFifth[] = "PA_SendFifth";
+inline constexpr char PA_WaitFifth[] = "PA_WaitFifth";
+inline constexpr char PA_TurnCard[] = "PA_TurnCard";
+inline constexpr char PA_Reveal[] = "PA_Reveal";
+inline constexpr char PA_Show[] = "PA_Show";
+inline constexpr char PA_ComPare[] = "PA_ComPare";
+inline constexpr char PA_PayLosers[] = "PA_PayLosers";
+inline constexpr char PA_PayWinners[] = "PA_PayWinners";
+inline constexpr char PA_ShowWin[] = "PA_ShowWin";
+using BJ21_Flow::PA_WaitOver;
+using BJ21_Flow::PA_WaitOver1;
+}  // namespace Niu_Flow
+
+class Play2P_Niuniu : public plat::Behaviour, public PlayFlow {
 public:
-    static constexpr const char* kLobbyPath = "Prefabs/Lobby/GameMenu";
+    static constexpr int kSeats = niu_table::kSeats;
+    static constexpr int kPileSlots = 54;
+    static constexpr float kGrabSeconds = 8.0f;
+    static constexpr float kBetSeconds = 8.0f;
+    static constexpr float kTurnSeconds = 8.0f;
+    static constexpr float kRevealSeconds = 10.0f;
+    static constexpr float kCardGap = 0.06f;
+    static constexpr float kCardFlight = 0.2f;
+    static constexpr float kShowGap = 0.35f;
+    static constexpr float kChipFlight = 1.0f;
 
+    // The flow state, written only by ChangePlayFlow; the seat whose card is dealt last.
+    static inline std::string Play_PA = Niu_Flow::Nothing;
+    static inline int NowPlay = 0;
+    // The seat that banked the last round; the bank goes round from here when everyone passes.
+    static inline int LastBanker = kSeats - 1;
+    static void ResetStatics() {
+        Play_PA = Niu_Flow::Nothing;
+        NowPlay = 0;
+        LastBanker = kSeats - 1;
+    }
+    // Moves the flow machine to ToGo and logs the move as "P1P2:<seat> <from>--><to>".
+    static void MoveFlow(const std::string& ToGo);
+
+    // ---- PlayFlow, for the shared dialogs ----
+    const std::string& PlayFlowState() const override { return Play_PA; }
+    void ChangePlayFlow(const std::string& ToGo) override { MoveFlow(ToGo); }
+    void SetMainCardShow(bool sw) override { MainCardShow_sw = sw; }
+
+    // ---- template references ----
+    std::vector<plat::Element*> PlayerPa;  // 25 card pictures, seat p at 5p..5p+4
+    std::vector<plat::Element*> BTN_Card;  // the player's five cards as buttons
+    std::vector<plat::Prefab> MaskCardItem;
+    std::vector<const plat::Sprite*> Sprite_Card_Bk;
+    std::vector<const plat::Sprite*> Sprite_Card;
+    std::vector<plat::Element*> De, Txt_De, Txt_Name, Txt_Bid, Txt_Bet, Txt_CType, Txt_WinScore;
+    std::vector<plat::Element*> Fly_Chips, Txt_FlyChips;
+    std::vector<plat::Element*> BTN_Room, BTN_Grab, BTN_Bet;
+    plat::Element* Slt_Room = nullptr;
+    plat::Element* Slt_Grab = nullptr;
+    plat::Element* Slt_Bet = nullptr;
+    plat::Element* Slt_Reveal = nullptr;
+    plat::Element* BTN_Turn = nullptr;
+    plat::Element* BTN_Niu = nullptr;
+    plat::Element* BTN_NoNiu = nullptr;
+    plat::Element* BTN_Hint = nullptr;
+    plat::Element* Txt_SumUp = nullptr;
+    plat::Element* Txt_SumDown = nullptr;
+    plat::Element* Txt_Timer = nullptr;
     plat::Element* Txt_Note = nullptr;
+    plat::Element* Txt_Credit = nullptr;
+    plat::Element* Txt_Romm = nullptr;
+    plat::Element* BTN_Play = nullptr;
+    plat::Element* Tip = nullptr;
+    Cs_MsgTip* Cs_Tip = nullptr;
+    plat::Element* GameOverUI = nullptr;
+    plat::Element* WaitUI = nullptr;
+    plat::Element* LoadWaitUI = nullptr;
+    plat::Element* Tmg_Rule = nullptr;
+    plat::Element* Txt_Rule = nullptr;
+    plat::Element* MyBTN_SoundOff = nullptr;
+    std::vector<const plat::Sprite*> Sound_Tx;
+    const plat::Clip* PlayMusic = nullptr;
+    const plat::Clip* WashCard = nullptr;
+    const plat::Clip* CardOut = nullptr;
+    const plat::Clip* GameWin = nullptr;
+    const plat::Clip* Button = nullptr;
 
+    // ---- table state ----
+    int GameBet = 100;
+    std::array<CARDINFO, 52> AllPa{};
+    std::array<int, kSeats> Bid{};      // -1 not yet bid, 0 pass, 1..4
+    std::array<int, kSeats> BetRate{};  // 0 not yet bet, 1..5
+    std::array<int32_t, kSeats> User_Bet{};
+    std::array<double, kSeats> Strength{};  // computer seats' view of their own four cards
+    std::array<float, kSeats> BidAt{};      // when each computer seat bids, after the grab opens
+    niu_table::Banker Banker{};
+    std::optional<niu_table::RoundResult> Result;  // the finished round, in one place
+    // Decided winnings of the player not yet landed, by paying seat: the journal entry and amount.
+    std::array<int64_t, kSeats> PendingId{};
+    std::array<int64_t, kSeats> PendingAmount{};
+    std::array<bool, 5> Raised{};
+    bool FifthTurned = false;
+    int ShowNext = 0;
+    int Ads_mode = 0;
+    int Ads_NeedCnt = 2;
+    int Ads_cnt = 0;
+    float Now_Timer = 0;
+    float AdWait_Timer = 0;
+    float Phase_Timer = 0;  // start of the current countdown
+    int Wash_inx = 0;
+    int MaskCardItem_inx = 0;
+    int Send_inx = 0;
+    int DoSendOk_cnt = 0;
+    int64_t G_TotalBet = 0;
+    int64_t G_TotalWin = 0;
+    bool IsSoundOff = false;
+    bool MainCardShow_sw = false;
+    plat::AudioChannel* Music_Audio = nullptr;
+    plat::AudioChannel* Sound_Audio = nullptr;
+    std::array<plat::Element*, kPileSlots> MainCard{};
+
+    // ---- entry points ----
     void Bind(plat::Fields& f) override;
     void Awake() override;
-    // Back to the lobby: the lobby is opened, then this screen goes.
-    void MyBTN_GoLobby();
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- flow ----
+    void IniGame();
+    void MainCardShow(bool sw);
+    void DelayTime_To00();
+    bool DelayTime_Chk(float _time) const;
+
+    // ---- rooms ----
+    void Set_Room(int bet);
+    void Slt_Room_A() { Set_Room(100); }
+    void Slt_Room_B() { Set_Room(500); }
+    void Slt_Room_C() { Set_Room(1000); }
+    void Slt_Room_D() { Set_Room(10000); }
+
+    // ---- deal ----
+    bool DoWashCard_01();
+    void DoIniCard();
+    void SendOneCard(int p1p2, int inx);
+    void DoSendOk(int p1p2, int inx, int pile);
+
+    // ---- grab and bets ----
+    void OpenGrab();
+    void BTN_GrabX(int k);
+    void Flow_Grab();
+    void Flow_Banker();
+    void OpenBets();
+    void BTN_BetX(int m);
+    void Flow_Bet();
+
+    // ---- fifth card, reveal and show ----
+    void BTN_TurnCard();
+    void BTN_CardUp(int k);
+    void BTN_NiuOk();
+    void BTN_NoNiuOk();
+    void BTN_HintOk();
+    void Flow_Reveal();
+    void EndReveal();
+    void Flow_Show();
+    void ShowHand(int p1p2, bool arranged);
+
+    // ---- settlement and chips ----
+    void Proc_Compare();
+    void Show_FlyChips(const niu_table::Transfer& t);
+    void FlyChips_OK(const niu_table::Transfer& t);
+    bool ChipsInTheAir() const { return !flights_.empty(); }
+
+    // ---- free chips, advertisement breaks, leaving ----
+    void Get_FreeChip_Tip();
+    void Check_AdReward();
+    void ShowOver_UI();
+    void BTN_PLay();
+    void BTN_GameExit();
+    void BTN_Rule();
+    void BTN_SoundOff();
+
+    // Texts of this table in the chosen language.
+    static std::string TypeLabel(int type);  // "Niu 8 x2" / "牛八 x2"
+    static std::string BidLabel(int bid);    // "Pass" / "Grab x3"
+    std::string GrabCaption(int k) const;
+    std::string BetCaption(int m) const;
+    // The sums of the raised cards and of the others (the live labels of the reveal).
+    std::pair<int, int> RaisedSums() const;
+
+private:
+    struct Flight {
+        uint64_t tween;
+        niu_table::Transfer t;
+    };
+    std::vector<Flight> flights_;
+    std::vector<plat::Vec3> cardPlace_;  // where the template placed each card picture
+
+    // The player's journalled winnings from seat `from` land: booked and cleared at once.
+    void LandPending(int from);
+    void CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn);
+    table_break::ShowTipFn TipFn();
+    table_break::Steps Steps();
+    void ShowTip(const std::string& body, const std::string& no, const std::string& go, const std::string& ok,
+                 const std::string& mode);
+    void Play(plat::AudioChannel* channel, const plat::Clip* clip);
+    const plat::Sprite* FaceOf(const CARDINFO& c) const;
+    void SetTimer(float seconds);
+    void ShowCredit();
+    void PlaceCard(int q, bool raised);
+    void ShowSums();
+    bool flow(const char* state) const { return Play_PA == state; }
 };

@@ -214,25 +214,10 @@ void Play2P_BJ21::Update() {
             if (Sound_Audio) Sound_Audio->stop();
             if (GsData::MyCoins < GameBet) Get_FreeChip_Tip();
         }
-    } else if (state == BJ21_Flow::PA_WaitOver) {
-        Flow_WaitOver();
-    } else if (state == BJ21_Flow::PA_Ads_cnt02) {
-        if (DelayTime_Chk(2.0f)) Flow_Ads_cnt02();
-    } else if (state == BJ21_Flow::PA_WaitAD) {
-        Flow_WaitAD();
-    } else if (state == BJ21_Flow::PA_Ads_cnt01) {
-        Flow_Ads_cnt01();
-    } else if (state == BJ21_Flow::PA_GoLobby) {
-        ShowOver_UI();
-        ChangePlayFlow(BJ21_Flow::PA_WaitShowAds);
-    } else if (state == BJ21_Flow::Pa_GoLobby01) {
-        DelayTime_To00();
-        show(LoadWaitUI, true);
-        ChangePlayFlow(BJ21_Flow::Pa_GoLobby02);
-    } else if (state == BJ21_Flow::Pa_GoLobby02) {
-        if (DelayTime_Chk(2.5f)) Flow_GoLobby02();
-    } else if (state == BJ21_Flow::ExitGame) {
-        Flow_ExitGame();
+    } else {
+        // The end of the round and the way out are the same at every table.
+        table_break::Steps steps = Steps();
+        table_break::RunClosingState(state, steps);
     }
 
     Check_AdReward();

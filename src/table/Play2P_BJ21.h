@@ -12,6 +12,7 @@
 #include "frontend/PlayFlow.h"
 #include "table/BJ21_Flow.h"
 #include "platform/Behaviour.h"
+#include "table/TableBreak.h"
 
 namespace plat {
 class AudioChannel;
@@ -48,7 +49,7 @@ public:
     static constexpr int kSplitShift = 140;
     static constexpr int kPileSlots = 54;
     // Seconds a wait for an advertisement's end may last before the table goes on without it.
-    static constexpr float kAdWaitLimit = 60.0f;
+    static constexpr float kAdWaitLimit = table_break::kAdWaitLimit;
 
     // ---- template references ----
     std::vector<plat::Element*> PlayerPa;  // 20 card pictures, seat p at 5p..5p+4
@@ -232,12 +233,6 @@ public:
     bool ShowAds();
     void ShowOver_UI();
     void LoadAdsCount();
-    void Flow_WaitOver();
-    void Flow_Ads_cnt02();
-    void Flow_WaitAD();
-    void Flow_Ads_cnt01();
-    void Flow_GoLobby02();
-    void Flow_ExitGame();
     void GoLobby();
     void BTN_GameExit();
     void BTN_Rule();
@@ -267,6 +262,10 @@ private:
     // True once the board reports that the advertisement being waited for has ended (or could
     // not be shown), or the wait has outlasted its limit.
     bool AdEnded() const;
+    // This table's fields and services for the steps shared with every table.
+    table_break::Steps Steps();
+    // The message tip filled through this table, for the steps shared with every table.
+    table_break::ShowTipFn TipFn();
     void ShowTip(const std::string& body, const std::string& no, const std::string& go, const std::string& ok,
                  const std::string& mode);
     void Play(plat::AudioChannel* channel, const plat::Clip* clip);

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "table/Play2P_BJ21.h"
+#include "table/TableBreak.h"
 #include "table/TableUi.h"
 
 using table_ui::at;
@@ -35,23 +36,8 @@ void Play2P_BJ21::GetCardImg(int p) {
 }
 
 bool Play2P_BJ21::DoWashCard_01() {
-    int w = Wash_inx;
-    if (w >= 0 && w < kPileSlots) {
-        plat::Element*& slot = MainCard[static_cast<size_t>(w)];
-        if (!slot) {
-            const plat::Prefab design = at(MaskCardItem, MaskCardItem_inx);
-            if (!design.empty()) slot = engine().instantiate(design);
-        }
-        if (slot) {
-            slot->setParent(&element(), true);
-            float z = slot->position().z;
-            slot->setPosition({480 + 0.1f * w, 460 + 0.1f * w, z + 0.01f * w});
-            slot->setName("MainCard_" + std::to_string(w));
-            slot->setActive(true);
-        }
-    }
-    Wash_inx = w - 1;
-    return Wash_inx < 0;
+    return table_break::WashOneCard(engine(), element(), MainCard, at(MaskCardItem, MaskCardItem_inx), Wash_inx, 480,
+                                    460);
 }
 
 void Play2P_BJ21::DoIniCard() {

@@ -19,6 +19,7 @@
 #include "cards/Niu_Data.h"
 #include "datautil/DataTransform.h"
 #include "state/GsData.h"
+#include "niuniu/Play2P_Niuniu.h"
 #include "table/Play2P_BJ21.h"
 
 namespace {
@@ -89,6 +90,16 @@ const Holder kHolders[] = {
      },
      [] { return Play2P_BJ21::Play_PA == "Nothing" && Play2P_BJ21::NowPlay == 0 && !Play2P_BJ21::MainCardShow_sw; }},
     // The evaluation writes the group and pair sums into places 5 and 6 of the rows.
+    {"Play2P_Niuniu", "niuniu/Play2P_Niuniu.h",
+     [] {
+         Play2P_Niuniu::Play_PA = "PA_Reveal";
+         Play2P_Niuniu::NowPlay = 3;
+         Play2P_Niuniu::LastBanker = 2;
+     },
+     [] {
+         return Play2P_Niuniu::Play_PA == "Nothing" && Play2P_Niuniu::NowPlay == 0 &&
+                Play2P_Niuniu::LastBanker == Play2P_Niuniu::kSeats - 1;
+     }},
     {"Niu_Data", "cards/Niu_Rules.h",
      [] {
          Niu_Data::CardData[0][5] = 17;

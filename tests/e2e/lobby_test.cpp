@@ -111,9 +111,12 @@ TEST(LobbyE2E, GameButtonsChangeTheScreen) {
     ok(p, "click MyBTN_PlayNiuNiu");
     ok(p, "until screen=Play2P_Niuniu 0.1");
     EXPECT_FALSE(p.send("get MyBTN_PlayBJ21")["ok"]);  // the lobby is gone
-    EXPECT_EQ(ok(p, "get Txt_Note")["text"], "The NiuNiu table is coming soon!\n\nPlease play Blackjack for now.");
-    ok(p, "click MyBTN_GoLobby");
-    ok(p, "until screen=GameMenu 0.1");
+    EXPECT_TRUE(ok(p, "get Slt_Room")["visible"]);
+    ok(p, "click BTN_GameExit");
+    ok(p, "click Btn_GO");
+    ok(p, "until visible=Fun_Btn_Next 1");
+    ok(p, "click Fun_Btn_Next");
+    ok(p, "until screen=GameMenu 10");
     ok(p, "click MyBTN_PlayBJ21");
     ok(p, "until screen=Play2P_BlackJack 0.1");
     EXPECT_FALSE(p.send("get MyBTN_PlayBJ21")["ok"]);

@@ -177,14 +177,14 @@ TEST_F(LobbyTest, RewardStepCreditsOnlyInCoinsModeAndEachOutcomeOnce) {
     EXPECT_EQ(GsData::MyCoins, 20000);
 }
 
-TEST_F(LobbyTest, NiuNiuScreenSaysItIsComingAndLeadsBack) {
+TEST_F(LobbyTest, NiuNiuButtonOpensTheTableWhichLeadsBackThroughTheRoundOverPanel) {
     struct Case {
         const char* language;
-        const char* note;
+        const char* question;
     };
     const Case cases[] = {
-        {"zh-TW", "牛牛牌桌即將推出！\n\n請先到 21 點遊玩。"},
-        {"en-US", "The NiuNiu table is coming soon!\n\nPlease play Blackjack for now."},
+        {"zh-TW", "是否返回選單？"},
+        {"en-US", "Black To Menu?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -193,13 +193,17 @@ TEST_F(LobbyTest, NiuNiuScreenSaysItIsComingAndLeadsBack) {
         h->step();
         EXPECT_EQ(screen(), "Play2P_Niuniu");
         EXPECT_EQ(h->engine->findByPathSuffix("GameMenu").size(), 0u);  // the lobby is gone
-        EXPECT_EQ(text("Txt_Note"), c.note);
-        ASSERT_TRUE(click("MyBTN_GoLobby"));
-        h->step();
-        EXPECT_EQ(screen(), "GameMenu");
+        EXPECT_TRUE(h->find("Slt_Room")->shown());
+        ASSERT_TRUE(click("BTN_GameExit"));
+        EXPECT_EQ(text("Tip/Tx_Note"), c.question);
+        ASSERT_TRUE(click("Btn_GO"));
+        h->step(2);
+        EXPECT_TRUE(h->find("GameOverUI")->shown());
+        EXPECT_EQ(text("GameOverUI/Txt_Bet"), "0");
+        ASSERT_TRUE(click("Fun_Btn_Next"));
+        ASSERT_TRUE(h->until([&] { return screen() == "GameMenu"; }, 10));
         EXPECT_EQ(h->engine->findByPathSuffix("Play2P_Niuniu").size(), 0u);
         EXPECT_EQ(text("Txt_MyCoins"), "10000");
-        EXPECT_EQ(lobby()->AdsMode(), 0);
     }
 }
 

@@ -1,0 +1,68 @@
+// The NiuNiu table's free chips, advertisement breaks, round-over panel and way back to the
+// lobby: the steps every table shares, on this table's flow.
+
+#include "niuniu/Play2P_Niuniu.h"
+#include "platform/Element.h"
+#include "platform/Engine.h"
+#include "state/ChipBook.h"
+#include "state/GsData.h"
+#include "table/TableUi.h"
+
+using table_ui::setInteractable;
+using table_ui::setText;
+using table_ui::show;
+namespace nf = Niu_Flow;
+
+void Play2P_Niuniu::CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn) {
+    ChipBook::Book(engine(), table_break::kFreeChips);
+    setText(Txt_Credit, std::to_string(GsData::MyCoins));
+    table_break::ConfirmFreeChips(TipFn(), confirmZh, confirmEn);
+}
+
+void Play2P_Niuniu::Get_FreeChip_Tip() {
+    show(Tip, true);
+    if (table_break::RewardedVideoReady()) {
+        table_break::OfferVideo(TipFn(), false);
+        return;
+    }
+    CreditFreeChips(table_break::OfferConfirmZh(ChipBook::SaturatingAdd(GsData::MyCoins, table_break::kFreeChips)),
+                    table_break::ConfirmEn());
+}
+
+void Play2P_Niuniu::Check_AdReward() {
+    if (table_break::TakeVideoReward()) CreditFreeChips(table_break::RewardConfirmZh(), table_break::ConfirmEn());
+    if (table_break::TakePrimaryReward()) CreditFreeChips(table_break::RewardConfirmZh(), table_break::ConfirmEn());
+}
+
+table_break::Steps Play2P_Niuniu::Steps() {
+    return {engine(),   element(),      *this,        Ads_cnt,    Ads_NeedCnt,
+            Ads_mode,   Now_Timer,      AdWait_Timer, G_TotalBet, G_TotalWin,
+            Txt_Credit, WaitUI,         LoadWaitUI,   GameOverUI, [this](bool sw) { MainCardShow(sw); },
+            TipFn(),    "Play2P_Niuniu"};
+}
+
+void Play2P_Niuniu::ShowOver_UI() {
+    table_break::Steps steps = Steps();
+    table_break::ShowOver(steps);
+}
+
+void Play2P_Niuniu::BTN_PLay() {
+    if (!flow(nf::PA_WaitOver1)) return;
+    if (!niu_table::CanStartRound(GsData::MyCoins, GameBet)) {
+        Get_FreeChip_Tip();
+        return;
+    }
+    Play(Sound_Audio, Button);
+    show(BTN_Play, false);
+    MoveFlow(nf::Ini_Game);
+}
+
+void Play2P_Niuniu::BTN_GameExit() {
+    Play(Sound_Audio, Button);
+    MainCardShow(false);
+    table_break::AskExit(TipFn());
+}
+
+void Play2P_Niuniu::BTN_Rule() { table_break::ToggleRule(Tmg_Rule); }
+
+void Play2P_Niuniu::BTN_SoundOff() { table_break::ToggleSound(engine(), IsSoundOff, MyBTN_SoundOff, Sound_Tx); }

@@ -1,0 +1,457 @@
+// One NiuNiu round on the table: the shuffle and the deal, the grab for the banker, the bets,
+// the fifth card, the player's reveal, the show and the settlement carried by chip flights.
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "cards/Niu_Data.h"
+#include "niuniu/Play2P_Niuniu.h"
+#include "platform/Element.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "state/GsData.h"
+#include "state/ChipBook.h"
+#include "table/TableUi.h"
+
+using table_ui::at;
+using table_ui::setInteractable;
+using table_ui::setText;
+using table_ui::show;
+namespace nf = Niu_Flow;
+
+namespace {
+
+constexpr float kRaise = 24.0f;      // how far the player's raised cards stand out
+constexpr float kShowRaise = 10.0f;  // how far a shown niu's three cards stand out
+constexpr float kPileX = 320, kPileY = 790;
+
+bool english() { return table_break::English(); }
+
+int point(const CARDINFO& c) { return static_cast<int>(c.ccValue); }
+
+}  // namespace
+
+// ---- texts ----
+
+std::string Play2P_Niuniu::TypeLabel(int type) {
+    const int rate = Niu_Data::Get_Rate(type);
+    if (english()) {
+        if (type <= 0) return fmt::format("No niu x{}", rate);
+        if (type == 10) return fmt::format("Niu-niu x{}", rate);
+        if (type == 11) return fmt::format("Five faces x{}", rate);
+        return fmt::format("Niu {} x{}", type, rate);
+    }
+    static const char* kDigits[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    if (type <= 0) return fmt::format("沒牛 x{}", rate);
+    if (type == 10) return fmt::format("牛牛 x{}", rate);
+    if (type == 11) return fmt::format("五花牛 x{}", rate);
+    return fmt::format("牛{} x{}", kDigits[std::clamp(type, 1, 9)], rate);
+}
+
+std::string Play2P_Niuniu::BidLabel(int bid) {
+    if (bid <= 0) return english() ? "Pass" : "不搶";
+    return fmt::format("{} x{}", english() ? "Grab" : "搶莊", bid);
+}
+
+std::string Play2P_Niuniu::GrabCaption(int k) const {
+    if (k == 0) return english() ? "Pass" : "不搶";
+    return fmt::format("x{}\n{}", k, niu_table::BankerWorstCase(GameBet, k));
+}
+
+std::string Play2P_Niuniu::BetCaption(int m) const {
+    return fmt::format("x{}\n{}", m, niu_table::Stake(GameBet, Banker.multiple, m));
+}
+
+// ---- the shuffle and the deal ----
+
+bool Play2P_Niuniu::DoWashCard_01() {
+    return table_break::WashOneCard(engine(), element(), MainCard, at(MaskCardItem, MaskCardItem_inx), Wash_inx, kPileX,
+                                    kPileY);
+}
+
+void Play2P_Niuniu::DoIniCard() {
+    Niu_Data::InitCard(AllPa);
+    Niu_Data::RandomCard(AllPa, engine().random());
+    // Each computer seat judges its own four cards only; it never looks at another place.
+    for (int p = 1; p < kSeats; ++p) {
+        Strength[static_cast<size_t>(p)] = niu_table::Strength(std::span<const CARDINFO, 4>(AllPa.data() + 5 * p, 4));
+    }
+    Send_inx = 0;
+    DoSendOk_cnt = 0;
+}
+
+void Play2P_Niuniu::PlaceCard(int q, bool raised) {
+    plat::Element* pic = at(PlayerPa, q);
+    if (!pic || static_cast<size_t>(q) >= cardPlace_.size()) return;
+    plat::Vec3 home = cardPlace_[static_cast<size_t>(q)];
+    const float lift = !raised ? 0.0f : q < 5 ? kRaise : kShowRaise;
+    pic->setLocalPosition({home.x, home.y + lift, home.z});
+}
+
+void Play2P_Niuniu::SendOneCard(int p1p2, int inx) {
+    if (p1p2 < 0 || p1p2 >= kSeats || inx < 0 || inx > 4) return;
+    NowPlay = p1p2;
+    const int q = 5 * p1p2 + inx;
+    const int pile = Send_inx;
+    plat::Element* pic = at(PlayerPa, q);
+    plat::Element* deckCard = pile >= 0 && pile < kPileSlots ? MainCard[static_cast<size_t>(pile)] : nullptr;
+    if (pic && deckCard) {
+        PlaceCard(q, false);
+        pic->setActive(false);
+        engine().tweens().moveTo(*deckCard, pic->position(), kCardFlight, this,
+                                 [this, p1p2, inx, pile] { DoSendOk(p1p2, inx, pile); });
+    } else {
+        // Without a pile object to fly, the card lands at once so the round cannot stall.
+        DoSendOk(p1p2, inx, pile);
+    }
+    Play(Sound_Audio, CardOut);
+}
+
+void Play2P_Niuniu::DoSendOk(int p1p2, int inx, int pile) {
+    const int q = 5 * p1p2 + inx;
+    if (plat::Element* pic = at(PlayerPa, q)) {
+        // The player sees its first four cards; the fifth lands face down for the player to
+        // turn, and the computer seats' cards stay hidden until the show.
+        const bool open = p1p2 == 0 && inx < 4;
+        pic->setSprite(open ? FaceOf(AllPa[static_cast<size_t>(q)]) : at(Sprite_Card_Bk, MaskCardItem_inx));
+        pic->setActive(true);
+    }
+    if (pile >= 0 && pile < kPileSlots) {
+        if (plat::Element* deckCard = MainCard[static_cast<size_t>(pile)]; deckCard && deckCard->image()) {
+            deckCard->image()->rendererEnabled = false;
+        }
+    }
+    ++DoSendOk_cnt;
+    // A card landing after the player began to leave moves nothing.
+    if (DoSendOk_cnt == 4 * kSeats && flow(nf::PA_WaitSendCard)) OpenGrab();
+    if (DoSendOk_cnt == 5 * kSeats && flow(nf::PA_WaitFifth)) {
+        Phase_Timer = engine().time();
+        DelayTime_To00();
+        show(BTN_Turn, true);
+        setInteractable(at(BTN_Card, 4), true);
+        setText(Txt_Note, english() ? "Turn your fifth card" : "翻開你的第五張牌");
+        MoveFlow(nf::PA_TurnCard);
+    }
+}
+
+// ---- the grab ----
+
+void Play2P_Niuniu::OpenGrab() {
+    Phase_Timer = engine().time();
+    Bid.fill(-1);
+    // Every computer seat's moment and variety are drawn now, in seat order, whatever the cards.
+    for (int p = 1; p < kSeats; ++p) BidAt[static_cast<size_t>(p)] = engine().random().range(300, 1201) / 1000.0f;
+    show(Slt_Grab, true);
+    for (int k = 0; k <= niu_table::kMaxGrab; ++k) {
+        plat::Element* b = at(BTN_Grab, k);
+        setText(b, GrabCaption(k));
+        setInteractable(b, niu_table::GrabEnabled(GsData::MyCoins, GameBet, k));
+    }
+    setText(Txt_Note, english() ? "Grab the banker" : "搶莊：選擇倍數");
+    MoveFlow(nf::PA_Grab);
+}
+
+void Play2P_Niuniu::BTN_GrabX(int k) {
+    if (!flow(nf::PA_Grab) || Bid[0] >= 0) return;
+    if (!niu_table::GrabEnabled(GsData::MyCoins, GameBet, k)) return;
+    Play(Sound_Audio, Button);
+    Bid[0] = k;
+    setText(at(Txt_Bid, 0), BidLabel(k));
+    show(Slt_Grab, false);
+}
+
+void Play2P_Niuniu::Flow_Grab() {
+    SetTimer(kGrabSeconds);
+    for (int p = 1; p < kSeats; ++p) {
+        size_t s = static_cast<size_t>(p);
+        if (Bid[s] >= 0 || !engine().delayPassed(Phase_Timer, BidAt[s])) continue;
+        Bid[s] = niu_table::ComputerGrab(Strength[s], engine().random().range(0, 100));
+        setText(at(Txt_Bid, p), BidLabel(Bid[s]));
+    }
+    if (Bid[0] < 0 && engine().delayPassed(Phase_Timer, kGrabSeconds)) BTN_GrabX(0);
+    if (std::any_of(Bid.begin(), Bid.end(), [](int b) { return b < 0; })) return;
+
+    const int tied = niu_table::TiedSeats(Bid);
+    Banker = niu_table::ChooseBanker(Bid, LastBanker, tied > 1 ? engine().random().range(0, tied) : 0);
+    LastBanker = Banker.seat;
+    show(at(De, Banker.seat), true);
+    setText(at(Txt_De, Banker.seat), fmt::format("x{}", Banker.multiple));
+    setText(Txt_Timer, "");
+    setText(Txt_Note, Banker.seat == 0 ? (english() ? "You are the banker" : "你是莊家") : "");
+    DelayTime_To00();
+    MoveFlow(nf::PA_Banker);
+}
+
+// ---- the bets ----
+
+void Play2P_Niuniu::Flow_Banker() {
+    // The computer seats bet from their own four cards, a variety drawn for each in seat order.
+    for (int p = 1; p < kSeats; ++p) {
+        size_t s = static_cast<size_t>(p);
+        if (p == Banker.seat) continue;
+        BetRate[s] = niu_table::ComputerBet(Strength[s], engine().random().range(0, 100));
+        User_Bet[s] = static_cast<int32_t>(niu_table::Stake(GameBet, Banker.multiple, BetRate[s]));
+        setText(at(Txt_Bet, p), fmt::format("x{} {}", BetRate[s], User_Bet[s]));
+    }
+    if (Banker.seat == 0) {
+        DelayTime_To00();
+        Send_inx = 4 * kSeats;
+        MoveFlow(nf::PA_SendFifth);
+        return;
+    }
+    OpenBets();
+}
+
+void Play2P_Niuniu::OpenBets() {
+    Phase_Timer = engine().time();
+    show(Slt_Bet, true);
+    for (int m = 1; m <= niu_table::kMaxBet; ++m) {
+        plat::Element* b = at(BTN_Bet, m - 1);
+        setText(b, BetCaption(m));
+        setInteractable(b, niu_table::BetEnabled(GsData::MyCoins, GameBet, Banker.multiple, m));
+    }
+    setText(Txt_Note, english() ? "Place your bet" : "下注：選擇倍數");
+    MoveFlow(nf::PA_Bet);
+}
+
+void Play2P_Niuniu::BTN_BetX(int m) {
+    if (!flow(nf::PA_Bet)) return;
+    if (!niu_table::BetEnabled(GsData::MyCoins, GameBet, Banker.multiple, m)) return;
+    const int64_t stake = niu_table::Stake(GameBet, Banker.multiple, m);
+    if (stake > GsData::MyCoins) {
+        // Not reached while a round needs CanStartRound to begin; a stake the balance does not
+        // cover is never taken.
+        Get_FreeChip_Tip();
+        return;
+    }
+    Play(Sound_Audio, Button);
+    // The stake leaves the balance and is booked at once.
+    ChipBook::TakeStake(engine(), stake);
+    G_TotalBet += stake;
+    BetRate[0] = m;
+    User_Bet[0] = static_cast<int32_t>(stake);
+    ShowCredit();
+    setText(at(Txt_Bet, 0), fmt::format("x{} {}", m, stake));
+    show(Slt_Bet, false);
+    setText(Txt_Timer, "");
+    setText(Txt_Note, "");
+    DelayTime_To00();
+    Send_inx = 4 * kSeats;
+    MoveFlow(nf::PA_SendFifth);
+}
+
+void Play2P_Niuniu::Flow_Bet() {
+    SetTimer(kBetSeconds);
+    if (engine().delayPassed(Phase_Timer, kBetSeconds)) BTN_BetX(1);
+}
+
+// ---- the fifth card and the reveal ----
+
+void Play2P_Niuniu::BTN_TurnCard() {
+    if (!flow(nf::PA_TurnCard)) return;
+    FifthTurned = true;
+    if (plat::Element* pic = at(PlayerPa, 4)) pic->setSprite(FaceOf(AllPa[4]));
+    show(BTN_Turn, false);
+    show(Slt_Reveal, true);
+    Raised.fill(false);
+    for (plat::Element* c : BTN_Card) setInteractable(c, true);
+    setText(Txt_Note, english() ? "Raise three cards that make a multiple of 10" : "選三張牌湊成十的倍數");
+    Phase_Timer = engine().time();
+    ShowSums();
+    MoveFlow(nf::PA_Reveal);
+}
+
+void Play2P_Niuniu::BTN_CardUp(int k) {
+    if (k == 4 && flow(nf::PA_TurnCard)) {
+        BTN_TurnCard();
+        return;
+    }
+    if (!flow(nf::PA_Reveal) || k < 0 || k > 4) return;
+    const size_t s = static_cast<size_t>(k);
+    const int up = static_cast<int>(std::count(Raised.begin(), Raised.end(), true));
+    if (!Raised[s] && up >= 3) return;  // three at most
+    Raised[s] = !Raised[s];
+    PlaceCard(k, Raised[s]);
+    ShowSums();
+}
+
+std::pair<int, int> Play2P_Niuniu::RaisedSums() const {
+    int up = 0, down = 0;
+    for (int k = 0; k < 5; ++k) (Raised[static_cast<size_t>(k)] ? up : down) += point(AllPa[static_cast<size_t>(k)]);
+    return {up, down};
+}
+
+void Play2P_Niuniu::ShowSums() {
+    auto [up, down] = RaisedSums();
+    const int raised = static_cast<int>(std::count(Raised.begin(), Raised.end(), true));
+    setText(Txt_SumUp, fmt::format("{} {}", english() ? "Up" : "三張", up));
+    setText(Txt_SumDown, fmt::format("{} {}", english() ? "Down" : "兩張", down));
+    setInteractable(BTN_Niu, raised == 3 && up % 10 == 0);
+}
+
+void Play2P_Niuniu::BTN_NiuOk() {
+    if (!flow(nf::PA_Reveal)) return;
+    auto [up, down] = RaisedSums();
+    (void)down;
+    if (std::count(Raised.begin(), Raised.end(), true) != 3 || up % 10 != 0) return;
+    EndReveal();
+}
+
+void Play2P_Niuniu::BTN_NoNiuOk() {
+    if (!flow(nf::PA_Reveal)) return;
+    CARDRESULT cr;
+    Niu_Data::Get_Result(AllPa, cr, 0);
+    if (cr.NiuType > 0) {
+        setText(Txt_Note, english() ? "There is a niu in your hand: look again" : "你手上有牛，再找找看！");
+        return;
+    }
+    EndReveal();
+}
+
+void Play2P_Niuniu::BTN_HintOk() {
+    if (!flow(nf::PA_Reveal)) return;
+    CARDRESULT cr;
+    Niu_Data::Get_Result(AllPa, cr, 0);
+    Raised.fill(false);
+    if (cr.NiuType > 0) {
+        for (int g = 0; g < 3; ++g) {
+            for (int k = 0; k < 5; ++k) {
+                if (AllPa[static_cast<size_t>(k)].Num == cr.card[static_cast<size_t>(g)].Num)
+                    Raised[static_cast<size_t>(k)] = true;
+            }
+        }
+    }
+    for (int k = 0; k < 5; ++k) PlaceCard(k, Raised[static_cast<size_t>(k)]);
+    setText(Txt_Note, cr.NiuType > 0 ? "" : (english() ? "No niu in this hand" : "這手牌沒有牛"));
+    ShowSums();
+}
+
+void Play2P_Niuniu::Flow_Reveal() {
+    SetTimer(kRevealSeconds);
+    if (!engine().delayPassed(Phase_Timer, kRevealSeconds)) return;
+    // No choice in time: the hand is arranged for the player.
+    BTN_HintOk();
+    EndReveal();
+}
+
+void Play2P_Niuniu::EndReveal() {
+    show(Slt_Reveal, false);
+    for (plat::Element* c : BTN_Card) setInteractable(c, false);
+    setText(Txt_Timer, "");
+    setText(Txt_Note, "");
+    // What the table shows, and what it settles, is Get_Result's reading of the hand.
+    ShowHand(0, true);
+    ShowNext = 0;
+    DelayTime_To00();
+    MoveFlow(nf::PA_Show);
+}
+
+// ---- the show ----
+
+void Play2P_Niuniu::ShowHand(int p1p2, bool arranged) {
+    CARDRESULT cr;
+    Niu_Data::Get_Result(AllPa, cr, p1p2);
+    for (int k = 0; k < 5; ++k) {
+        const int q = 5 * p1p2 + k;
+        plat::Element* pic = at(PlayerPa, q);
+        if (!pic) continue;
+        const CARDINFO& c = arranged ? cr.card[static_cast<size_t>(k)] : AllPa[static_cast<size_t>(q)];
+        pic->setSprite(FaceOf(c));
+        pic->setActive(true);
+        PlaceCard(q, arranged && cr.NiuType > 0 && k < 3);
+    }
+    setText(at(Txt_CType, p1p2), TypeLabel(cr.NiuType));
+}
+
+void Play2P_Niuniu::Flow_Show() {
+    if (!DelayTime_Chk(kShowGap)) return;
+    DelayTime_To00();
+    // The computer seats in seat order, the banker last.
+    std::vector<int> order;
+    for (int p = 1; p < kSeats; ++p) {
+        if (p != Banker.seat) order.push_back(p);
+    }
+    if (Banker.seat != 0) order.push_back(Banker.seat);
+    if (ShowNext < static_cast<int>(order.size())) {
+        ShowHand(order[static_cast<size_t>(ShowNext++)], true);
+        return;
+    }
+    MoveFlow(nf::PA_ComPare);
+}
+
+// ---- settlement and chips ----
+
+void Play2P_Niuniu::Proc_Compare() {
+    Result = niu_table::Settle(std::span<const CARDINFO, niu_table::kDealCards>(AllPa.data(), niu_table::kDealCards),
+                               Banker, User_Bet);
+    for (int p = 0; p < kSeats; ++p) {
+        const int32_t s = Result->score(p);
+        std::string text = fmt::format("{:+d}", s);
+        if (p != Banker.seat) text += fmt::format(" x{}", Result->rate(p));
+        setText(at(Txt_WinScore, p), text);
+    }
+    if (Result->score(0) > 0 || (Banker.seat == 0 && Result->score(0) >= 0)) Play(Sound_Audio, GameWin);
+    // What the player is to receive is journalled now, before any chip leaves, so a payout that
+    // is decided is booked exactly once even if the run ends before it lands.
+    const bool banks = Banker.seat == 0;
+    for (const auto& t : Result->flights) {
+        if (t.to != 0) continue;
+        const size_t from = static_cast<size_t>(t.from);
+        PendingAmount[from] = niu_table::PlayerCredit(t, banks, User_Bet[0]);
+        PendingId[from] = ChipBook::RecordPending(engine(), PendingAmount[from], "Play2P_Niuniu");
+    }
+    // Losers pay the banker first; the banker pays the winners once those chips have landed.
+    for (const auto& t : Result->flights) {
+        if (t.to == Banker.seat) Show_FlyChips(t);
+    }
+    MoveFlow(nf::PA_PayLosers);
+}
+
+void Play2P_Niuniu::Show_FlyChips(const niu_table::Transfer& t) {
+    const int seat = t.from == Banker.seat ? t.to : t.from;
+    plat::Element* chip = at(Fly_Chips, seat);
+    plat::Element* from = at(PlayerPa, 5 * t.from + 2);
+    plat::Element* to = at(PlayerPa, 5 * t.to + 2);
+    if (!chip || !from || !to) {
+        // Nothing to fly: the amount is booked at once rather than lost.
+        FlyChips_OK(t);
+        return;
+    }
+    chip->setActive(true);
+    setText(at(Txt_FlyChips, seat), std::to_string(t.amount));
+    plat::Vec3 start = from->position();
+    chip->setPosition({start.x, start.y, chip->position().z});
+    plat::Vec3 target = to->position();
+    // The flight is kept until it lands, so a table destroyed meanwhile can still book it.
+    auto id = std::make_shared<uint64_t>(0);
+    *id = engine().tweens().moveTo(*chip, {target.x, target.y, 0}, kChipFlight, this, [this, t, id, chip] {
+        flights_.erase(
+            std::remove_if(flights_.begin(), flights_.end(), [&](const Flight& fl) { return fl.tween == *id; }),
+            flights_.end());
+        chip->setActive(false);
+        FlyChips_OK(t);
+    });
+    flights_.push_back({*id, t});
+}
+
+void Play2P_Niuniu::FlyChips_OK(const niu_table::Transfer& t) {
+    if (t.to == 0) LandPending(t.from);
+    if (t.from == 0) {
+        // What the player pays beyond a stake already taken, never below 0.
+        const int64_t after = niu_table::PlayerBalanceAfter(GsData::MyCoins, t, Banker.seat == 0, User_Bet[0]);
+        ChipBook::Book(engine(), after - GsData::MyCoins);
+        setText(Txt_Credit, std::to_string(GsData::MyCoins));
+    }
+}
+
+void Play2P_Niuniu::LandPending(int from) {
+    const size_t s = static_cast<size_t>(from);
+    if (s >= PendingAmount.size() || (PendingId[s] == 0 && PendingAmount[s] == 0)) return;
+    G_TotalWin = ChipBook::SaturatingAdd(G_TotalWin, PendingAmount[s]);
+    ChipBook::Land(engine(), PendingId[s], PendingAmount[s]);
+    PendingId[s] = 0;
+    PendingAmount[s] = 0;
+    setText(Txt_Credit, std::to_string(GsData::MyCoins));
+}

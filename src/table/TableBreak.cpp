@@ -1,0 +1,261 @@
+#include "table/TableBreak.h"
+
+#include <fmt/format.h>
+
+#include <variant>
+
+#include "ads/AdBoard.h"
+#include "ads/Ads.h"
+#include "ads/VideoAdNetwork.h"
+#include "frontend/Cs_MsgTip.h"
+#include "frontend/Cs_OverShow.h"
+#include "frontend/PlayFlow.h"
+#include "platform/Behaviour.h"
+#include "platform/Element.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "state/ChipBook.h"
+#include "state/GsData.h"
+#include "state/MyTools.h"
+#include "table/BJ21_Flow.h"
+#include "table/TableUi.h"
+
+namespace table_break {
+
+bool English() { return GsData::LanguageMode != 0; }
+
+bool RewardedVideoReady() {
+    return (Ads::MyVideoAds && Ads::MyVideoAds->IsReady()) || AdNetworkInfo::IsVideoLoaded == BoardValue::Yes;
+}
+
+void OfferVideo(const ShowTipFn& tip, bool second) {
+    if (English()) {
+        tip("Tips！Look Ad Video. \n\nGet Free Chips？", "No", "Yes", "", TipMode::AdsPoint);
+    } else if (second) {
+        tip("+ 5000！！\n\n是否接受影片任務賺點數？", "否", "是", "", TipMode::AdsPoint);
+    } else {
+        tip("點數不足了！+ 5000\n\n是否接受影片任務補點？", "否", "是", "", TipMode::AdsPoint);
+    }
+}
+
+void SayNoVideo(const ShowTipFn& tip) {
+    if (English()) {
+        tip("Sorry！No Ad Video. \n\nPlease try again later!", "", "", "OK", TipMode::Nothing);
+    } else {
+        tip("目前無廣告!!\n\n並請開啟手機網路！", "", "", "OK", TipMode::Nothing);
+    }
+}
+
+void ConfirmFreeChips(const ShowTipFn& tip, const std::string& confirmZh, const std::string& confirmEn) {
+    if (English()) {
+        tip(confirmEn, "", "", "OK", TipMode::Nothing);
+    } else {
+        tip(confirmZh, "", "", "確認", TipMode::Nothing);
+    }
+}
+
+std::string RewardConfirmZh() { return "+ 5000 點"; }
+std::string OfferConfirmZh(int64_t balanceAfter) { return "+ 5000 點\n\n$：" + std::to_string(balanceAfter); }
+std::string ConfirmEn() { return "Get Free Chips !\n\n+ 5000 Points"; }
+
+bool TakeVideoReward() {
+    if (VideoAdInfo::Ads_Flow != BoardValue::ShowAds_OK) return false;
+    VideoAdInfo::Ads_Flow = "";
+    return true;
+}
+
+bool TakePrimaryReward() {
+    if (AdNetworkInfo::IsVideoShowed != BoardValue::Show_Ok) return false;
+    AdNetworkInfo::IsVideoShowed = "";
+    return true;
+}
+
+bool ShowAds(int& Ads_mode) {
+    bool video = Ads::MyVideoAds && Ads::MyVideoAds->IsReadyShow();
+    bool primary = AdNetworkInfo::IsAdInterstitial == BoardValue::Yes;
+    if (video && primary) {
+        if (Ads_mode != 0) {
+            AdNetworkInfo::IsAdInterstitial = BoardValue::Show;
+            Ads_mode = 0;
+        } else {
+            Ads::MyVideoAds->ShowAd();
+            Ads_mode = 1;
+        }
+        return true;
+    }
+    if (video) {
+        Ads::MyVideoAds->ShowAd();
+        return true;
+    }
+    if (primary) {
+        AdNetworkInfo::IsAdInterstitial = BoardValue::Show;
+        return true;
+    }
+    return false;
+}
+
+bool AdEnded(const plat::Engine& engine, float waitStart) {
+    const std::string& v = VideoAdInfo::Ads_Flow;
+    const std::string& p = AdNetworkInfo::IsAdInterstitial_Close;
+    return v == BoardValue::Video_ShowAds_OK || v == BoardValue::Video_ShowAds_Skipped ||
+           v == BoardValue::Video_ShowAds_Failed || p == BoardValue::Closed || p == BoardValue::Failed ||
+           engine.delayPassed(waitStart, kAdWaitLimit);
+}
+
+void ClearAdEnd() {
+    VideoAdInfo::Ads_Flow = "";
+    AdNetworkInfo::IsAdInterstitial_Close = "";
+}
+
+int LoadAdsCount(plat::KeyValueStore& store, int Ads_NeedCnt) {
+    auto entry = store.entries().find(MyTools::kAdsCountKey);
+    const int64_t* stored = entry == store.entries().end() ? nullptr : std::get_if<int64_t>(&entry->second);
+    if (stored && *stored >= 0 && *stored <= Ads_NeedCnt) {
+        plat::logDebug(fmt::format("Ads_cnt:{}", *stored));
+        return static_cast<int>(*stored);
+    }
+    if (entry != store.entries().end()) {
+        plat::logError(fmt::format("The stored ad countdown is not a whole number from 0 to {}; it starts again at {}.",
+                                   Ads_NeedCnt, Ads_NeedCnt));
+    }
+    SaveAdsCount(store, Ads_NeedCnt);
+    return Ads_NeedCnt;
+}
+
+void SaveAdsCount(plat::KeyValueStore& store, int Ads_cnt) {
+    store.setInt(MyTools::kAdsCountKey, Ads_cnt);
+    store.save();
+}
+
+void ShowBreakNotice(const ShowTipFn& tip, int Ads_NeedCnt) {
+    tip("恭喜達成 " + std::to_string(Ads_NeedCnt) + " 次下注遊戲任務!\n\n獲得 3000 點", "", "", "GO",
+        TipMode::BJ21_ShowAD2P);
+}
+
+void AskExit(const ShowTipFn& tip) {
+    if (English()) {
+        tip("Black To Menu?", "No", "Next", "", TipMode::GoLobby02);
+    } else {
+        tip("是否返回選單？", "否", "下一步", "", TipMode::GoLobby02);
+    }
+}
+
+void GoLobby(plat::Engine& engine, plat::Element& table, const std::string& who) {
+    if (table.destroyed()) return;
+    try {
+        engine.instantiate("Prefabs/Lobby/GameMenu");
+    } catch (const plat::TemplateError& e) {
+        // Without a lobby to go to, the table stays: leaving it would leave nothing on screen.
+        plat::logError(who + ": cannot open the lobby: " + e.what());
+        return;
+    }
+    engine.destroy(table.root());
+}
+
+void ToggleRule(plat::Element* panel) {
+    if (panel) panel->setActive(!panel->activeSelf());
+}
+
+void ToggleSound(plat::Engine& engine, bool& IsSoundOff, plat::Element* button,
+                 const std::vector<const plat::Sprite*>& Sound_Tx) {
+    IsSoundOff = !IsSoundOff;
+    if (button) {
+        const plat::Sprite* icon = table_ui::at(Sound_Tx, IsSoundOff ? 1 : 0);
+        if (button->button()) button->button()->sprite = icon;
+        if (button->image()) button->setSprite(icon);
+    }
+    engine.audio().setPaused(IsSoundOff);
+}
+
+bool WashOneCard(plat::Engine& engine, plat::Element& table, std::span<plat::Element*> pile, const plat::Prefab& design,
+                 int& Wash_inx, float x, float y) {
+    const int w = Wash_inx;
+    if (w >= 0 && static_cast<size_t>(w) < pile.size()) {
+        plat::Element*& slot = pile[static_cast<size_t>(w)];
+        if (!slot && !design.empty()) slot = engine.instantiate(design);
+        if (slot) {
+            slot->setParent(&table, true);
+            float z = slot->position().z;
+            slot->setPosition({x + 0.1f * w, y + 0.1f * w, z + 0.01f * w});
+            slot->setName("MainCard_" + std::to_string(w));
+            slot->setActive(true);
+        }
+    }
+    Wash_inx = w - 1;
+    return Wash_inx < 0;
+}
+
+void ShowOver(Steps& t) {
+    table_ui::show(t.GameOverUI, true);
+    if (!t.GameOverUI) return;
+    if (auto* over = t.GameOverUI->behaviour<Cs_OverShow>()) {
+        over->SetPlayFlow(&t.flow);
+        over->Set_Show(t.G_TotalBet, t.G_TotalWin, OverMode::GoLobby_BJ21);
+    }
+}
+
+bool RunClosingState(const std::string& state, Steps& t) {
+    auto move = [&](const char* to) { t.flow.ChangePlayFlow(to); };
+    auto restart = [&] { t.Now_Timer = t.engine.time(); };
+    auto waited = [&](float d) { return t.engine.delayPassed(t.Now_Timer, d); };
+    if (state == BJ21_Flow::PA_WaitOver) {
+        // One countdown for every table: it lives in the store under "Ads_cnt".
+        t.Ads_cnt -= 1;
+        if (t.Ads_cnt <= 0) {
+            ChipBook::Book(t.engine, kBreakBonus);
+            table_ui::setText(t.Txt_Credit, std::to_string(GsData::MyCoins));
+            t.MainCardShow(false);
+            table_ui::show(t.WaitUI, true);
+            restart();
+            move(BJ21_Flow::PA_Ads_cnt02);
+        } else {
+            SaveAdsCount(t.engine.store(), t.Ads_cnt);
+            move(BJ21_Flow::PA_WaitOver1);
+        }
+    } else if (state == BJ21_Flow::PA_Ads_cnt02) {
+        if (!waited(2.0f)) return true;
+        table_ui::show(t.WaitUI, false);
+        if (ShowAds(t.Ads_mode)) {
+            t.AdWait_Timer = t.engine.time();
+            move(BJ21_Flow::PA_WaitAD);
+        } else {
+            move(BJ21_Flow::PA_WaitOver1);
+        }
+        t.Ads_cnt = t.Ads_NeedCnt;
+        SaveAdsCount(t.engine.store(), t.Ads_cnt);
+    } else if (state == BJ21_Flow::PA_WaitAD) {
+        if (!AdEnded(t.engine, t.AdWait_Timer)) return true;
+        ClearAdEnd();
+        ShowBreakNotice(t.tip, t.Ads_NeedCnt);
+        table_ui::setText(t.Txt_Credit, std::to_string(GsData::MyCoins));
+        move(BJ21_Flow::PA_Ads_cnt);
+    } else if (state == BJ21_Flow::PA_Ads_cnt01) {
+        t.MainCardShow(true);
+        restart();
+        move(BJ21_Flow::PA_WaitOver1);
+    } else if (state == BJ21_Flow::PA_GoLobby) {
+        ShowOver(t);
+        move(BJ21_Flow::PA_WaitShowAds);
+    } else if (state == BJ21_Flow::Pa_GoLobby01) {
+        restart();
+        table_ui::show(t.LoadWaitUI, true);
+        move(BJ21_Flow::Pa_GoLobby02);
+    } else if (state == BJ21_Flow::Pa_GoLobby02) {
+        if (!waited(2.5f)) return true;
+        if (ShowAds(t.Ads_mode)) {
+            t.AdWait_Timer = t.engine.time();
+            move(BJ21_Flow::ExitGame);
+        } else {
+            GoLobby(t.engine, t.table, t.who);
+        }
+    } else if (state == BJ21_Flow::ExitGame) {
+        if (!AdEnded(t.engine, t.AdWait_Timer)) return true;
+        ClearAdEnd();
+        GoLobby(t.engine, t.table, t.who);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace table_break
