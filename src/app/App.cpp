@@ -13,6 +13,7 @@
 
 #include "app/Driver.h"
 #include "app/GameHost.h"
+#include "app/HistoryCommands.h"
 #include "app/Options.h"
 #include "platform/DataPaths.h"
 #include "platform/Log.h"
@@ -54,6 +55,18 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
             *logFile << (level == plat::LogLevel::Error ? "[error] " : "[debug] ") << text << "\n";
             logFile->flush();
         });
+    }
+
+    if (WantsHistoryCommand(options)) {
+        int code = 0;
+        try {
+            code = RunHistoryCommands(options);
+        } catch (const HostError& e) {
+            std::cerr << "cardroom: " << e.what() << "\n";
+            code = e.exitCode();
+        }
+        plat::clearLogSinks();
+        return code;
     }
 
     // The store: a file in the data folder, or memory only for automation runs without one.

@@ -11,6 +11,7 @@
 #include "frontend/Cs_OverShow.h"
 #include "frontend/GameLobby.h"
 #include "frontend/GameLoading.h"
+#include "frontend/GameStats.h"
 #include "niuniu/Play2P_Niuniu.h"
 #include "frontend/TextGradient.h"
 #include "platform/Engine.h"
@@ -33,6 +34,7 @@ void RegisterGameBehaviours(plat::BehaviourRegistry& registry) {
     registry.add<Cs_OverShow>("Cs_OverShow");
     registry.add<GameLoading>("GameLoading");
     registry.add<GameLobby>("GameLobby");
+    registry.add<GameStats>("GameStats");
     registry.add<Play2P_Niuniu>("Play2P_Niuniu");
 }
 

@@ -48,6 +48,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
     cli.add_flag("--version", version, "Print the version and exit");
     cli.add_flag("--strategy", strategy,
                  "Print the best-play chart for this table's rules and the house edge of perfect play, then exit");
+    cli.add_option("--export-history", options.exportHistory,
+                   "Write every recorded round of the data folder as CSV to FILE, then exit")
+        ->type_name("FILE");
+    cli.add_flag("--stats", options.stats, "Print the statistics of the recorded rounds, then exit");
     cli.set_help_flag("-h,--help", "Print this help and exit");
     try {
         cli.parse(argc, argv);

@@ -20,6 +20,9 @@ struct Options {
     // The card deck to draw cards with (a deck key or "drawn"); "" is the default: the best
     // installed deck in the window, the drawn art under the driver.
     std::string deck;
+    // Write every recorded round as CSV to this file, then exit; print the statistics, then exit.
+    std::string exportHistory;
+    bool stats = false;
 };
 
 struct ParseResult {

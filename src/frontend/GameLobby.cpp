@@ -23,6 +23,7 @@ void GameLobby::Bind(plat::Fields& f) {
     f.handler("BTN_Policy", [this] { BTN_Policy(); });
     f.handler("MyBTN_MoreGame", [this] { MyBTN_MoreGame(); });
     f.handler("MyBTN_QUIT", [this] { MyBTN_QUIT(); });
+    f.handler("MyBTN_Stats", [this] { MyBTN_Stats(); });
 }
 
 std::string GameLobby::NoVideoNotice() {
@@ -52,6 +53,8 @@ void GameLobby::OpenScreen(const std::string& path) {
 void GameLobby::MyBTN_PlayBJ21() { OpenScreen(kTablePath); }
 
 void GameLobby::MyBTN_PlayNiuNiu() { OpenScreen(kNiuNiuPath); }
+
+void GameLobby::MyBTN_Stats() { OpenScreen(kStatsPath); }
 
 void GameLobby::MyBTN_AdsCoins() {
     VideoAdNetwork* video = Ads::MyVideoAds;

@@ -16,6 +16,7 @@ class GameLobby : public plat::Behaviour {
 public:
     static constexpr const char* kTablePath = "BlackJack/Prefabs/Play2P_BlackJack";
     static constexpr const char* kNiuNiuPath = "NiuNiu/Prefabs/Play2P_Niuniu";
+    static constexpr const char* kStatsPath = "Prefabs/Lobby/GameStats";
     static constexpr int64_t kRewardCoins = 5000;
 
     plat::Element* Txt_MyCoins = nullptr;
@@ -38,6 +39,8 @@ public:
     void BTN_Policy();
     void MyBTN_MoreGame();
     void MyBTN_QUIT();
+    // Opens the statistics screen.
+    void MyBTN_Stats();
     // Credits a finished rewarded video while the lobby's reward mode is on.
     void Check_Ads_Coins();
 

@@ -17,6 +17,21 @@ const std::vector<RecordsMigration>& recordsMigrations() {
          " amount INTEGER NOT NULL,"
          " source TEXT NOT NULL,"
          " created_at INTEGER NOT NULL)"},
+        // 2: every finished round of either table, written in the transaction of the round's
+        // last booking. hands is a JSON list of {"seat", "cards", "kind"}; net is the player's
+        // win (positive) or loss (negative); balance_after the balance once it was booked.
+        {"rounds history",
+         "CREATE TABLE rounds ("
+         " id INTEGER PRIMARY KEY,"
+         " played_at INTEGER NOT NULL,"
+         " game TEXT NOT NULL,"
+         " room TEXT NOT NULL,"
+         " stake INTEGER NOT NULL,"
+         " hands TEXT NOT NULL,"
+         " outcome TEXT NOT NULL,"
+         " net INTEGER NOT NULL,"
+         " balance_after INTEGER NOT NULL);"
+         "CREATE INDEX rounds_by_game_room ON rounds (game, room)"},
     };
     return steps;
 }

@@ -203,6 +203,7 @@ void Play2P_BJ21::Update() {
         if (DelayTime_Chk(1.0f)) {
             Off_NowPlay();
             Proc_Compare();
+            DecideRound();
             DelayTime_To00();
             ChangePlayFlow(BJ21_Flow::PA_ShowWin);
         }
@@ -231,9 +232,12 @@ void Play2P_BJ21::Update() {
 void Play2P_BJ21::OnDestroy() {
     // Chips still in the air when the table goes are booked as if they had landed, so no
     // payout is lost by leaving mid-flight.
-    auto pending = std::move(flights_);
-    flights_.clear();
-    for (auto& fl : pending) LandChips(fl.ii, fl.pending);
+    // One at a time, so the round's record goes with the last of them.
+    while (!flights_.empty()) {
+        Flight fl = flights_.front();
+        flights_.erase(flights_.begin());
+        LandChips(fl.ii, fl.pending);
+    }
 }
 
 void Play2P_BJ21::IniGame() {

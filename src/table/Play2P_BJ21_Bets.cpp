@@ -104,6 +104,7 @@ void Play2P_BJ21::BTN_BetOk() {
         Get_FreeChip_Tip();
         return;
     }
+    BeginRound(GsData::MyCoins);
     ChipBook::TakeStake(engine(), User_Bet[0]);
     G_TotalBet += User_Bet[0];
     setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));

@@ -58,15 +58,22 @@ void Play2P_BJ21::LandChips(std::array<int, 4> ii, int64_t pending) {
     int f = ii[0], t = ii[1], amount = ii[2], k = ii[3];
     if (t == 0) {
         G_TotalWin += amount;
-        // The booking and the clearing of the journal entry are one transaction.
-        ChipBook::Land(engine(), pending, amount);
+        // The booking, the clearing of the journal entry and, when these are the round's last
+        // chips, the round's record are one transaction.
+        std::function<bool()> record;
+        if (RoundEndsNow()) record = CloseRound(ChipBook::SaturatingAdd(GsData::MyCoins, amount));
+        ChipBook::Land(engine(), pending, amount, record);
         setText(Txt_Credit, std::to_string(GsData::MyCoins));
     }
     if (IsDe[0] && f == 0) {
         // The player as dealer pays; a balance that would fall below 0 stays at 0.
         const int64_t after = std::max<int64_t>(0, ChipBook::SaturatingSub(GsData::MyCoins, amount));
-        ChipBook::Book(engine(), ChipBook::SaturatingSub(after, GsData::MyCoins));
+        std::function<bool()> record;
+        if (RoundEndsNow()) record = CloseRound(after);
+        ChipBook::Land(engine(), 0, ChipBook::SaturatingSub(after, GsData::MyCoins), record);
         setText(Txt_Credit, std::to_string(GsData::MyCoins));
     }
     show(at(Fly_Chips, k), false);
+    // The last chips of a decided round that booked nothing (the player's loss) close it.
+    if (RoundEndsNow()) RecordRound();
 }

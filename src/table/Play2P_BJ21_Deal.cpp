@@ -5,6 +5,7 @@
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "state/GsData.h"
 #include "table/Play2P_BJ21.h"
 #include "table/TableBreak.h"
 #include "table/TableUi.h"
@@ -41,6 +42,8 @@ bool Play2P_BJ21::DoWashCard_01() {
 }
 
 void Play2P_BJ21::DoIniCard() {
+    // The player who deals stakes nothing; the round opens with the deal.
+    if (IsDe[0]) BeginRound(GsData::MyCoins);
     PlayerCi = {};
     Niu_Data::InitCard(AllPa);
     Niu_Data::RandomCard(AllPa, engine().random());

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/Csv.h"
 #include "support/DriverProcess.h"
 
 namespace fs = std::filesystem;
@@ -109,6 +110,19 @@ TEST_F(Installed, BinaryRunFromAnotherFolderUsesItsPrefixAndPlaysARound) {
     ok(p, "quit");
     EXPECT_EQ(p.finish(), 0);
     EXPECT_TRUE(fs::is_regular_file(data / "cardroom.db"));
+
+    // The round is in the record, as the installed binary exports it.
+    fs::path csv = root / "rounds.csv";
+    testsupport::DriverProcess exporter((prefix / "bin" / "cardroom").string(),
+                                        {"--data-dir", data.string(), "--export-history", csv.string()}, {},
+                                        elsewhere.string());
+    ASSERT_EQ(exporter.finish(), 0) << exporter.stderrText();
+    auto rows = testsupport::ParseCsv(slurp(csv));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][2], "blackjack");
+    EXPECT_EQ(rows[1][5], "player: T1 91 [19] | dealer: T2 82 [18]");
+    EXPECT_EQ(rows[1][6], "won");
+    EXPECT_EQ(rows[1][8], std::to_string(after));
 }
 
 }  // namespace

@@ -89,6 +89,12 @@ public:
         drainErr();
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    // Ends the process with SIGKILL at once, as a crash or a power cut would.
+    void killNow() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        waited_ = true;
+    }
     // Everything the process wrote to standard output that has not been read as a reply.
     std::string restOfOutput() {
         std::string out = buffer_;

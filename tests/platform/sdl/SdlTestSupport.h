@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/Engine.h"
@@ -22,6 +23,22 @@ inline plat::Color PixelAt(SDL_Surface* s, int x, int y) {
     Uint8 r, g, b, a;
     SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
     return {r, g, b, a};
+}
+
+inline int Luma(plat::Color c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
+
+// The spread of brightness in a square of radius r around (x, y): text and pictures have contrast.
+inline int Contrast(SDL_Surface* s, int x, int y, int r) {
+    int lo = 255, hi = 0;
+    for (int dy = -r; dy <= r; ++dy) {
+        for (int dx = -r; dx <= r; ++dx) {
+            int px = std::clamp(x + dx, 0, 639), py = std::clamp(y + dy, 0, 959);
+            int l = Luma(PixelAt(s, px, py));
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+    }
+    return hi - lo;
 }
 
 inline int Distance(plat::Color a, plat::Color b) {

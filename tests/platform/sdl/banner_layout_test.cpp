@@ -18,6 +18,7 @@
 #include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Input.h"
 #include "state/GsData.h"
+#include "state/RoundHistory.h"
 #include "table/Play2P_BJ21.h"
 
 namespace {
@@ -93,6 +94,28 @@ TEST_F(BannerLayout, TheLobbyKeepsItsButtonsClear) {
     h.engine->instantiate("Prefabs/Lobby/GameMenu");
     h.advance(1);
     Check("lobby");
+}
+
+TEST_F(BannerLayout, TheStatisticsKeepItsButtonsClearOnEveryPage) {
+    for (int i = 0; i < 12; ++i) {
+        RoundRecord r;
+        r.game = RoundHistory::kBlackjack;
+        r.room = "A";
+        r.stake = 100;
+        r.hands = {{"player", "T1 91", "19"}, {"dealer", "T2 82", "18"}};
+        r.net = i % 2 ? 100 : -100;
+        r.outcome = RoundHistory::OutcomeOf(r.net);
+        r.balanceAfter = 10000 + (i % 2) * 100;
+        ASSERT_TRUE(RoundHistory::Record(*h.engine, r));
+    }
+    h.engine->instantiate("Prefabs/Lobby/GameMenu");
+    h.step();
+    ASSERT_TRUE(Press("MyBTN_Stats"));
+    h.step(2);
+    Check("stats-summary");
+    ASSERT_TRUE(Press("Btn_StatsNext"));
+    h.step(2);
+    Check("stats-rounds");
 }
 
 TEST_F(BannerLayout, TheTableKeepsItsButtonsClearThroughARound) {

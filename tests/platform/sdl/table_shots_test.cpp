@@ -19,23 +19,10 @@ namespace {
 
 using plat::Color;
 using plat::Element;
+using sdltest::Contrast;
 using sdltest::Distance;
+using sdltest::Luma;
 using sdltest::PixelAt;
-
-int Luma(Color c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
-
-int Contrast(SDL_Surface* s, int x, int y, int r) {
-    int lo = 255, hi = 0;
-    for (int dy = -r; dy <= r; ++dy) {
-        for (int dx = -r; dx <= r; ++dx) {
-            int px = std::clamp(x + dx, 0, 639), py = std::clamp(y + dy, 0, 959);
-            int l = Luma(PixelAt(s, px, py));
-            lo = std::min(lo, l);
-            hi = std::max(hi, l);
-        }
-    }
-    return hi - lo;
-}
 
 class TableShots : public ::testing::Test {
 protected:

@@ -1,0 +1,126 @@
+#include "state/RoundHistory.h"
+
+#include <ctime>
+#include <ostream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "state/ChipBook.h"
+
+namespace RoundHistory {
+
+namespace {
+
+bool isPlayerHand(const RoundHand& h) { return h.seat.rfind("player", 0) == 0; }
+
+void count(Tally& t, const RoundRecord& r) {
+    ++t.rounds;
+    if (r.outcome == kWon) ++t.won;
+    if (r.outcome == kLost) ++t.lost;
+    if (r.outcome == kPushed) ++t.pushed;
+    for (const RoundHand& h : r.hands) {
+        if (!isPlayerHand(h)) continue;
+        if (h.kind == kHandBlackjack) ++t.blackjacks;
+        if (h.kind == kHandFiveCard) ++t.fiveCards;
+        if (r.game == kNiuNiu && !h.kind.empty()) ++t.handTypes[h.kind];
+    }
+    if (r.net > t.biggestWin) t.biggestWin = r.net;
+    t.net = ChipBook::SaturatingAdd(t.net, r.net);
+}
+
+std::string csvField(const std::string& s) {
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string CardCode(int num) {
+    static const char* ranks = "A23456789TJQK";
+    if (num < 1 || num > 52) return "?";
+    int suit = (num - 1) / 13 + 1, rank = (num - 1) % 13;
+    return std::string(1, ranks[rank]) + static_cast<char>('0' + suit);
+}
+
+const char* OutcomeOf(int64_t net) { return net > 0 ? kWon : net < 0 ? kLost : kPushed; }
+
+Statistics Summarize(const std::vector<RoundRecord>& rounds) {
+    Statistics s;
+    for (const RoundRecord& r : rounds) {
+        count(s.games[r.game][""], r);
+        count(s.games[r.game][r.room], r);
+    }
+    return s;
+}
+
+std::string HandsText(const std::vector<RoundHand>& hands) {
+    std::string out;
+    for (const RoundHand& h : hands) {
+        if (!out.empty()) out += " | ";
+        out += h.seat + ": " + h.cards;
+        if (!h.kind.empty()) out += " [" + h.kind + "]";
+    }
+    return out;
+}
+
+std::string TimeText(int64_t unixSeconds) {
+    std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+std::vector<std::string> CsvHeader() {
+    return {"id", "time", "game", "room", "stake", "hands", "outcome", "net", "balance_after"};
+}
+
+std::vector<std::string> CsvFields(const RoundRecord& r) {
+    return {std::to_string(r.id),          TimeText(r.time),   r.game,    r.room,
+            std::to_string(r.stake),       HandsText(r.hands), r.outcome, std::to_string(r.net),
+            std::to_string(r.balanceAfter)};
+}
+
+void WriteCsv(std::ostream& out, const std::vector<RoundRecord>& rounds) {
+    auto line = [&](const std::vector<std::string>& fields) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i) out << ',';
+            out << csvField(fields[i]);
+        }
+        out << "\r\n";
+    };
+    line(CsvHeader());
+    for (const RoundRecord& r : rounds) line(CsvFields(r));
+}
+
+std::string StatsText(const Statistics& stats, int64_t roundsInAll) {
+    std::ostringstream out;
+    out << "Rounds recorded: " << roundsInAll << "\n";
+    for (const auto& [game, rooms] : stats.games) {
+        for (const auto& [room, t] : rooms) {
+            out << "\n"
+                << (game == kBlackjack ? "Blackjack"
+                    : game == kNiuNiu  ? "NiuNiu"
+                                       : game)
+                << (room.empty() ? ", all rooms" : ", room " + room) << "\n";
+            out << fmt::format("  rounds {}  won {}  lost {}  pushed {}\n", t.rounds, t.won, t.lost, t.pushed);
+            if (game != kNiuNiu) out << fmt::format("  blackjacks {}  five-card hands {}\n", t.blackjacks, t.fiveCards);
+            if (!t.handTypes.empty()) {
+                out << "  hand types";
+                for (const auto& [type, n] : t.handTypes) out << "  " << type << " " << n;
+                out << "\n";
+            }
+            out << fmt::format("  biggest win {}  net chips {:+}\n", t.biggestWin, t.net);
+        }
+    }
+    return out.str();
+}
+
+}  // namespace RoundHistory

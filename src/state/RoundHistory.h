@@ -1,0 +1,93 @@
+#pragma once
+// The player's record: every finished round of either table, and what is made of them (the
+// statistics per game and room, the CSV export, the text summary).
+//
+// A table records a round in the same transaction as the round's last booking, so a round is
+// in the history exactly when its chips are in the balance: hand the writer from Writer() to the
+// booking's transaction, or call Record() when the round's last booking is already stored.
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace plat {
+class Engine;
+class RecordsStore;
+}  // namespace plat
+
+// One hand of a round: whose it is, its cards and what it came to.
+struct RoundHand {
+    std::string seat;   // "player", "player 2" (the second hand of a split), "dealer", "seat 2", ...
+    std::string cards;  // card codes, rank A23456789TJQK and suit 1..4, separated by spaces: "T1 A3"
+    std::string kind;   // the hand's value or type: "19", "blackjack", "five-card", "bust", "牛7", ...
+    bool operator==(const RoundHand&) const = default;
+};
+
+struct RoundRecord {
+    int64_t id = 0;     // given by the store
+    int64_t time = 0;   // when the round ended, Unix seconds (UTC)
+    std::string game;   // kBlackjack or kNiuNiu
+    std::string room;   // "A" .. "D"
+    int64_t stake = 0;  // the player's stakes in the round, all hands together
+    std::vector<RoundHand> hands;
+    std::string outcome;       // kWon, kLost or kPushed, for the player
+    int64_t net = 0;           // chips the player won (positive) or lost (negative)
+    int64_t balanceAfter = 0;  // the balance once the round was booked
+    bool operator==(const RoundRecord&) const = default;
+};
+
+namespace RoundHistory {
+
+inline constexpr const char* kBlackjack = "blackjack";
+inline constexpr const char* kNiuNiu = "niuniu";
+inline constexpr const char* kWon = "won";
+inline constexpr const char* kLost = "lost";
+inline constexpr const char* kPushed = "pushed";
+inline constexpr const char* kHandBlackjack = "blackjack";
+inline constexpr const char* kHandFiveCard = "five-card";
+
+// The card code of card number num (1..52, 13 * (suit - 1) + rank); "?" outside that range.
+std::string CardCode(int num);
+// The outcome word for a net result.
+const char* OutcomeOf(int64_t net);
+
+// Counts per game and room.
+struct Tally {
+    int64_t rounds = 0, won = 0, lost = 0, pushed = 0;
+    int64_t blackjacks = 0, fiveCards = 0;     // the player's hands of those kinds
+    std::map<std::string, int64_t> handTypes;  // NiuNiu: the player's hand types
+    int64_t biggestWin = 0;                    // the largest net of one round, 0 when none was won
+    int64_t net = 0;                           // saturating sum
+};
+struct Statistics {
+    // game -> room -> tally; room "" is the game's total.
+    std::map<std::string, std::map<std::string, Tally>> games;
+};
+Statistics Summarize(const std::vector<RoundRecord>& rounds);
+
+// Every round as CSV, RFC 4180: one header line, CRLF line ends, fields with a comma, a quote
+// or a line break quoted, quotes doubled. The hands are one field: "seat: cards [kind]"
+// joined by " | ". The time is ISO 8601 UTC.
+void WriteCsv(std::ostream& out, const std::vector<RoundRecord>& rounds);
+std::vector<std::string> CsvHeader();
+std::vector<std::string> CsvFields(const RoundRecord& r);
+std::string HandsText(const std::vector<RoundHand>& hands);
+std::string TimeText(int64_t unixSeconds);
+// The statistics as plain text, in English.
+std::string StatsText(const Statistics& stats, int64_t roundsInAll);
+
+// ---- the store ----
+
+// The writes that store the round; run them inside the transaction of the round's last booking.
+// The time is taken when the writer runs when the record has none.
+std::function<bool()> Writer(plat::RecordsStore& records, RoundRecord round);
+// Stores the round in a transaction of its own (with any unsaved entries of the key-value store).
+bool Record(plat::Engine& engine, const RoundRecord& round);
+// The most recent rounds, oldest first; limit 0 means every round.
+std::vector<RoundRecord> Load(plat::RecordsStore& records, int64_t limit = 0);
+int64_t Count(plat::RecordsStore& records);
+
+}  // namespace RoundHistory

@@ -1,0 +1,260 @@
+// The record of rounds through the built binary: each Blackjack round recorded once with the
+// booking that ends it, also when the game is killed right after that booking; the records read
+// back from --export-history; a damaged records store moved aside without touching the balance.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/KeyValueStore.h"
+#include "platform/RecordsStore.h"
+#include "state/RoundHistory.h"
+#include "support/Csv.h"
+#include "support/DriverProcess.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testsupport::DriverProcess;
+using testsupport::ok;
+
+namespace {
+
+fs::path FreshDir(const std::string& name) {
+    fs::path dir = fs::path(CR_BUILD_DIR) / "e2e-data" / ("history-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The CSV export of the data folder, parsed: the header, then one record per round.
+std::vector<std::vector<std::string>> Exported(const fs::path& dir) {
+    fs::path csv = dir / "export.csv";
+    fs::remove(csv);
+    testsupport::RunResult r = testsupport::RunBinary({"--data-dir", dir.string(), "--export-history", csv.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    return testsupport::ParseCsv(Slurp(csv));
+}
+
+long long Coins(DriverProcess& p) { return ok(p, "state")["coins"].get<long long>(); }
+
+// From the lobby to the stake in room A (base bet 100), stake x1, with a rigged deck.
+void ToFirstBet(DriverProcess& p, const std::string& deck) {
+    ASSERT_TRUE(p.send("until screen=GameMenu 30")["ok"]);
+    ok(p, "click MyBTN_PlayBJ21");
+    ok(p, "until screen=Play2P_BlackJack 10");
+    ok(p, "step");
+    ok(p, "click BTN_Room[0]");
+    ok(p, "until flow=Slt_Bet 10");
+    ok(p, "deck " + deck);
+    ok(p, "click BTN_BetOK");
+}
+
+void Act(DriverProcess& p, const std::string& act) {
+    if (act == "stand") {
+        ok(p, "until flow=PA_Do_CallCard 10");
+        ok(p, "click BTN_StopCard");
+    } else if (act == "hit") {
+        ok(p, "until flow=PA_Do_CallCard 10");
+        ok(p, "click BTN_CallCard");
+    } else if (act == "double") {
+        ok(p, "until flow=PA_Do_CallCard 10");
+        ok(p, "click BTN_Double");
+    }
+}
+
+// To the end of the round, through the ad break and its notice every second round.
+void FinishRound(DriverProcess& p) {
+    for (int i = 0; i < 20; ++i) {
+        if (p.send("until flow=PA_WaitOver1 3")["ok"]) return;
+        json tip = p.send("get Btn_OK");
+        if (tip["ok"] && tip["visible"] && tip["interactable"]) ok(p, "click Btn_OK");
+    }
+    ADD_FAILURE() << "the round did not end";
+}
+
+struct RoundCase {
+    const char* name;
+    const char* deck;  // the player's five places, then the dealer's
+    const char* act;
+    long long net;
+    const char* outcome;
+    const char* hands;  // the hands field of the export
+    // Killed the frame its last booking is saved, rather than quitting after the round.
+    bool kill;
+};
+
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordedRound : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RecordedRound, IsRecordedExactlyOnceWithItsLastBooking) {
+    const RoundCase& c = GetParam();
+    fs::path dir = FreshDir(c.name);
+    long long expected = 0;
+    {
+        DriverProcess p({"--headless", "--data-dir", dir.string()});
+        ToFirstBet(p, c.deck);
+        expected = Coins(p) + 100 + c.net;
+        Act(p, c.act);
+        if (c.kill) {
+            // Frame by frame past the showdown, killed as soon as the final balance is saved.
+            ok(p, "until flow=PA_ShowWin 30");
+            int frames = 0;
+            while (testsupport::SavedEntry(p, "Tamber_Credit") != std::to_string(expected) && frames++ < 600) {
+                ok(p, "step");
+            }
+            ASSERT_EQ(testsupport::SavedEntry(p, "Tamber_Credit"), std::to_string(expected));
+            p.killNow();
+        } else {
+            ok(p, "until flow=PA_WaitOver1 30");
+            EXPECT_EQ(Coins(p), expected);
+            ok(p, "quit");
+            EXPECT_EQ(p.finish(), 0);
+        }
+    }
+    // A later run books whatever was left and records nothing more.
+    {
+        DriverProcess p({"--headless", "--data-dir", dir.string()});
+        ASSERT_TRUE(p.send("until screen=GameMenu 30")["ok"]);
+        EXPECT_EQ(Coins(p), expected);
+        ok(p, "quit");
+        EXPECT_EQ(p.finish(), 0);
+    }
+    auto csv = Exported(dir);
+    ASSERT_EQ(csv.size(), 2u) << "one header line and one round";
+    const std::vector<std::string>& row = csv[1];
+    ASSERT_EQ(row.size(), RoundHistory::CsvHeader().size());
+    EXPECT_EQ(row[0], "1");
+    EXPECT_EQ(row[2], "blackjack");
+    EXPECT_EQ(row[3], "A");
+    EXPECT_EQ(row[4], c.act == std::string("double") ? "200" : "100");
+    EXPECT_EQ(row[5], c.hands);
+    EXPECT_EQ(row[6], c.outcome);
+    EXPECT_EQ(row[7], std::to_string(c.net));
+    EXPECT_EQ(row[8], std::to_string(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, RecordedRound,
+    ::testing::Values(RoundCase{"WinKilledAfterItsPayout", "T1 91 21 31 41 T2 82 52 62 22", "stand", 100, "won",
+                                "player: T1 91 [19] | dealer: T2 82 [18]", true},
+                      RoundCase{"PushKilledAfterTheStakeCameBack", "T1 81 21 31 41 T2 82 52 62 22", "stand", 0,
+                                "pushed", "player: T1 81 [18] | dealer: T2 82 [18]", true},
+                      RoundCase{"DoubleWinKilledAfterItsPayout", "51 61 T1 31 41 T2 82 52 62 22", "double", 200, "won",
+                                "player: 51 61 T1 [21] | dealer: T2 82 [18]", true},
+                      RoundCase{"LossByValue", "T1 71 21 31 41 T2 92 52 62 22", "stand", -100, "lost",
+                                "player: T1 71 [17] | dealer: T2 92 [19]", false},
+                      RoundCase{"Bust", "T1 61 K1 31 41 T2 72 52 62 22", "hit", -100, "lost",
+                                "player: T1 61 K1 [bust] | dealer: T2 72 [17]", false},
+                      RoundCase{"PlayerBlackjack", "A1 K1 21 31 41 92 72 52 62 22", "", 150, "won",
+                                "player: A1 K1 [blackjack] | dealer: 92 72 52 [21]", false}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(HistoryExport, EveryRoundReadsBackFieldForFieldFromTheStore) {
+    fs::path dir = FreshDir("export");
+    long long balance = 0;
+    {
+        DriverProcess p({"--headless", "--data-dir", dir.string()});
+        ToFirstBet(p, "T1 91 21 31 41 T2 82 52 62 22");
+        Act(p, "stand");
+        for (auto [deck, act] :
+             {std::pair{"T1 71 21 31 41 T2 92 52 62 22", "stand"}, std::pair{"A1 K1 21 31 41 92 72 52 62 22", ""}}) {
+            FinishRound(p);
+            ok(p, "click BTN_Play");
+            ok(p, "until flow=Slt_Bet 10");
+            ok(p, "deck " + std::string(deck));
+            ok(p, "click BTN_BetOK");
+            Act(p, act);
+        }
+        FinishRound(p);
+        balance = Coins(p);
+        ok(p, "quit");
+        EXPECT_EQ(p.finish(), 0);
+    }
+    auto csv = Exported(dir);
+    std::vector<RoundRecord> stored;
+    {
+        plat::SqliteStore kv((dir / "cardroom.db").string());
+        plat::RecordsStore records(kv, (dir / "records.db").string());
+        stored = RoundHistory::Load(records);
+    }
+    ASSERT_EQ(stored.size(), 3u);
+    ASSERT_EQ(csv.size(), stored.size() + 1);
+    EXPECT_EQ(csv[0], RoundHistory::CsvHeader());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(csv[i + 1], RoundHistory::CsvFields(stored[i]));
+    }
+    EXPECT_EQ(csv[1][6], "won");
+    EXPECT_EQ(csv[2][6], "lost");
+    EXPECT_EQ(csv[3][5], "player: A1 K1 [blackjack] | dealer: 92 72 52 [21]");
+    // The second round's ad break pays its bonus after that round was booked.
+    EXPECT_EQ(stored[1].balanceAfter, stored[0].balanceAfter - 100);
+    EXPECT_EQ(stored[2].balanceAfter, balance);
+    // The text summary of the same rounds.
+    testsupport::RunResult r = testsupport::RunBinary({"--data-dir", dir.string(), "--stats"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Blackjack, room A\n  rounds 3  won 2  lost 1  pushed 0\n  blackjacks 1"), std::string::npos)
+        << r.out;
+}
+
+TEST(HistoryDamage, ADamagedRecordsStoreIsMovedAsideAndTheBalanceKept) {
+    fs::path dir = FreshDir("damaged");
+    long long balance = 0;
+    {
+        DriverProcess p({"--headless", "--data-dir", dir.string()});
+        ToFirstBet(p, "T1 91 21 31 41 T2 82 52 62 22");
+        Act(p, "stand");
+        ok(p, "until flow=PA_WaitOver1 30");
+        balance = Coins(p);
+        ok(p, "quit");
+        EXPECT_EQ(p.finish(), 0);
+    }
+    ASSERT_EQ(Exported(dir).size(), 2u);
+    const std::string garbage(4096, '\x5a');
+    {
+        std::ofstream out(dir / "records.db", std::ios::binary | std::ios::trunc);
+        out << garbage;
+    }
+    DriverProcess p({"--headless", "--data-dir", dir.string()});
+    ASSERT_TRUE(p.send("until screen=GameMenu 30")["ok"]);
+    EXPECT_EQ(Coins(p), balance);
+    EXPECT_EQ(testsupport::SavedEntry(p, "Tamber_Credit"), std::to_string(balance));
+    // The damaged file is kept whole beside the new one.
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("records.db.damaged", 0) == 0 && name.find("-journal") == std::string::npos) {
+            ++aside;
+            EXPECT_EQ(Slurp(e.path()), garbage);
+        }
+    }
+    EXPECT_EQ(aside, 1);
+    // The new history starts empty and records the next round.
+    ok(p, "click MyBTN_PlayBJ21");
+    ok(p, "until screen=Play2P_BlackJack 10");
+    ok(p, "step");
+    ok(p, "click BTN_Room[0]");
+    ok(p, "until flow=Slt_Bet 10");
+    ok(p, "deck T1 71 21 31 41 T2 92 52 62 22");
+    ok(p, "click BTN_BetOK");
+    Act(p, "stand");
+    FinishRound(p);
+    ok(p, "quit");
+    EXPECT_EQ(p.finish(), 0);
+    auto csv = Exported(dir);
+    ASSERT_EQ(csv.size(), 2u);
+    EXPECT_EQ(csv[1][7], "-100");
+    EXPECT_EQ(csv[1][8], std::to_string(balance - 100));
+}
+
+}  // namespace
