@@ -140,7 +140,7 @@ std::shared_ptr<PrimaryAdState> PrimaryAdSim::newState(const std::string& format
 template <class Ad, class Impl>
 void PrimaryAdSim::load(const std::string& format, const std::string& adUnitId, const AdRequest& request,
                         ScreenOrientation orientation, LoadCallback<Ad> onLoaded) {
-    loads_.push_back({format, adUnitId, request.keywords, orientation});
+    recordLoad({format, adUnitId, request.keywords, orientation});
     std::optional<AdError> error = loadError(format, adUnitId);
     schedule(kLoadSeconds, [this, format, adUnitId, error, onLoaded = std::move(onLoaded)] {
         if (!onLoaded) return;
@@ -189,7 +189,7 @@ std::shared_ptr<BannerView> PrimaryAdSim::CreateBannerView(const std::string& ad
 
 void PrimaryAdSim::loadBanner(const std::shared_ptr<PrimaryAdState>& state, std::weak_ptr<BannerView> banner,
                               const AdRequest& request) {
-    loads_.push_back({state->format, state->adUnitId, request.keywords, ScreenOrientation::Portrait});
+    recordLoad({state->format, state->adUnitId, request.keywords, ScreenOrientation::Portrait});
     std::optional<AdError> error = loadError(state->format, state->adUnitId);
     state->banner.loaded = false;
     state->banner.failed = false;
@@ -206,6 +206,11 @@ void PrimaryAdSim::loadBanner(const std::shared_ptr<PrimaryAdState>& state, std:
             if (b->OnBannerAdLoaded) b->OnBannerAdLoaded();
         }
     });
+}
+
+void PrimaryAdSim::recordLoad(LoadRecord record) {
+    if (loads_.size() == kLoadRecords) loads_.pop_front();
+    loads_.push_back(std::move(record));
 }
 
 std::optional<PrimaryAdSim::BannerState> PrimaryAdSim::banner() const {

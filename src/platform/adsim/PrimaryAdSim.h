@@ -6,7 +6,9 @@
 // the engine's frame hook, in step 2 of a later frame, so none ever runs inside a frame step.
 // The main-thread facility posts its action to the engine for the next frame.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -102,7 +104,10 @@ public:
 
     bool initialized() const { return init_ == Init::Ok; }
     bool pauseOnBackground() const { return pauseOnBackground_; }
-    const std::vector<LoadRecord>& loads() const { return loads_; }
+    // The newest loads asked for, oldest first (at most kLoadRecords, so a long run stays within a
+    // fixed size).
+    static constexpr size_t kLoadRecords = 1000;
+    const std::deque<LoadRecord>& loads() const { return loads_; }
     size_t pendingCallbacks() const { return schedule_.pending(); }
 
     // Used by the ad objects.
@@ -137,7 +142,8 @@ private:
     Shown showing_;
     uint64_t showSerial_ = 0;
     uint64_t nextResponse_ = 1;
-    std::vector<LoadRecord> loads_;
+    std::deque<LoadRecord> loads_;
+    void recordLoad(LoadRecord record);
     // Every ad object made, so none reaches back into a stand-in that is gone.
     std::vector<std::weak_ptr<PrimaryAdState>> states_;
     std::vector<std::pair<std::weak_ptr<PrimaryAdState>, std::weak_ptr<BannerView>>> banners_;
