@@ -85,7 +85,7 @@ json handJson(const Play2P_BJ21& t, int h) {
 
 // The Blackjack table's hands: seat 0's one hand, or both split hands in playing order, and
 // the dealer's (whose first card stays hidden until its turn, as on the table).
-json tableJson(const Play2P_BJ21& t) {
+json tableJson(Play2P_BJ21& t) {
     json hands = json::array();
     hands.push_back(handJson(t, 0));
     const bool split = t.GameResult[0].IsSplite;
@@ -97,7 +97,21 @@ json tableJson(const Play2P_BJ21& t) {
         dealer["hard"] = nullptr;
         dealer["with_aces"] = nullptr;
     }
-    return {{"hands", hands}, {"split", split}, {"hand_in_play", split ? t.SplitTurn : 0}, {"dealer", dealer}};
+    // The coach's figures for the decision open now (whether or not they are shown): the
+    // expected result per unit stake of each allowed action, and the best.
+    json coach = {{"on", t.Coach_sw}, {"best", nullptr}, {"figures", nullptr}};
+    if (const BJ21_Strategy::Advice* a = t.CoachAdvice()) {
+        json figures = json::object();
+        for (int i = 0; i < BJ21_Strategy::kActions; ++i) {
+            const auto act = static_cast<BJ21_Strategy::Action>(i);
+            if (a->allowed[static_cast<size_t>(i)])
+                figures[BJ21_Strategy::ActionName(act)] = a->ev[static_cast<size_t>(i)];
+        }
+        coach["best"] = BJ21_Strategy::ActionName(a->best);
+        coach["figures"] = figures;
+    }
+    return {{"hands", hands},   {"split", split},    {"hand_in_play", split ? t.SplitTurn : 0},
+            {"dealer", dealer}, {"auto", t.Auto_sw}, {"coach", coach}};
 }
 
 std::string findError(const std::string& name, size_t count) {
@@ -146,7 +160,7 @@ json Driver::StateJson(plat::Engine& engine) {
     Play2P_Niuniu* niuniu = niuniuTable(engine);
     j["now_play"] = niuniu ? Play2P_Niuniu::NowPlay : Play2P_BJ21::NowPlay;
     if (screen) {
-        if (const auto* table = screen->behaviour<Play2P_BJ21>()) j["table"] = tableJson(*table);
+        if (auto* table = screen->behaviour<Play2P_BJ21>()) j["table"] = tableJson(*table);
     }
     if (niuniu) j["niuniu"] = niuniuJson(*niuniu);
     j["coins"] = GsData::MyCoins;

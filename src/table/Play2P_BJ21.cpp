@@ -55,6 +55,8 @@ void Play2P_BJ21::Bind(plat::Fields& f) {
     f.field("Txt_Romm", Txt_Romm);
     f.field("BTN_Auto", BTN_Auto);
     f.field("BTN_NonAuto", BTN_NonAuto);
+    f.field("BTN_Coach", BTN_Coach);
+    f.field("Txt_Coach", Txt_Coach);
     f.field("BTN_BetOK", BTN_BetOK);
     f.field("BTN_BetMode", BTN_BetMode);
     f.field("BTN_Play", BTN_Play);
@@ -99,6 +101,9 @@ void Play2P_BJ21::Bind(plat::Fields& f) {
     f.handler("FunBTN_StopCard", [this] { FunBTN_StopCard(); });
     f.handler("FunBTN_Double", [this] { FunBTN_Double(); });
     f.handler("FunBTN_SpliteCard", [this] { FunBTN_SpliteCard(); });
+    f.handler("FunBTN_Auto", [this] { FunBTN_Auto(); });
+    f.handler("FunBTN_NonAuto", [this] { FunBTN_NonAuto(); });
+    f.handler("FunBTN_Coach", [this] { FunBTN_Coach(); });
     f.handler("BTN_PLay", [this] { BTN_PLay(); });
     f.handler("BTN_GameExit", [this] { BTN_GameExit(); });
     f.handler("BTN_Rule", [this] { BTN_Rule(); });
@@ -150,6 +155,8 @@ void Play2P_BJ21::Start() {
     show(Slt_Room, true);
     show(Slt_De, false);
     show(BTN_Auto, false);
+    SetAuto(false);
+    show(Txt_Coach, false);
     show(BTN_NonAuto, false);
     show(BTN_BetOK, false);
     show(BTN_Play, false);
@@ -222,6 +229,8 @@ void Play2P_BJ21::Update() {
     }
 
     Check_AdReward();
+    AutoStep();
+    if (Coach_sw) ShowCoach();
 
     if (MainCardShow_sw) {
         MainCardShow_sw = false;
@@ -251,6 +260,8 @@ void Play2P_BJ21::IniGame() {
         card_sw[static_cast<size_t>(i)] = false;
         Clear_BJ21RESULT(GameResult[static_cast<size_t>(i)]);
     }
+    ++Round_cnt;
+    show(Txt_Coach, false);
     // The second hand of the last round's split, and seat 0's layout before it.
     show(at(ActWinner, kSplitSeat), false);
     show(at(ActLoser, kSplitSeat), false);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/BJ21_Strategy.h"
 #include "cards/CardTypes.h"
 #include "frontend/PlayFlow.h"
 #include "table/BJ21_Flow.h"
@@ -68,6 +69,8 @@ public:
     plat::Element* Txt_Romm = nullptr;
     plat::Element* BTN_Auto = nullptr;
     plat::Element* BTN_NonAuto = nullptr;
+    plat::Element* BTN_Coach = nullptr;
+    plat::Element* Txt_Coach = nullptr;
     plat::Element* BTN_BetOK = nullptr;
     plat::Element* BTN_BetMode = nullptr;
     plat::Element* BTN_Play = nullptr;
@@ -135,6 +138,16 @@ public:
     int Ads_cnt = 0;
     // Which split hand is in play: 0 the first (seat 0's record), 1 the second (kSplitSeat's).
     int SplitTurn = 0;
+    // Auto-play: the table plays seat 0 with the coach's best action and starts each next round
+    // at the stake the player last confirmed. Off whenever a table opens.
+    bool Auto_sw = false;
+    int AutoStake = 0;
+    // The coach's figures beside the action buttons; off by default.
+    bool Coach_sw = false;
+    // Rounds started at this table, so auto-play tells one round's steps from the next's.
+    int Round_cnt = 0;
+    // Seconds between two steps of auto-play.
+    static constexpr float kAutoDelay = 1.0f;
     // When the current wait for an advertisement's end began.
     float AdWait_Timer = 0;
 
@@ -210,6 +223,21 @@ public:
     void Show_FlyChips(int f, int t, int coins);
     void FlyChips_OK(std::array<int, 4> ii);
 
+    // ---- auto-play and the coach ----
+    void FunBTN_Auto();
+    void FunBTN_NonAuto();
+    void FunBTN_Coach();
+    void SetAuto(bool on);
+    // The player's decision now open to the coach, or false when none is: seat 0's hand in play
+    // waits for a button in the player's turn.
+    bool CoachSituation(BJ21_Strategy::Situation& s) const;
+    // The coach's figures for the open decision (worked out once per decision), or null.
+    const BJ21_Strategy::Advice* CoachAdvice();
+    // Shows or hides the coach's line for the open decision.
+    void ShowCoach();
+    // One step of auto-play, after the flow state's work: a decision, the next round, the stake.
+    void AutoStep();
+
     // ---- split hands ----
     // The record of seat 0's hand in play: seat 0's, or after a split the hand whose turn it is.
     int PlayHand() const { return GameResult[0].IsSplite && SplitTurn == 1 ? kSplitSeat : 0; }
@@ -251,6 +279,12 @@ private:
     std::vector<plat::Vec3> nowPlayPlace_;
     // Where the template placed seat 0's points label and marks, for the layout after a split.
     std::vector<std::pair<plat::Element*, plat::Vec3>> seat0Place_;
+    // The coach's last situation and its figures.
+    std::string coachKey_;
+    BJ21_Strategy::Advice coachAdvice_;
+    // The auto-play step waiting (its identity), since when, and the one last taken.
+    std::string autoStep_, autoDone_;
+    float autoSince_ = 0;
 
     // Seat 0's action buttons act only while its turn waits for them; they are made
     // non-interactable the moment the turn ends.

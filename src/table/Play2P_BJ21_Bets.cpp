@@ -107,6 +107,8 @@ void Play2P_BJ21::BTN_BetOk() {
     BeginRound(GsData::MyCoins);
     ChipBook::TakeStake(engine(), User_Bet[0]);
     G_TotalBet += User_Bet[0];
+    // Auto-play stakes only what the player chose.
+    AutoStake = User_Bet[0];
     setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
     Play(Sound_Audio, Button);
     ChangePlayFlow(BJ21_Flow::PA_IniCard);

@@ -117,6 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"DoubleAndWin", "51 61 T1 31 41 T2 82 52 62 22", "double", 600, true, false}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// A data folder whose saved balance is the given one, for a run that starts with it.
+void SaveBalance(const testsupport::DataDir& dir, const std::string& balance) {
+    fs::create_directories(dir.path);
+    plat::SqliteStore store((dir.path / "cardroom.db").string());
+    store.setString("Tamber_Credit", balance);
+    store.save();
+}
+
 // A split of seat 0's pair with stake 300 (room A, x3): the second stake is booked at once, each
 // hand plays in turn and settles against the dealer on its own. Deck places: seat 0's five, the
 // dealer's five (face-down card first), then the split hands' drawn cards in the order drawn.
@@ -222,12 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TableSplit,
 // hand stays one hand.
 TEST(TableSplitRefused, WhenTheBalanceCannotCoverTheSecondStake) {
     testsupport::DataDir dir("split-refused");
-    fs::create_directories(dir.path);
-    {
-        plat::SqliteStore store((dir.path / "cardroom.db").string());
-        store.setString("Tamber_Credit", "450");
-        store.save();
-    }
+    SaveBalance(dir, "450");
     Driven d({"--data-dir", dir.path.string(), "--lang", "en"});
     if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
     d.toBet("81 82 21 22 23 T1 71 24 31 32 T2 A1");
@@ -238,6 +241,86 @@ TEST(TableSplitRefused, WhenTheBalanceCannotCoverTheSecondStake) {
     EXPECT_FALSE(d.state()["table"]["split"]);
     EXPECT_EQ(d.state()["coins"], 150);
     EXPECT_EQ(d.saved("Tamber_Credit"), "150");
+    d.ok("quit");
+}
+
+// Auto-play: the coach's best action for seat 0, one step a second, next rounds at the player's
+// stake, until the player takes over, the stake is not covered or a message needs the player.
+TEST(TableAuto, PlaysTheCoachsChoiceAndStopsAtOnceOnManual) {
+    Driven d({"--lang", "en"});
+    if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+    d.toBet("51 61 21 22 23 T1 62 24 31 32");  // a hard 11 against a 6: double
+    d.ok("until flow=PA_Do_CallCard 10");
+    EXPECT_FALSE(d.state()["table"]["auto"]) << "off whenever the table opens";
+    json coach = d.state()["table"]["coach"];
+    EXPECT_EQ(coach["best"], "Double");
+    EXPECT_GT(coach["figures"]["Double"].get<double>(), coach["figures"]["Hit"].get<double>());
+    const long long before = d.state()["coins"];
+    d.ok("click BTN_Auto");
+    EXPECT_TRUE(d.state()["table"]["auto"]);
+    d.ok("advance 0.9");
+    EXPECT_FALSE(d.state()["table"]["hands"][0]["doubled"]) << "one decision per second";
+    d.ok("advance 0.2");
+    EXPECT_TRUE(d.state()["table"]["hands"][0]["doubled"]);
+    EXPECT_EQ(d.state()["coins"].get<long long>(), before - 300);
+    EXPECT_EQ(d.saved("Tamber_Credit"), std::to_string(before - 300));
+    d.ok("until flow=PA_WaitOver1 30");
+    d.ok("until flow=Slt_Bet 5");                // the next round starts by itself
+    d.ok("deck T1 61 21 22 23 T2 92 24 31 32");  // a hard 16 against a 9
+    d.ok("until flow=PA_Do_CallCard 5");
+    d.ok("click BTN_NonAuto");
+    EXPECT_FALSE(d.state()["table"]["auto"]);
+    d.ok("advance 3");
+    EXPECT_EQ(d.state()["flow"], "PA_Do_CallCard") << "the hand in play waits for the player";
+    EXPECT_EQ(d.state()["table"]["hands"][0]["cards"].size(), 2u);
+    d.ok("quit");
+}
+
+TEST(TableAuto, RunsFiveRoundsByItselfAtThePlayersStake) {
+    Driven d({"--lang", "en", "--ads", "all=nofill"});  // no ad, so no break notice stops it
+    if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+    d.toBet("T1 91 21 22 23 T2 82 24 31 32");
+    d.ok("until flow=PA_Do_CallCard 10");
+    d.ok("click BTN_Auto");
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        d.ok("until flow=PA_WaitOver1 60");
+        EXPECT_EQ(d.saved("Tamber_Credit"), std::to_string(d.state()["coins"].get<long long>()));
+        d.ok("until flow=PA_IniCard 10");
+        EXPECT_EQ(d.text("Txt_Bet[0]"), "B:300") << "the stake the player chose";
+    }
+    EXPECT_TRUE(d.state()["table"]["auto"]);
+    d.ok("quit");
+}
+
+TEST(TableAuto, StopsWhenTheBalanceCannotCoverTheStake) {
+    testsupport::DataDir dir("auto-broke");
+    SaveBalance(dir, "450");
+    Driven d({"--data-dir", dir.path.string(), "--ads", "all=nofill"});
+    if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+    d.toBet("T1 71 21 22 23 T2 92 24 31 32");  // 17 against 19: lost whatever is played
+    d.ok("until flow=PA_Do_CallCard 10");
+    d.ok("click BTN_Auto");
+    d.ok("until flow=PA_WaitOver1 30");
+    d.ok("advance 2");
+    EXPECT_FALSE(d.state()["table"]["auto"]);
+    EXPECT_EQ(d.state()["flow"], "PA_WaitOver1");
+    EXPECT_EQ(d.state()["coins"], 150);
+    d.ok("quit");
+}
+
+TEST(TableAuto, StopsAtTheAdBreaksNotice) {
+    Driven d({"--lang", "en"});
+    if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+    d.toBet("T1 91 21 22 23 T2 82 24 31 32");
+    d.ok("until flow=PA_Do_CallCard 10");
+    d.ok("click BTN_Auto");
+    d.ok("until flow=PA_Ads_cnt 60");  // the second round's break, with its notice
+    d.ok("step");
+    EXPECT_FALSE(d.state()["table"]["auto"]);
+    d.ok("click Btn_OK");
+    d.ok("advance 3");
+    EXPECT_EQ(d.state()["flow"], "PA_WaitOver1") << "the next round waits for the player";
     d.ok("quit");
 }
 

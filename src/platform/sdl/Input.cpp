@@ -103,6 +103,7 @@ const std::vector<KeyBinding>& KeyBindings() {
         {SDLK_9, "9", "NiuNiu: raise or lower card four", {"BTN_Card[3]"}},
         {SDLK_0, "0", "NiuNiu: raise or lower card five", {"BTN_Card[4]"}},
         {SDLK_x, "X", "NiuNiu: no niu", {"BTN_NoNiu"}},
+        {SDLK_c, "C", "strategy coach on / off", {"BTN_Coach"}},
         {SDLK_r, "R", "rules panel", {"BTN_Rule"}},
         {SDLK_m, "M", "sound on / off", {"MyBTN_SoundOff", "BTN_SoundOff"}},
         {SDLK_v, "V", "free chips for a video (lobby)", {"MyBTN_AdsCoins"}},
