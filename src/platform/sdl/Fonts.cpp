@@ -44,8 +44,8 @@ bool MatchFont(const std::string& lang, bool bold, std::string& file, int& index
 FontLibrary::FontLibrary() { ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0; }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, f] : open_) {
-        if (f) TTF_CloseFont(f);
+    for (Open& o : open_) {
+        if (o.font) TTF_CloseFont(o.font);
     }
 }
 
@@ -66,19 +66,24 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
     if (!ttfReady_) return nullptr;
     if (pixelSize < 4) pixelSize = 4;
     if (pixelSize > 400) pixelSize = 400;
-    auto key = std::make_pair(pixelSize, bold);
-    auto it = open_.find(key);
-    if (it != open_.end()) return it->second;
-    Face& f = face(bold);
-    TTF_Font* font = nullptr;
-    if (!f.file.empty()) font = TTF_OpenFontIndex(f.file.c_str(), pixelSize, f.index);
-    if (!font && !reported_) {
-        reported_ = true;
-        logError(f.file.empty() ? std::string("No font covering Traditional Chinese was found; texts are not drawn.")
-                                : fmt::format("Cannot open the font {}: {}", f.file, TTF_GetError()));
+    Open& o = open_[bold ? 1 : 0];
+    if (!o.tried) {
+        o.tried = true;
+        Face& f = face(bold);
+        if (!f.file.empty()) o.font = TTF_OpenFontIndex(f.file.c_str(), pixelSize, f.index);
+        if (o.font) o.size = pixelSize;
+        if (!o.font && !reported_) {
+            reported_ = true;
+            logError(f.file.empty()
+                         ? std::string("No font covering Traditional Chinese was found; texts are not drawn.")
+                         : fmt::format("Cannot open the font {}: {}", f.file, TTF_GetError()));
+        }
     }
-    open_[key] = font;
-    return font;
+    if (o.font && o.size != pixelSize) {
+        if (TTF_SetFontSize(o.font, pixelSize) != 0) return nullptr;
+        o.size = pixelSize;
+    }
+    return o.font;
 }
 
 }  // namespace plat::sdl

@@ -1,9 +1,9 @@
 #pragma once
-// Font lookup through fontconfig and a cache of opened faces by pixel size.
+// Font lookup through fontconfig, and one opened face per weight that is set to each size asked
+// for: a face of a large CJK font holds megabytes of tables, so one per pixel size would cost
+// tens of megabytes.
 
-#include <map>
 #include <string>
-#include <utility>
 
 #include <SDL_ttf.h>
 
@@ -17,7 +17,8 @@ public:
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     // A face covering Traditional Chinese and Latin text at the given pixel size; nullptr (and
-    // one error log line) when no font could be found or opened.
+    // one error log line) when no font could be found or opened. The face is shared by all
+    // sizes of a weight: it is at this size until the next call.
     TTF_Font* font(int pixelSize, bool bold);
     // The file and face index fontconfig chose ("" when none).
     const std::string& file(bool bold) const { return bold ? boldFace_.file : regularFace_.file; }
@@ -32,7 +33,12 @@ private:
     Face& face(bool bold);
     Face regularFace_;
     Face boldFace_;
-    std::map<std::pair<int, bool>, TTF_Font*> open_;
+    struct Open {
+        TTF_Font* font = nullptr;
+        int size = 0;
+        bool tried = false;
+    };
+    Open open_[2];  // regular, bold
     bool ttfReady_ = false;
     bool reported_ = false;
 };
