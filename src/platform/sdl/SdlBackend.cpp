@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -112,7 +113,14 @@ public:
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         // Driver runs draw with the software renderer; its window needs no GPU surface.
         if (options.driver) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        // The game takes no typed text, so the X input method needs no compose table: parsing
+        // the locale's (thousands of lines, a character at a time) was the largest part of
+        // opening the window. A table the user chose is kept; children get the variable back.
+        bool noCompose = !SDL_getenv("XCOMPOSEFILE");
+        if (noCompose) SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
+        int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        if (noCompose) unsetenv("XCOMPOSEFILE");
+        if (initialised != 0) {
             error = fmt::format("cannot open a window: {}", SDL_GetError());
             return false;
         }
