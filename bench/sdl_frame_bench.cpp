@@ -1,11 +1,14 @@
 // One frame of the Blackjack table in the middle of a round (cards dealt, chips and labels up,
-// the turn indicator bobbing), drawn by the software renderer at 640 x 960 as screenshots are.
+// the turn indicator bobbing), drawn by the software renderer at 640 x 960 as screenshots are;
+// and the frame in which only one card moves, drawn as the window draws it with the software
+// renderer: the changed regions only.
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "BenchGame.h"
 #include "platform/sdl/Fonts.h"
@@ -59,6 +62,47 @@ void DrawMidRound(benchmark::State& state, bool frameFirst) {
         benchmark::DoNotOptimize(canvas.surface()->pixels);
     }
 }
+
+// The last card dealt face up, an interface image of the card set.
+plat::Element* LastCard(plat::Engine& engine) {
+    plat::Element* card = nullptr;
+    plat::sdl::ForEachShown(engine, [&](plat::Element& e) {
+        const plat::Image* im = e.image();
+        if (im && !im->world && im->sprite && im->sprite->set.find("52") != std::string::npos) card = &e;
+    });
+    return card;
+}
+
+// Moves one card by a few units each iteration, back and forth, and draws the regions that
+// changed, as a frame of the window does while a card flies.
+void BM_DrawOneMovingCard(benchmark::State& state) {
+    MidRound table;
+    plat::Element* card = table.ok() ? LastCard(table.engine()) : nullptr;
+    if (!card) {
+        state.SkipWithError("no card on the table");
+        return;
+    }
+    plat::sdl::FontLibrary fonts;
+    plat::sdl::SoftwareCanvas canvas(fonts, CR_GENERATED_DIR);
+    plat::sdl::DamageTracker damage;
+    canvas.draw(table.engine());
+    damage.update(table.engine(), {});
+    plat::Vec3 home = card->position();
+    int step = 0;
+    size_t regions = 0;
+    for (auto _ : state) {
+        ++step;
+        card->setPosition(
+            {home.x + static_cast<float>(step % 2 ? 3 : 0), home.y + static_cast<float>(step % 2 ? 2 : 0), home.z});
+        std::vector<plat::sdl::ScreenRect> changed = damage.update(table.engine(), {});
+        regions += changed.size();
+        canvas.scene().drawRegions(table.engine(), {}, 1.0f, changed);
+        SDL_RenderFlush(canvas.scene().renderer());
+        benchmark::DoNotOptimize(canvas.surface()->pixels);
+    }
+    state.counters["regions"] = benchmark::Counter(static_cast<double>(regions), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DrawOneMovingCard)->Unit(benchmark::kMillisecond);
 
 void BM_DrawTableMidRound(benchmark::State& state) { DrawMidRound(state, false); }
 BENCHMARK(BM_DrawTableMidRound)->Unit(benchmark::kMillisecond);

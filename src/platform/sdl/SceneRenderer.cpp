@@ -271,6 +271,27 @@ SceneRenderer::~SceneRenderer() {
 
 namespace {
 
+// True when no pixel of the picture lets anything beneath it show through.
+bool isOpaque(SDL_Surface* s) {
+    if (SDL_HasColorKey(s)) return false;
+    const SDL_PixelFormat* f = s->format;
+    if (f->Amask == 0) return f->BytesPerPixel == 4 || f->BytesPerPixel == 3;
+    if (f->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
+}
+
 void prepareSpriteTexture(SDL_Texture* tex) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -284,12 +305,16 @@ SceneRenderer::SpriteArt& SceneRenderer::spriteArt(const Sprite& sprite, SDL_Sur
         art.loaded = true;
         SDL_Surface* s = picture ? loadSpriteSurface(sprite, art, w, h) : nullptr;
         if (!s) s = loadSpriteSurface(sprite, art);
+        art.opaque = s && isOpaque(s);
         if (s && presize_) {
-            // SDL makes a texture in the picture's own format when the renderer takes it as it is.
+            // The software renderer's fast blits (a copy, the alpha blend) are those from
+            // ARGB8888 to the 32-bit RGB formats of windows and canvases; any other pair goes
+            // pixel by pixel through a generic path several times slower. So pictures are kept
+            // in ARGB8888, converted once, which changes no colour.
             SDL_RendererInfo info;
             if (!SDL_HasColorKey(s) && SDL_GetRendererInfo(renderer_, &info) == 0) {
                 for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-                    if (info.texture_formats[i] == s->format->format) art.format = s->format->format;
+                    if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888) art.format = SDL_PIXELFORMAT_ARGB8888;
                 }
             }
         }
@@ -453,7 +478,11 @@ bool SceneRenderer::drawSprite(const Sprite& sprite, const ScreenRect& r, Color 
     } else {
         tex = spriteTexture(sprite);
     }
-    if (!tex) return !spriteArt(sprite).missing;
+    SpriteArt& art = spriteArt(sprite);
+    if (!tex) return !art.missing;
+    // An opaque picture drawn at full strength covers what is beneath it: a plain copy gives
+    // the same pixels as blending, several times faster (the felt fills the whole screen).
+    if (blend == SDL_BLENDMODE_BLEND && art.opaque && mod.a == 255) blend = SDL_BLENDMODE_NONE;
     if (blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(tex, blend);
     drawTexture(tex, r, mod, flipX, flipY);
     if (blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -479,7 +508,11 @@ void SceneRenderer::drawRegions(Engine& engine, const UiState& ui, float pixelsP
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderFillRect(renderer_, &clip);
+        // What lies wholly outside the region is not even handed to SDL, which would clip it
+        // away only after most of the work of drawing it.
+        cull_ = ScreenRect{r.cx, r.cy, r.w + 4, r.h + 4};
         drawScene(engine, ui);
+        cull_.reset();
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Texts outside every region were not drawn this time, but are still on the screen.
@@ -529,13 +562,20 @@ void SceneRenderer::drawWorld(Engine& engine) {
         if (im && im->world && im->rendererEnabled) world.emplace_back(e.position().z, &e);
     });
     std::stable_sort(world.begin(), world.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [z, e] : world) drawImage(*e);
+    for (auto& [z, e] : world) {
+        if (!outsideCull(*e)) drawImage(*e);
+    }
 }
 
+bool SceneRenderer::outsideCull(const Element& e) const { return cull_ && !overlaps(coverOf(e), *cull_); }
+
 void SceneRenderer::drawElement(Element& e, const UiState& ui) {
-    if (e.panel()) drawPanel(e);
-    if (e.image() && !e.image()->world && e.image()->rendererEnabled) drawImage(e);
-    if (e.button()) drawButton(e, ui);
+    // A label's text may run past its box, so labels are always drawn (and clipped by SDL).
+    if (!outsideCull(e)) {
+        if (e.panel()) drawPanel(e);
+        if (e.image() && !e.image()->world && e.image()->rendererEnabled) drawImage(e);
+        if (e.button()) drawButton(e, ui);
+    }
     if (const Label* l = e.label()) drawLabel(e.id(), *l, e.position(), e.worldScale(), l->revision);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -143,6 +144,8 @@ private:
     void drawScene(Engine& engine, const UiState& ui);
     void drawWorld(Engine& engine);
     void drawElement(Element& e, const UiState& ui);
+    // True while drawing one region (drawRegions) when the element's parts lie outside it.
+    bool outsideCull(const Element& e) const;
     void drawImage(Element& e);
     void drawPanel(Element& e);
     void drawButton(Element& e, const UiState& ui);
@@ -152,7 +155,8 @@ private:
     struct SpriteArt {
         bool loaded = false;
         bool missing = false;
-        Uint32 format = 0;  // the pixel format SDL gives a texture made from the picture
+        Uint32 format = 0;    // the pixel format SDL gives a texture made from the picture
+        bool opaque = false;  // every pixel is fully opaque: drawn as a copy, not blended
         SDL_Texture* native = nullptr;
         std::map<std::pair<int, int>, SDL_Texture*> sized;
     };
@@ -180,6 +184,7 @@ private:
     float sizedScaleX_ = 0, sizedScaleY_ = 0;  // the renderer scale the sized textures are for
     std::unordered_map<uint64_t, TextEntry> texts_;
     float ppu_ = 1;
+    std::optional<ScreenRect> cull_;
     uint64_t drawCount_ = 0;
     uint64_t textRenders_ = 0;
 };
