@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/GameHost.h"
@@ -51,6 +52,14 @@ public:
         return host.until(pred, maxSeconds);
     }
     plat::Element* find(const std::string& name) { return engine->findOne(name); }
+    // The entry under key as last saved, as text ("<missing>" when there is none).
+    std::string saved(const std::string& key) const {
+        auto& entries = store.savedEntries();
+        auto it = entries.find(key);
+        if (it == entries.end()) return "<missing>";
+        if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+        return std::to_string(std::get<int64_t>(it->second));
+    }
     bool hasLog(const std::string& text) const {
         for (auto& l : log) {
             if (l.text == text) return true;

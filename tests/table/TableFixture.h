@@ -75,13 +75,7 @@ protected:
         plat::Element* e = h.find(name);
         return e && e->label() ? e->label()->text : std::string("<none>");
     }
-    std::string Saved(const std::string& key) {
-        auto& saved = h.store.savedEntries();
-        auto it = saved.find(key);
-        if (it == saved.end()) return "<missing>";
-        if (auto* s = std::get_if<std::string>(&it->second)) return *s;
-        return std::to_string(std::get<int64_t>(it->second));
-    }
+    std::string Saved(const std::string& key) { return h.saved(key); }
     // Room A with the player's stake x3 confirmed on a rigged deck; returns once the deal is
     // under way.
     void BetRoomA(const std::vector<int>& deck, const std::string& betButton = "BTN_Bet[1]") {

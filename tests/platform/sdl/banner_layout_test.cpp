@@ -18,6 +18,7 @@
 #include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Input.h"
 #include "state/GsData.h"
+#include "niuniu/Play2P_Niuniu.h"
 #include "state/RoundHistory.h"
 #include "table/Play2P_BJ21.h"
 
@@ -141,10 +142,40 @@ TEST_F(BannerLayout, TheTableKeepsItsButtonsClearThroughARound) {
     Check("table-round-over");
 }
 
-// Every key bound to a button of the table is named in the rules panel, once in each language.
-TEST(RulesPanel, NamesTheTablesKeysInBothLanguages) {
+TEST_F(BannerLayout, TheNiuNiuTableKeepsItsButtonsClearThroughARound) {
+    h.engine->instantiate("NiuNiu/Prefabs/Play2P_Niuniu");
+    h.step();
+    Check("niuniu-rooms");
+    ASSERT_TRUE(Press("BTN_Room[0]"));
+    auto until = [&](const char* state, double s) {
+        return h.until([&] { return Play2P_Niuniu::Play_PA == state; }, s);
+    };
+    ASSERT_TRUE(until(Niu_Flow::PA_Grab, 30));
+    Check("niuniu-grab");
+    ASSERT_TRUE(Press("BTN_Grab[0]"));
+    ASSERT_TRUE(h.until(
+        [&] { return Play2P_Niuniu::Play_PA == Niu_Flow::PA_Bet || Play2P_Niuniu::Play_PA == Niu_Flow::PA_SendFifth; },
+        10));
+    if (Play2P_Niuniu::Play_PA == Niu_Flow::PA_Bet) {
+        Check("niuniu-bets");
+        ASSERT_TRUE(Press("BTN_Bet[0]"));
+    }
+    ASSERT_TRUE(until(Niu_Flow::PA_TurnCard, 10));
+    Check("niuniu-turn");
+    ASSERT_TRUE(Press("BTN_Turn"));
+    Check("niuniu-reveal");
+    ASSERT_TRUE(Press("BTN_Hint"));
+    ASSERT_TRUE(Press("BTN_Niu") || Press("BTN_NoNiu"));
+    ASSERT_TRUE(until(Niu_Flow::PA_WaitOver1, 30));
+    Check("niuniu-result");
+}
+
+// Every key bound to a button of a table is named in its rules panel, once in each language.
+class RulesPanel : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RulesPanel, NamesTheTablesKeysInBothLanguages) {
     testsupport::EngineHarness h;
-    Element* table = h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
+    Element* table = h.engine->instantiate(GetParam());
     ASSERT_TRUE(table);
     std::set<std::string> names;
     std::function<void(Element&)> collect = [&](Element& e) {
@@ -183,5 +214,12 @@ TEST(RulesPanel, NamesTheTablesKeysInBothLanguages) {
     }
     EXPECT_GT(named, 0) << "keys are bound to the table's buttons";
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, RulesPanel,
+                         ::testing::Values("BlackJack/Prefabs/Play2P_BlackJack", "NiuNiu/Prefabs/Play2P_Niuniu"),
+                         [](const auto& i) {
+                             return std::string(i.param).find("Niu") != std::string::npos ? std::string("NiuNiu")
+                                                                                          : std::string("Blackjack");
+                         });
 
 }  // namespace

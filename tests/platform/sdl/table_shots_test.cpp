@@ -8,11 +8,13 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "SdlTestSupport.h"
 #include "platform/Template.h"
 #include "state/GsData.h"
+#include "niuniu/Play2P_Niuniu.h"
 #include "table/Play2P_BJ21.h"
 
 namespace {
@@ -157,5 +159,54 @@ TEST_F(TableShots, MessageTipInEnglish) {
     h.step();
     Shoot("table-tip-en");
 }
+
+// A NiuNiu round from the deal to the result on a rigged deal (the player's 7 3 10 K 5 make
+// niu 5; seat 1's four face cards grab the bank), in each language.
+class NiuNiuShots : public TableShots, public ::testing::WithParamInterface<int> {
+protected:
+    bool UntilNiu(const std::string& state, double seconds = 30) {
+        return h.until([&] { return Play2P_Niuniu::Play_PA == state; }, seconds);
+    }
+};
+
+TEST_P(NiuNiuShots, ARoundFromTheDealToTheResult) {
+    GsData::LanguageMode = GetParam();
+    h.engine->setEnglishTexts(GetParam() != 0);
+    GsData::MyCoins = 10000;
+    const std::string lang = GetParam() == 0 ? "zh" : "en";
+    h.engine->instantiate("NiuNiu/Prefabs/Play2P_Niuniu");
+    h.step();
+    std::vector<int> deal;
+    static const std::string ranks = "A23456789TJQK";
+    std::istringstream codes("73 32 T4 K1 52 J1 Q2 K3 J4 24 A2 63 84 22 91 92 43 A3 T2 71 53 61 64 A4 33");
+    for (std::string c; codes >> c;) deal.push_back(13 * (c[1] - '1') + static_cast<int>(ranks.find(c[0])) + 1);
+    h.engine->random().setDeckOverride(deal);
+    ASSERT_TRUE(Press("BTN_Room[0]"));
+    h.advance(1.3);
+    EXPECT_GE(Shoot("niuniu-deal-" + lang), 1) << "the player's first cards as they land";
+    ASSERT_TRUE(UntilNiu(Niu_Flow::PA_Grab));
+    h.advance(1.3);
+    EXPECT_EQ(Shoot("niuniu-grab-" + lang), 4);
+    ASSERT_TRUE(Press("BTN_Grab[0]"));
+    ASSERT_TRUE(UntilNiu(Niu_Flow::PA_Bet, 10));
+    EXPECT_EQ(Shoot("niuniu-bets-" + lang), 4);
+    ASSERT_TRUE(Press("BTN_Bet[1]"));
+    ASSERT_TRUE(UntilNiu(Niu_Flow::PA_TurnCard));
+    ASSERT_TRUE(Press("BTN_Turn"));
+    ASSERT_TRUE(Press("BTN_Card[0]"));
+    ASSERT_TRUE(Press("BTN_Card[1]"));
+    h.step();
+    EXPECT_EQ(Shoot("niuniu-reveal-" + lang), 5);
+    ASSERT_TRUE(Press("BTN_Card[2]"));
+    ASSERT_TRUE(Press("BTN_Niu"));
+    h.advance(0.8);
+    EXPECT_GE(Shoot("niuniu-show-" + lang), 7) << "the player's hand and the first seats turned over";
+    ASSERT_TRUE(UntilNiu(Niu_Flow::PA_WaitOver1));
+    h.step();
+    EXPECT_EQ(Shoot("niuniu-result-" + lang), 25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NiuNiuShots, ::testing::Values(0, 1),
+                         [](const auto& i) { return std::string(i.param == 0 ? "Chinese" : "English"); });
 
 }  // namespace

@@ -1,0 +1,443 @@
+// The NiuNiu table on the headless engine, round by round with rigged deals: which buttons the
+// balance opens, who banks, the bets and their booking, the reveal, the computer seats' honesty,
+// the settlement as the balance sees it, the shared advertisement countdown and free chips.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ads/Ads.h"
+#include "ads/VideoAdNetwork.h"
+#include "cards/Niu_Data.h"
+#include "cards/Niu_Table.h"
+#include "niuniu/Play2P_Niuniu.h"
+#include "platform/Element.h"
+#include "platform/Engine.h"
+#include "state/ChipBook.h"
+#include "state/GsData.h"
+#include "support/EngineFixture.h"
+#include "table/Play2P_BJ21.h"
+
+namespace {
+
+// Four cards each seat sees before the bets; the fifth cards come after, in seat order.
+constexpr const char* kWeak0 = "A1 21 31 41";  // strength about 3: never grabs
+constexpr const char* kWeak1 = "A2 22 32 42";
+constexpr const char* kWeak2 = "A3 23 33 43";
+constexpr const char* kWeak3 = "A4 24 34 44";
+constexpr const char* kFaces1 = "J1 Q2 K3 J4";  // strength 8.5: grabs x4 whatever the variety
+constexpr const char* kFaces2 = "J2 Q3 K4 Q1";
+
+int CardNum(const std::string& code) {
+    static const std::string ranks = "A23456789TJQK";
+    return 13 * (code.at(1) - '1') + static_cast<int>(ranks.find(code.at(0))) + 1;
+}
+
+// The driver's order of a deal: seat p's four cards, then its fifth, at places 5p..5p+4.
+std::vector<int> Deal(const std::vector<std::string>& fours, const std::string& fifths) {
+    std::vector<int> out;
+    std::istringstream f(fifths);
+    for (const std::string& four : fours) {
+        std::istringstream in(four);
+        std::string c;
+        while (in >> c) out.push_back(CardNum(c));
+        f >> c;
+        out.push_back(CardNum(c));
+    }
+    return out;
+}
+
+class NiuTable : public ::testing::Test {
+protected:
+    testsupport::EngineHarness h;
+    Play2P_Niuniu* table = nullptr;
+
+    void Open(int64_t coins = 10000, const std::string& ads = "") {
+        GsData::MyCoins = coins;
+        if (!ads.empty()) {
+            std::string error;
+            ASSERT_TRUE(h.ads.apply(ads, error)) << error;
+        }
+        table = h.engine->instantiate("NiuNiu/Prefabs/Play2P_Niuniu")->behaviour<Play2P_Niuniu>();
+        ASSERT_NE(table, nullptr);
+        h.step();
+    }
+    bool Press(const std::string& name) {
+        plat::Element* e = h.find(name);
+        return e && h.engine->press(*e);
+    }
+    bool UntilFlow(const std::string& state, double seconds = 30) {
+        return h.until([&] { return Play2P_Niuniu::Play_PA == state; }, seconds);
+    }
+    std::string Text(const std::string& name) {
+        plat::Element* e = h.find(name);
+        return e ? e->text() : "<none>";
+    }
+    bool Open_(const std::string& name) {
+        plat::Element* e = h.find(name);
+        return e && e->shown() && e->button() && e->button()->interactable;
+    }
+    std::string Saved(const std::string& key) { return h.saved(key); }
+    // Room A on a rigged deal, up to the grab with every computer seat's bid in.
+    void ToGrab(const std::vector<int>& deal) {
+        h.engine->random().setDeckOverride(deal);
+        ASSERT_TRUE(Press("BTN_Room[0]"));
+        ASSERT_TRUE(UntilFlow(Niu_Flow::PA_Grab));
+    }
+    // Passes the grab and waits for the bets (or the fifth card when the player banks).
+    void PassGrab() {
+        ASSERT_TRUE(Press("BTN_Grab[0]"));
+        ASSERT_TRUE(h.until(
+            [&] {
+                return Play2P_Niuniu::Play_PA != Niu_Flow::PA_Grab && Play2P_Niuniu::Play_PA != Niu_Flow::PA_Banker;
+            },
+            10));
+    }
+    // Plays the rest of the round with the table's defaults, to the play button.
+    void FinishRound() {
+        if (Play2P_Niuniu::Play_PA == Niu_Flow::PA_Bet) ASSERT_TRUE(Press("BTN_Bet[0]"));
+        ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+        ASSERT_TRUE(Press("BTN_Turn"));
+        ASSERT_TRUE(Press("BTN_Hint"));
+        ASSERT_TRUE(Press("BTN_NoNiu") || Press("BTN_Niu"));
+        ASSERT_TRUE(UntilFlow(Niu_Flow::PA_WaitOver1, 30));
+    }
+};
+
+// ---- the grab ----
+
+struct GrabCase {
+    const char* name;
+    int64_t balance;
+    const char* open;  // Pass, x1 .. x4
+};
+
+class GrabButtons : public NiuTable, public ::testing::WithParamInterface<GrabCase> {};
+
+TEST_P(GrabButtons, OpenByTheBankersWorstCase) {
+    const GrabCase& c = GetParam();
+    Open(c.balance);
+    ToGrab(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "51 52 53 54 61"));
+    std::string open;
+    for (int k = 0; k <= 4; ++k) open += Open_("BTN_Grab[" + std::to_string(k) + "]") ? '1' : '0';
+    EXPECT_EQ(open, c.open);
+    // Each multiple shows what the balance must cover for it.
+    EXPECT_EQ(Text("BTN_Grab[2]"), "x2\n20000");
+    EXPECT_EQ(Text("BTN_Grab[4]"), "x4\n40000");
+}
+
+const GrabCase kGrabCases[] = {
+    {"RoomA25000", 25000, "11100"},
+    {"RoomA9999", 9999, "10000"},
+    {"RoomA40000", 40000, "11111"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Balances, GrabButtons, ::testing::ValuesIn(kGrabCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// ---- the banker ----
+
+TEST_F(NiuTable, TheHighestBidBanksAndTheBetsOpenByBalanceAndBankerMultiple) {
+    Open(7000);
+    ToGrab(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "51 52 53 54 61"));
+    PassGrab();
+    EXPECT_EQ(table->Bid, (std::array<int, 5>{0, 4, 0, 0, 0}));
+    EXPECT_EQ(table->Banker, (niu_table::Banker{1, 4}));
+    EXPECT_TRUE(h.find("De[1]")->shown());
+    EXPECT_EQ(Text("Txt_De[1]"), "x4");
+    ASSERT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Bet);
+    // Banker x4 in room A: stakes 400 .. 2000; above x1 the balance must cover five stakes.
+    std::string open;
+    for (int m = 0; m < 5; ++m) open += Open_("BTN_Bet[" + std::to_string(m) + "]") ? '1' : '0';
+    EXPECT_EQ(open, "11100");
+    EXPECT_EQ(Text("BTN_Bet[2]"), "x3\n1200");
+
+    // One press confirms: the stake leaves the balance and is saved at once.
+    ASSERT_TRUE(Press("BTN_Bet[2]"));
+    EXPECT_EQ(GsData::MyCoins, 5800);
+    EXPECT_EQ(Saved("Tamber_Credit"), "5800");
+    EXPECT_EQ(table->User_Bet[0], 1200);
+    EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_SendFifth);
+    EXPECT_FALSE(Press("BTN_Bet[0]"));  // the bets are closed
+}
+
+TEST_F(NiuTable, WhenEveryonePassesTheSeatAfterTheLastBankerBanksAtX1) {
+    Open();
+    const auto deal = Deal({kWeak0, kWeak1, kWeak2, kWeak3, "61 62 63 64"}, "51 52 53 54 71");
+    // The first table of a run begins after seat 4, so the player banks first and skips the bets.
+    ToGrab(deal);
+    PassGrab();
+    EXPECT_EQ(table->Banker, (niu_table::Banker{0, 1}));
+    EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_SendFifth);
+    EXPECT_EQ(table->User_Bet[0], 0);
+    FinishRound();
+    // The next round everyone passes again: the bank goes on to seat 1.
+    h.engine->random().setDeckOverride(deal);
+    ASSERT_TRUE(Press("BTN_Play"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_Grab));
+    PassGrab();
+    EXPECT_EQ(table->Banker, (niu_table::Banker{1, 1}));
+    EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Bet);
+}
+
+TEST(NiuBankerTie, EqualTopBidsAreDrawnAtRandom) {
+    std::set<int> bankers;
+    for (uint64_t seed = 1; seed <= 12 && bankers.size() < 2; ++seed) {
+        testsupport::EngineHarness h("zh-TW", seed);
+        GsData::MyCoins = 10000;
+        auto* t = h.engine->instantiate("NiuNiu/Prefabs/Play2P_Niuniu")->behaviour<Play2P_Niuniu>();
+        h.step();
+        h.engine->random().setDeckOverride(Deal({kWeak0, kFaces1, kFaces2, kWeak2, kWeak3}, "51 52 53 54 61"));
+        h.engine->press(*h.find("BTN_Room[0]"));
+        ASSERT_TRUE(h.until([] { return Play2P_Niuniu::Play_PA == Niu_Flow::PA_Grab; }, 30));
+        h.engine->press(*h.find("BTN_Grab[0]"));
+        ASSERT_TRUE(h.until([] { return Play2P_Niuniu::Play_PA == Niu_Flow::PA_Bet; }, 10));
+        ASSERT_EQ(t->Bid, (std::array<int, 5>{0, 4, 4, 0, 0}));
+        EXPECT_EQ(t->Banker.multiple, 4);
+        bankers.insert(t->Banker.seat);
+    }
+    EXPECT_EQ(bankers, (std::set<int>{1, 2}));
+}
+
+// ---- the computer seats ----
+
+TEST(NiuComputerSeats, TheirBidsAndBetsDoNotDependOnCardsTheyCannotSee) {
+    // Seat 1's four cards stay; the other seats' hands move round and every fifth card changes
+    // place. Same seed, so the same draws: seat 1 must bid and bet alike.
+    const auto a = Deal({kWeak0, "51 61 81 92", kFaces1, kWeak2, kWeak3}, "52 53 54 62 63");
+    const auto b = Deal({kWeak3, "51 61 81 92", kWeak0, kFaces1, kWeak2}, "63 62 54 53 52");
+    std::array<int, 2> bid{}, bet{};
+    for (int run = 0; run < 2; ++run) {
+        testsupport::EngineHarness h("zh-TW", 11);
+        GsData::MyCoins = 10000;
+        auto* t = h.engine->instantiate("NiuNiu/Prefabs/Play2P_Niuniu")->behaviour<Play2P_Niuniu>();
+        h.step();
+        h.engine->random().setDeckOverride(run == 0 ? a : b);
+        h.engine->press(*h.find("BTN_Room[0]"));
+        ASSERT_TRUE(h.until([] { return Play2P_Niuniu::Play_PA == Niu_Flow::PA_Grab; }, 30));
+        h.engine->press(*h.find("BTN_Grab[0]"));
+        ASSERT_TRUE(h.until([] { return Play2P_Niuniu::Play_PA == Niu_Flow::PA_Bet; }, 10));
+        ASSERT_NE(t->Banker.seat, 1);
+        bid[static_cast<size_t>(run)] = t->Bid[1];
+        bet[static_cast<size_t>(run)] = t->BetRate[1];
+    }
+    EXPECT_EQ(bid[0], bid[1]);
+    EXPECT_EQ(bet[0], bet[1]);
+    EXPECT_GE(bet[0], 2) << "seat 1's hand is strong enough to bet above x1";
+}
+
+// ---- the reveal ----
+
+struct RevealCase {
+    const char* name;
+    const char* language;
+    const char* typeLabel;
+};
+
+class Reveal : public NiuTable, public ::testing::WithParamInterface<RevealCase> {};
+
+TEST_P(Reveal, ThreeCardsMakingTenOpenNiuAndTheShownTypeIsGetResults) {
+    GsData::LanguageMode = std::string(GetParam().language) == "en" ? 1 : 0;
+    Open();
+    // The player's 7 3 10 make twenty; K and 5 give niu 5.
+    ToGrab(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
+    PassGrab();
+    ASSERT_TRUE(Press("BTN_Bet[0]"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    ASSERT_TRUE(Press("BTN_Card[4]"));  // the fifth card turned by a press on it
+    ASSERT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Reveal);
+
+    ASSERT_TRUE(Press("BTN_Card[0]"));
+    ASSERT_TRUE(Press("BTN_Card[3]"));
+    ASSERT_TRUE(Press("BTN_Card[4]"));  // 7 + K + 5 = 22
+    EXPECT_EQ(table->RaisedSums(), (std::pair<int, int>{22, 13}));
+    EXPECT_FALSE(Open_("BTN_Niu"));
+    ASSERT_TRUE(Press("BTN_Card[1]"));  // a fourth card cannot be raised
+    EXPECT_FALSE(table->Raised[1]);
+    // "No niu" is refused while a niu exists.
+    ASSERT_TRUE(Press("BTN_NoNiu"));
+    EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Reveal);
+    EXPECT_NE(Text("Txt_Note"), "");
+
+    ASSERT_TRUE(Press("BTN_Card[3]"));
+    ASSERT_TRUE(Press("BTN_Card[4]"));
+    ASSERT_TRUE(Press("BTN_Card[1]"));
+    ASSERT_TRUE(Press("BTN_Card[2]"));  // 7 + 3 + 10
+    EXPECT_EQ(table->RaisedSums(), (std::pair<int, int>{20, 15}));
+    ASSERT_TRUE(Open_("BTN_Niu"));
+    ASSERT_TRUE(Press("BTN_Niu"));
+    EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Show);
+    EXPECT_EQ(Text("Txt_CType[0]"), GetParam().typeLabel);
+    CARDRESULT cr;
+    Niu_Data::Get_Result(table->AllPa, cr, 0);
+    EXPECT_EQ(Text("Txt_CType[0]"), Play2P_Niuniu::TypeLabel(cr.NiuType));
+}
+
+const RevealCase kReveals[] = {{"Chinese", "zh-TW", "牛五 x1"}, {"English", "en", "Niu 5 x1"}};
+
+INSTANTIATE_TEST_SUITE_P(Languages, Reveal, ::testing::ValuesIn(kReveals),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(NiuTable, WithoutInputTheRevealArrangesItselfAtTenSeconds) {
+    Open();
+    ToGrab(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
+    PassGrab();
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard, 12));  // the bet's countdown took x1
+    EXPECT_EQ(table->User_Bet[0], 400);
+    ASSERT_TRUE(Press("BTN_Turn"));
+    h.advance(9.8);
+    EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Reveal);
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_Show, 0.5));
+    EXPECT_EQ(table->RaisedSums().first % 10, 0);
+    EXPECT_EQ(Text("Txt_CType[0]"), "牛五 x1");
+}
+
+TEST_F(NiuTable, NoNiuIsTakenWhenThereIsNone) {
+    Open();
+    ToGrab(Deal({"A1 A2 22 32", kFaces1, kWeak2, kWeak3, "61 62 63 64"}, "42 53 54 71 72"));
+    PassGrab();
+    ASSERT_TRUE(Press("BTN_Bet[0]"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    ASSERT_TRUE(Press("BTN_Turn"));
+    ASSERT_TRUE(Press("BTN_NoNiu"));
+    EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Show);
+    EXPECT_EQ(Text("Txt_CType[0]"), "沒牛 x1");
+}
+
+// ---- settlement as the balance sees it ----
+
+TEST_F(NiuTable, TheRoundSettlesAsTheRulesSayAndEveryChipIsBookedOnArrival) {
+    Open();
+    const auto deal = Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62");
+    ToGrab(deal);
+    PassGrab();
+    ASSERT_TRUE(Press("BTN_Bet[1]"));
+    const int64_t afterStake = GsData::MyCoins;
+    EXPECT_EQ(afterStake, 10000 - 800);
+    FinishRound();
+    ASSERT_TRUE(table->Result);
+    const niu_table::RoundResult& r = *table->Result;
+    int sum = 0;
+    for (int p = 0; p < 5; ++p) sum += r.score(p);
+    EXPECT_EQ(sum, 0);
+    // The same deal settled by the rules module gives the same results.
+    std::array<CARDINFO, 25> cards{};
+    std::copy_n(table->AllPa.begin(), 25, cards.begin());
+    const auto again = niu_table::Settle(cards, r.banker, r.stakes);
+    for (int p = 0; p < 5; ++p) EXPECT_EQ(r.score(p), again.score(p)) << p;
+    // The player's result reached the balance, was saved, and nothing is left pending.
+    EXPECT_EQ(GsData::MyCoins, std::max<int64_t>(0, 10000 + r.score(0)));
+    EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(GsData::MyCoins));
+    EXPECT_EQ(ChipBook::PendingTotal(h.engine->records()), 0);
+    EXPECT_EQ(h.store.savedEntries().size(), 2u) << "only the balance and the ad countdown are kept there";
+}
+
+TEST_F(NiuTable, ALossBeyondTheBalanceStopsAtZero) {
+    Open(500);
+    // The banker's five face cards take the player's x1 stake of 400 five times over: 2000
+    // against a balance of 500.
+    ToGrab(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "A2 Q1 53 54 61"));
+    PassGrab();
+    ASSERT_EQ(table->Banker, (niu_table::Banker{1, 4}));
+    ASSERT_TRUE(Press("BTN_Bet[0]"));
+    EXPECT_EQ(Saved("Tamber_Credit"), "100");
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    ASSERT_TRUE(Press("BTN_Turn"));
+    ASSERT_TRUE(Press("BTN_NoNiu"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_ShowWin, 20));
+    EXPECT_EQ(table->Result->score(0), -2000);
+    EXPECT_EQ(GsData::MyCoins, 0);
+    EXPECT_EQ(Saved("Tamber_Credit"), "0");
+}
+
+TEST_F(NiuTable, ChipsInTheAirAreBookedWhenTheTableGoes) {
+    Open();
+    ToGrab(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 A2 54 61 62"));
+    PassGrab();
+    ASSERT_TRUE(Press("BTN_Bet[0]"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    ASSERT_TRUE(Press("BTN_Turn"));
+    ASSERT_TRUE(Press("BTN_Niu") || (Press("BTN_Hint") && Press("BTN_Niu")));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_PayLosers, 10));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_PayWinners, 3));
+    const auto r = *table->Result;
+    ASSERT_GT(r.score(0), 0) << "the player's niu 5 beats the banker's niu 1";
+    h.engine->destroy(&table->element());
+    h.step();
+    EXPECT_EQ(GsData::MyCoins, 10000 + r.score(0));
+    EXPECT_EQ(ChipBook::PendingTotal(h.engine->records()), 0);
+}
+
+// ---- free chips and the advertisement break ----
+
+TEST_F(NiuTable, TooFewChipsForARoundBringTheFreeChipsOffer) {
+    Open(400, "all=nofill");
+    ASSERT_TRUE(Press("BTN_Room[0]"));
+    h.step(2);
+    // No video anywhere: the chips come at once, booked, and the play button starts a round.
+    EXPECT_EQ(GsData::MyCoins, 5400);
+    EXPECT_EQ(Saved("Tamber_Credit"), "5400");
+    EXPECT_EQ(Text("Tip/Tx_Note"), "+ 5000 點\n\n$：5400");
+    EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_WaitOver1);
+    ASSERT_TRUE(Press("BTN_Play"));
+    EXPECT_TRUE(UntilFlow(Niu_Flow::PA_Grab));
+}
+
+TEST_F(NiuTable, TheAdvertisementCountdownIsOneAcrossBothTables) {
+    h.store.setInt("Ads_cnt", 2);
+    h.store.save();
+    Open();
+    ToGrab(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "51 52 53 54 61"));
+    PassGrab();
+    FinishRound();
+    EXPECT_EQ(Saved("Ads_cnt"), "1");
+    // Off to the Blackjack table: it picks up the count and breaks after its first round.
+    h.engine->destroy(&table->element());
+    h.step();
+    auto* bj = h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack")->behaviour<Play2P_BJ21>();
+    ASSERT_NE(bj, nullptr);
+    EXPECT_EQ(bj->Ads_cnt, 1);
+    h.step();
+    ASSERT_TRUE(h.engine->press(*h.find("BTN_Room[0]")));
+    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; }, 30));
+    ASSERT_TRUE(h.engine->press(*h.find("BTN_BetOK")));
+    ASSERT_TRUE(h.until(
+        [&] {
+            if (Play2P_BJ21::Play_PA == "PA_Do_CallCard") h.engine->press(*h.find("BTN_StopCard"));
+            return Play2P_BJ21::Play_PA == "PA_Ads_cnt02";
+        },
+        30));
+}
+
+TEST_F(NiuTable, TheBreakComesAtTheCountsEndWithItsBonus) {
+    h.store.setInt("Ads_cnt", 1);
+    h.store.save();
+    // The video network with both placements loaded, for the break's interstitial.
+    h.engine->addBehaviour<Ads>(*h.engine->createElement("AdsHolder"));
+    h.advance(2.0);
+    ASSERT_TRUE(Ads::MyVideoAds && Ads::MyVideoAds->IsReadyShow());
+    Open();
+    ToGrab(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "51 52 53 54 61"));
+    PassGrab();
+    ASSERT_TRUE(Press("BTN_Bet[0]"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    ASSERT_TRUE(Press("BTN_Turn"));
+    ASSERT_TRUE(Press("BTN_Hint"));
+    ASSERT_TRUE(Press("BTN_NoNiu") || Press("BTN_Niu"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_WaitOver, 30));
+    const int64_t before = GsData::MyCoins;
+    ASSERT_TRUE(UntilFlow("PA_Ads_cnt02", 1));
+    EXPECT_EQ(GsData::MyCoins, before + 3000);
+    EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(before + 3000));
+    ASSERT_TRUE(UntilFlow("PA_Ads_cnt", 10));
+    EXPECT_EQ(Text("Tip/Tx_Note"), "恭喜達成 2 次下注遊戲任務!\n\n獲得 3000 點");
+    ASSERT_TRUE(Press("Tip/Btn_OK"));
+    EXPECT_TRUE(UntilFlow(Niu_Flow::PA_WaitOver1, 1));
+    EXPECT_EQ(Saved("Ads_cnt"), "2");
+}
+
+}  // namespace
