@@ -10,6 +10,41 @@
 
 namespace app {
 
+namespace {
+
+bool WriteCsvTo(const std::string& file, const std::vector<RoundRecord>& rounds) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out) RoundHistory::WriteCsv(out, rounds);
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+// A file (or a new one) is written beside itself and renamed over, so a failed export leaves
+// no half file; anything else (a pipe, a terminal, /dev/stdout) is written where it is, never
+// replaced.
+bool ExportCsv(const std::string& given, const std::vector<RoundRecord>& rounds) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Through a symbolic link to the file it names, which is replaced rather than the link.
+    std::string target = given;
+    if (fs::is_symlink(fs::symlink_status(given, ec))) {
+        target = fs::weakly_canonical(given, ec).string();
+        if (ec) return false;
+    }
+    fs::file_status st = fs::status(target, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) return WriteCsvTo(target, rounds);
+    const std::string part = target + ".part";
+    bool ok = WriteCsvTo(part, rounds);
+    if (ok) {
+        fs::rename(part, target, ec);
+        ok = !ec;
+    }
+    if (!ok) fs::remove(part, ec);
+    return ok;
+}
+
+}  // namespace
+
 bool WantsHistoryCommand(const Options& options) { return !options.exportHistory.empty() || options.stats; }
 
 int RunHistoryCommands(const Options& options) {
@@ -19,27 +54,9 @@ int RunHistoryCommands(const Options& options) {
     // running game's rounds are never read half written.
     GameHost host(std::move(hostOptions));
     std::vector<RoundRecord> rounds = RoundHistory::Load(host.engine().records());
-    if (!options.exportHistory.empty()) {
-        // Written beside the target and renamed over it, so a failed export leaves no half file.
-        std::string part = options.exportHistory + ".part";
-        {
-            std::ofstream out(part, std::ios::binary | std::ios::trunc);
-            if (out) RoundHistory::WriteCsv(out, rounds);
-            out.flush();
-            if (!out) {
-                std::error_code ec;
-                std::filesystem::remove(part, ec);
-                std::cerr << "cardroom: --export-history: cannot write " << options.exportHistory << "\n";
-                return 1;
-            }
-        }
-        std::error_code ec;
-        std::filesystem::rename(part, options.exportHistory, ec);
-        if (ec) {
-            std::filesystem::remove(part, ec);
-            std::cerr << "cardroom: --export-history: cannot write " << options.exportHistory << "\n";
-            return 1;
-        }
+    if (!options.exportHistory.empty() && !ExportCsv(options.exportHistory, rounds)) {
+        std::cerr << "cardroom: --export-history: cannot write " << options.exportHistory << "\n";
+        return 1;
     }
     if (options.stats) {
         std::cout << RoundHistory::StatsText(RoundHistory::Summarize(rounds), static_cast<int64_t>(rounds.size()))

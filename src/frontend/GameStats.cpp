@@ -175,7 +175,9 @@ void GameStats::BuildSummary() {
         const RoundHistory::Tally& all = rooms.at("");
         if (!all.handTypes.empty()) {
             std::string types = tr("牌型：", "Hands: ");
-            for (const auto& [type, n] : all.handTypes) types += fmt::format("{} {}   ", type, n);
+            for (const auto& [type, n] : all.handTypes) {
+                types += fmt::format("{} {}   ", RoundHistory::KindName(type, GsData::LanguageMode), n);
+            }
             AddLabel(block, "Txt_HandTypes", types, -280, y, 560, 16, kWhite, plat::Align::Left);
             y -= 24;
         }

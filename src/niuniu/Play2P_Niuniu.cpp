@@ -175,9 +175,13 @@ void Play2P_Niuniu::Update() {
         Proc_Compare();
     } else if (state == nf::PA_PayLosers) {
         if (!ChipsInTheAir()) {
+            // Cleared first, so the last of these flights closes the round even when it books at once.
+            winnersToFly_ = false;
             for (const auto& t : Result->flights) {
                 if (t.from == Banker.seat) Show_FlyChips(t);
             }
+            // No winners to pay and the losers' chips all landed: the round closes now.
+            if (RoundEndsWith(-1)) RecordRound();
             MoveFlow(nf::PA_PayWinners);
         }
     } else if (state == nf::PA_PayWinners) {
@@ -210,14 +214,20 @@ void Play2P_Niuniu::Update() {
 void Play2P_Niuniu::OnDestroy() {
     // Chips still in the air when the table goes are booked as if they had landed, so no
     // payout is lost by leaving mid-flight.
-    auto pending = std::move(flights_);
-    flights_.clear();
-    for (auto& fl : pending) FlyChips_OK(fl.t);
+    // One at a time, so the round's record goes with the last of them.
+    winnersToFly_ = false;
+    while (!flights_.empty()) {
+        Flight fl = flights_.front();
+        flights_.erase(flights_.begin());
+        FlyChips_OK(fl.t);
+    }
     // Winnings decided but not yet in the air are booked too.
     for (int s = 0; s < kSeats; ++s) LandPending(s);
 }
 
 void Play2P_Niuniu::IniGame() {
+    // A new round opens with its stake (or, for the banker, its settlement).
+    round_.Drop();
     for (int i = 0; i < kSeats; ++i) {
         show(at(De, i), false);
         setText(at(Txt_Bid, i), "");

@@ -16,6 +16,7 @@
 #include "cards/Niu_Table.h"
 #include "frontend/PlayFlow.h"
 #include "platform/Behaviour.h"
+#include "state/RoundHistory.h"
 #include "table/BJ21_Flow.h"
 #include "table/TableBreak.h"
 
@@ -233,6 +234,21 @@ private:
 
     // The player's journalled winnings from seat `from` land: booked and cleared at once.
     void LandPending(int from);
+    // The round's record (state/RoundHistory.h). A round opens with the balance before its
+    // stake and is decided by the settlement; it is stored in the transaction of the player's
+    // last booking after that (or on its own when the player's chips are all booked before the
+    // last flight lands), exactly once.
+    RoundHistory::RoundInProgress round_;
+    bool roundDecided_ = false;
+    bool winnersToFly_ = false;
+    void BeginRound(int64_t coinsBeforeStake);
+    // True when nothing of the decided round is left to fly or to book but the pending credit
+    // of seat `except` (-1: none).
+    bool RoundEndsWith(int except) const;
+    std::function<bool()> CloseRound(int64_t balanceAfter);
+    void RecordRound();
+    // The round's game, room, stake and hands.
+    RoundRecord RoundRecordNow() const;
     void CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn);
     table_break::ShowTipFn TipFn();
     table_break::Steps Steps();

@@ -228,6 +228,7 @@ void Play2P_Niuniu::BTN_BetX(int m) {
     }
     Play(Sound_Audio, Button);
     // The stake leaves the balance and is booked at once.
+    BeginRound(GsData::MyCoins);
     ChipBook::TakeStake(engine(), stake);
     G_TotalBet += stake;
     BetRate[0] = m;
@@ -386,6 +387,11 @@ void Play2P_Niuniu::Flow_Show() {
 void Play2P_Niuniu::Proc_Compare() {
     Result = niu_table::Settle(std::span<const CARDINFO, niu_table::kDealCards>(AllPa.data(), niu_table::kDealCards),
                                Banker, User_Bet);
+    // The player who banks stakes nothing: the round opens with its settlement.
+    if (!round_.IsOpen()) BeginRound(GsData::MyCoins);
+    roundDecided_ = true;
+    winnersToFly_ = false;
+    for (const auto& t : Result->flights) winnersToFly_ = winnersToFly_ || t.from == Banker.seat;
     for (int p = 0; p < kSeats; ++p) {
         const int32_t s = Result->score(p);
         std::string text = fmt::format("{:+d}", s);
@@ -439,19 +445,72 @@ void Play2P_Niuniu::Show_FlyChips(const niu_table::Transfer& t) {
 void Play2P_Niuniu::FlyChips_OK(const niu_table::Transfer& t) {
     if (t.to == 0) LandPending(t.from);
     if (t.from == 0) {
-        // What the player pays beyond a stake already taken, never below 0.
+        // What the player pays beyond a stake already taken, never below 0; with the round's
+        // record when it is the round's last booking.
         const int64_t after = niu_table::PlayerBalanceAfter(GsData::MyCoins, t, Banker.seat == 0, User_Bet[0]);
-        ChipBook::Book(engine(), after - GsData::MyCoins);
+        std::function<bool()> record;
+        if (RoundEndsWith(-1)) record = CloseRound(after);
+        ChipBook::Land(engine(), 0, after - GsData::MyCoins, record);
         setText(Txt_Credit, std::to_string(GsData::MyCoins));
     }
+    // The last flight of a decided round that booked nothing for the player closes it.
+    if (RoundEndsWith(-1)) RecordRound();
 }
 
 void Play2P_Niuniu::LandPending(int from) {
     const size_t s = static_cast<size_t>(from);
     if (s >= PendingAmount.size() || (PendingId[s] == 0 && PendingAmount[s] == 0)) return;
     G_TotalWin = ChipBook::SaturatingAdd(G_TotalWin, PendingAmount[s]);
-    ChipBook::Land(engine(), PendingId[s], PendingAmount[s]);
+    std::function<bool()> record;
+    if (RoundEndsWith(from)) record = CloseRound(ChipBook::SaturatingAdd(GsData::MyCoins, PendingAmount[s]));
+    ChipBook::Land(engine(), PendingId[s], PendingAmount[s], record);
     PendingId[s] = 0;
     PendingAmount[s] = 0;
     setText(Txt_Credit, std::to_string(GsData::MyCoins));
 }
+
+// ---- the round's record ----
+
+void Play2P_Niuniu::BeginRound(int64_t coinsBeforeStake) {
+    round_.Open(coinsBeforeStake);
+    roundDecided_ = false;
+    winnersToFly_ = false;
+}
+
+bool Play2P_Niuniu::RoundEndsWith(int except) const {
+    if (!round_.IsOpen() || !roundDecided_ || winnersToFly_ || !flights_.empty()) return false;
+    for (int s = 0; s < kSeats; ++s) {
+        const size_t i = static_cast<size_t>(s);
+        if (s != except && (PendingId[i] != 0 || PendingAmount[i] != 0)) return false;
+    }
+    return true;
+}
+
+RoundRecord Play2P_Niuniu::RoundRecordNow() const {
+    RoundRecord r;
+    r.game = RoundHistory::kNiuNiu;
+    r.room = GameBet == 100     ? "A"
+             : GameBet == 500   ? "B"
+             : GameBet == 1000  ? "C"
+             : GameBet == 10000 ? "D"
+                                : std::to_string(GameBet);
+    r.stake = User_Bet[0];
+    for (int p = 0; p < kSeats; ++p) {
+        RoundHand h;
+        h.seat = p == 0 ? "player" : "seat " + std::to_string(p);
+        if (p == Banker.seat) h.seat += " (banker)";
+        for (int k = 0; k < 5; ++k) {
+            if (!h.cards.empty()) h.cards += ' ';
+            h.cards += RoundHistory::CardCode(AllPa[static_cast<size_t>(5 * p + k)].Num);
+        }
+        if (Result) h.kind = RoundHistory::NiuKind(Result->hands[static_cast<size_t>(p)].NiuType);
+        r.hands.push_back(std::move(h));
+    }
+    return r;
+}
+
+std::function<bool()> Play2P_Niuniu::CloseRound(int64_t balanceAfter) {
+    return round_.Close(engine(), RoundRecordNow(), balanceAfter);
+}
+
+void Play2P_Niuniu::RecordRound() { round_.Record(engine(), RoundRecordNow(), GsData::MyCoins); }

@@ -48,6 +48,43 @@ std::string CardCode(int num) {
     return std::string(1, ranks[rank]) + static_cast<char>('0' + suit);
 }
 
+std::string RoomOf(int gameBet) {
+    switch (gameBet) {
+        case 100:
+            return "A";
+        case 500:
+            return "B";
+        case 1000:
+            return "C";
+        case 10000:
+            return "D";
+        default:
+            return std::to_string(gameBet);
+    }
+}
+
+std::string NiuKind(int type) {
+    if (type <= 0) return "no-niu";
+    if (type == 10) return "niu-niu";
+    if (type >= 11) return "five-faces";
+    return "niu-" + std::to_string(type);
+}
+
+std::string KindName(const std::string& kind, int languageMode) {
+    const bool en = languageMode != 0;
+    if (kind == "no-niu") return en ? "No niu" : "沒牛";
+    if (kind == "niu-niu") return en ? "Niu-niu" : "牛牛";
+    if (kind == "five-faces") return en ? "Five faces" : "五花牛";
+    if (kind.size() == 5 && kind.rfind("niu-", 0) == 0 && kind[4] >= '1' && kind[4] <= '9') {
+        static const char* digits[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+        return en ? "Niu " + kind.substr(4) : std::string("牛") + digits[kind[4] - '1'];
+    }
+    if (kind == kHandBlackjack) return en ? "Blackjack" : "黑傑克";
+    if (kind == kHandFiveCard) return en ? "Five cards" : "過五關";
+    if (kind == "bust") return en ? "Bust" : "爆牌";
+    return kind;
+}
+
 const char* OutcomeOf(int64_t net) { return net > 0 ? kWon : net < 0 ? kLost : kPushed; }
 
 Statistics Summarize(const std::vector<RoundRecord>& rounds) {

@@ -51,6 +51,13 @@ inline constexpr const char* kHandFiveCard = "five-card";
 
 // The card code of card number num (1..52, 13 * (suit - 1) + rank); "?" outside that range.
 std::string CardCode(int num);
+// The room of a table by its base bet: "A" (100), "B" (500), "C" (1000), "D" (10000).
+std::string RoomOf(int gameBet);
+// The kind of a NiuNiu hand of type 0 (no niu) .. 11 (five faces), as the record keeps it:
+// "no-niu", "niu-1" .. "niu-9", "niu-niu", "five-faces".
+std::string NiuKind(int type);
+// The name of a recorded hand kind in the player's language (0 Chinese, 1 English).
+std::string KindName(const std::string& kind, int languageMode);
 // The outcome word for a net result.
 const char* OutcomeOf(int64_t net);
 
@@ -89,5 +96,27 @@ bool Record(plat::Engine& engine, const RoundRecord& round);
 // The most recent rounds, oldest first; limit 0 means every round.
 std::vector<RoundRecord> Load(plat::RecordsStore& records, int64_t limit = 0);
 int64_t Count(plat::RecordsStore& records);
+
+// A table's round in progress, the one way both tables record: opened with the balance before
+// its stake, closed once, in the transaction of its last booking.
+class RoundInProgress {
+public:
+    void Open(int64_t coinsBeforeStake) {
+        startCoins_ = coinsBeforeStake;
+        open_ = true;
+    }
+    void Drop() { open_ = false; }
+    bool IsOpen() const { return open_; }
+    // Closes the round: the writes that store it (its game, room, stake and hands as given; the
+    // time now by the engine's UTC clock; net and outcome from balanceAfter), to run in the
+    // transaction of its last booking.
+    std::function<bool()> Close(plat::Engine& engine, RoundRecord round, int64_t balanceAfter);
+    // Closes the round and stores it on its own, its last booking being stored already.
+    bool Record(plat::Engine& engine, RoundRecord round, int64_t balanceAfter);
+
+private:
+    int64_t startCoins_ = 0;
+    bool open_ = false;
+};
 
 }  // namespace RoundHistory

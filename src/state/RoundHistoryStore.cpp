@@ -1,12 +1,14 @@
 // The rounds in the records store: the table "rounds" (see RecordsSchema.cpp), one row a round,
 // its hands as a JSON list.
 
+#include <chrono>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
 #include "platform/RecordsStore.h"
+#include "state/ChipBook.h"
 #include "state/RoundHistory.h"
 
 namespace RoundHistory {
@@ -67,6 +69,20 @@ std::vector<RoundRecord> Load(plat::RecordsStore& records, int64_t limit) {
             rounds.push_back(std::move(r));
         });
     return {rounds.rbegin(), rounds.rend()};
+}
+
+std::function<bool()> RoundInProgress::Close(plat::Engine& engine, RoundRecord round, int64_t balanceAfter) {
+    open_ = false;
+    round.time =
+        std::chrono::duration_cast<std::chrono::seconds>(engine.utcClock().utcNow().time_since_epoch()).count();
+    round.net = ChipBook::SaturatingSub(balanceAfter, startCoins_);
+    round.outcome = OutcomeOf(round.net);
+    round.balanceAfter = balanceAfter;
+    return Writer(engine.records(), std::move(round));
+}
+
+bool RoundInProgress::Record(plat::Engine& engine, RoundRecord round, int64_t balanceAfter) {
+    return engine.records().commit(Close(engine, std::move(round), balanceAfter));
 }
 
 int64_t Count(plat::RecordsStore& records) { return records.queryInt("SELECT COUNT(*) FROM rounds").value_or(0); }

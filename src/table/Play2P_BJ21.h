@@ -295,18 +295,18 @@ private:
     // The round's record (state/RoundHistory.h). A round opens with the balance before its
     // stake; the showdown decides it; it is stored with the booking of the last chips to land
     // after that (or on its own when no chips land then), exactly once.
-    int64_t roundStartCoins_ = 0;
-    bool roundOpen_ = false;
+    RoundHistory::RoundInProgress round_;
     bool roundDecided_ = false;
     void BeginRound(int64_t coinsBeforeStake);
     void DecideRound();
-    bool RoundEndsNow() const { return roundOpen_ && roundDecided_ && flights_.empty(); }
+    bool RoundEndsNow() const { return round_.IsOpen() && roundDecided_ && flights_.empty(); }
     // Closes the round: the writes that store its record with the balance it ends on, for the
     // transaction of its last booking.
     std::function<bool()> CloseRound(int64_t balanceAfter);
     // Stores the record of a round whose last booking is already stored.
     void RecordRound();
-    RoundRecord RoundRecordNow(int64_t balanceAfter) const;
+    // The round's game, room, stake and hands.
+    RoundRecord RoundRecordNow() const;
     void CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn);
     bool RewardedVideoReady() const;
     // True once the board reports that the advertisement being waited for has ended (or could

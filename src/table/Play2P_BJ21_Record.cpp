@@ -1,30 +1,10 @@
 // The round's record: what the table stores in the history when a round is over.
 
-#include <chrono>
-
 #include "platform/Engine.h"
-#include "platform/RecordsStore.h"
-#include "state/ChipBook.h"
 #include "state/GsData.h"
 #include "table/Play2P_BJ21.h"
 
 namespace {
-
-// The room by its base bet (Slt_Room_A .. Slt_Room_D).
-std::string RoomOf(int gameBet) {
-    switch (gameBet) {
-        case 100:
-            return "A";
-        case 500:
-            return "B";
-        case 1000:
-            return "C";
-        case 10000:
-            return "D";
-        default:
-            return std::to_string(gameBet);
-    }
-}
 
 std::string KindOf(const BJ21RESULT& R) {
     if (R.IsBJ21) return RoundHistory::kHandBlackjack;
@@ -36,46 +16,43 @@ std::string KindOf(const BJ21RESULT& R) {
 }  // namespace
 
 void Play2P_BJ21::BeginRound(int64_t coinsBeforeStake) {
-    roundStartCoins_ = coinsBeforeStake;
-    roundOpen_ = true;
+    round_.Open(coinsBeforeStake);
     roundDecided_ = false;
 }
 
 void Play2P_BJ21::DecideRound() {
-    if (!roundOpen_) return;
+    if (!round_.IsOpen()) return;
     roundDecided_ = true;
     // Nothing left to land: the last booking is already stored, the record follows on its own.
     if (RoundEndsNow()) RecordRound();
 }
 
-RoundRecord Play2P_BJ21::RoundRecordNow(int64_t balanceAfter) const {
+RoundRecord Play2P_BJ21::RoundRecordNow() const {
     RoundRecord r;
-    r.time = std::chrono::duration_cast<std::chrono::seconds>(engine().utcClock().utcNow().time_since_epoch()).count();
     r.game = RoundHistory::kBlackjack;
-    r.room = RoomOf(GameBet);
-    // The stake on the table: the player's, or the computer's when the player deals.
-    int stakeSeat = IsDe[0] ? 1 : 0;
-    r.stake = User_Bet[static_cast<size_t>(stakeSeat)];
-    for (int p = 0; p < PlayCnt; ++p) {
+    r.room = RoundHistory::RoomOf(GameBet);
+    // The stake on the table: the player's (both hands' after a split), or the computer's when
+    // the player deals.
+    const bool split = GameResult[0].IsSplite;
+    r.stake = IsDe[0] ? User_Bet[1] : User_Bet[0] + (split ? User_Bet[static_cast<size_t>(kSplitSeat)] : 0);
+    auto hand = [&](int p, std::string seat) {
         const BJ21RESULT& R = GameResult[static_cast<size_t>(p)];
-        RoundHand h;
-        h.seat = p == 0 ? "player" : IsDe[static_cast<size_t>(p)] ? "dealer" : "computer";
+        RoundHand h{std::move(seat), "", KindOf(R)};
         for (int k = 0; k <= R.card_inx && k < 5; ++k) {
             if (!h.cards.empty()) h.cards += ' ';
             h.cards += RoundHistory::CardCode(R.card[static_cast<size_t>(k)].Num);
         }
-        h.kind = KindOf(R);
         r.hands.push_back(std::move(h));
+    };
+    for (int p = 0; p < PlayCnt; ++p) {
+        hand(p, p == 0 ? "player" : IsDe[static_cast<size_t>(p)] ? "dealer" : "computer");
+        if (p == 0 && split) hand(kSplitSeat, "player 2");
     }
-    r.net = ChipBook::SaturatingSub(balanceAfter, roundStartCoins_);
-    r.outcome = RoundHistory::OutcomeOf(r.net);
-    r.balanceAfter = balanceAfter;
     return r;
 }
 
 std::function<bool()> Play2P_BJ21::CloseRound(int64_t balanceAfter) {
-    roundOpen_ = false;
-    return RoundHistory::Writer(engine().records(), RoundRecordNow(balanceAfter));
+    return round_.Close(engine(), RoundRecordNow(), balanceAfter);
 }
 
-void Play2P_BJ21::RecordRound() { engine().records().commit(CloseRound(GsData::MyCoins)); }
+void Play2P_BJ21::RecordRound() { round_.Record(engine(), RoundRecordNow(), GsData::MyCoins); }

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,6 +73,15 @@ void Act(DriverProcess& p, const std::string& act) {
     } else if (act == "double") {
         ok(p, "until flow=PA_Do_CallCard 10");
         ok(p, "click BTN_Double");
+    } else if (act == "split") {
+        // Split, then stand on each hand once its cards have landed.
+        ok(p, "until flow=PA_Do_CallCard 10");
+        ok(p, "click BTN_SpliteCard");
+        for (int hand = 0; hand < 2; ++hand) {
+            ok(p, "advance 0.5");
+            ok(p, "until flow=PA_Do_CallCard 10");
+            ok(p, "click BTN_StopCard");
+        }
     }
 }
 
@@ -136,7 +150,7 @@ TEST_P(RecordedRound, IsRecordedExactlyOnceWithItsLastBooking) {
     EXPECT_EQ(row[0], "1");
     EXPECT_EQ(row[2], "blackjack");
     EXPECT_EQ(row[3], "A");
-    EXPECT_EQ(row[4], c.act == std::string("double") ? "200" : "100");
+    EXPECT_EQ(row[4], c.act == std::string("double") || c.act == std::string("split") ? "200" : "100");
     EXPECT_EQ(row[5], c.hands);
     EXPECT_EQ(row[6], c.outcome);
     EXPECT_EQ(row[7], std::to_string(c.net));
@@ -151,6 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "pushed", "player: T1 81 [18] | dealer: T2 82 [18]", true},
                       RoundCase{"DoubleWinKilledAfterItsPayout", "51 61 T1 31 41 T2 82 52 62 22", "double", 200, "won",
                                 "player: 51 61 T1 [21] | dealer: T2 82 [18]", true},
+                      RoundCase{"SplitEightsWinBothKilledAfterThePayout", "81 82 21 22 23 T1 71 24 31 32 T2 A1",
+                                "split", 200, "won", "player: 81 T2 [18] | player 2: 82 A1 [19] | dealer: T1 71 [17]",
+                                true},
                       RoundCase{"LossByValue", "T1 71 21 31 41 T2 92 52 62 22", "stand", -100, "lost",
                                 "player: T1 71 [17] | dealer: T2 92 [19]", false},
                       RoundCase{"Bust", "T1 61 K1 31 41 T2 72 52 62 22", "hit", -100, "lost",
@@ -158,6 +175,50 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"PlayerBlackjack", "A1 K1 21 31 41 92 72 52 62 22", "", 150, "won",
                                 "player: A1 K1 [blackjack] | dealer: 92 72 52 [21]", false}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A NiuNiu round from the lobby to its settlement: the player grabs nothing, bets x1 and turns
+// the fifth card; the table's timers do the rest. Killed the frame its last booking is saved.
+TEST(RecordedNiuNiuRound, IsRecordedOnceWithEveryHandAcrossAKillAfterItsLastBooking) {
+    fs::path dir = FreshDir("niuniu");
+    long long saved = 0;
+    {
+        DriverProcess p({"--headless", "--data-dir", dir.string(), "--seed", "5"});
+        ASSERT_TRUE(p.send("until screen=GameMenu 30")["ok"]);
+        ok(p, "click MyBTN_PlayNiuNiu");
+        ok(p, "until screen=Play2P_Niuniu 10");
+        ok(p, "step");
+        ok(p, "click BTN_Room[0]");
+        for (const char* button : {"BTN_Grab[0]", "BTN_Bet[0]", "BTN_Turn"}) {
+            ASSERT_TRUE(p.send(std::string("until visible=") + button + " 30")["ok"]) << button;
+            ok(p, "step");
+            ok(p, std::string("click ") + button);
+        }
+        ok(p, "until flow=PA_PayLosers 60");
+        // Frame by frame until the round's chips have all landed (the table moves on the frame
+        // after the last lands), then killed at once.
+        for (int frames = 0; frames < 600; ++frames) {
+            json s = ok(p, "state");
+            if (s["flow"] == "PA_ShowWin") break;
+            ok(p, "step");
+        }
+        saved = std::stoll(testsupport::SavedEntry(p, "Tamber_Credit"));
+        p.killNow();
+    }
+    auto csv = Exported(dir);
+    ASSERT_EQ(csv.size(), 2u);
+    const auto& row = csv[1];
+    EXPECT_EQ(row[2], "niuniu");
+    EXPECT_EQ(row[3], "A");
+    EXPECT_EQ(row[8], std::to_string(saved));
+    EXPECT_EQ(std::stoll(row[7]), saved - 10000);
+    // Five hands of five cards, each with its type.
+    int hands = 0;
+    for (size_t at = 0; (at = row[5].find(": ", at)) != std::string::npos; ++at) ++hands;
+    EXPECT_EQ(hands, 5) << row[5];
+    EXPECT_EQ(row[5].rfind("player: ", 0), 0u) << row[5];
+    EXPECT_NE(row[5].find("(banker)"), std::string::npos) << row[5];
+    EXPECT_EQ(std::count(row[5].begin(), row[5].end(), '['), 5) << row[5];
+}
 
 TEST(HistoryExport, EveryRoundReadsBackFieldForFieldFromTheStore) {
     fs::path dir = FreshDir("export");
@@ -256,5 +317,91 @@ TEST(HistoryDamage, ADamagedRecordsStoreIsMovedAsideAndTheBalanceKept) {
     EXPECT_EQ(csv[1][7], "-100");
     EXPECT_EQ(csv[1][8], std::to_string(balance - 100));
 }
+
+}  // namespace
+
+namespace {
+
+// Where --export-history may write: a new file, a file replaced whole, a link whose file is
+// replaced and which stays a link, a pipe written as it is; a folder that does not exist fails
+// loudly and leaves nothing behind.
+struct ExportTarget {
+    const char* name;
+    const char* kind;  // "new", "file", "link", "fifo", "missing-folder"
+    bool succeeds;
+};
+
+void PrintTo(const ExportTarget& t, std::ostream* os) { *os << t.name; }
+
+class ExportTargets : public ::testing::TestWithParam<ExportTarget> {};
+
+TEST_P(ExportTargets, AreWrittenWithoutReplacingWhatIsNotAFile) {
+    const ExportTarget& t = GetParam();
+    fs::path dir = FreshDir(std::string("target-") + t.name);
+    fs::path data = dir / "data", target = dir / "out.csv", real = dir / "real.csv";
+    const std::string header = "id,time,game,room,stake,hands,outcome,net,balance_after\r\n";
+    std::string kind = t.kind;
+    if (kind == "file") {
+        std::ofstream(target) << "old contents that are longer than the header line alone, by far\n";
+    } else if (kind == "link") {
+        std::ofstream(real) << "old\n";
+        fs::create_symlink(real, target);
+    } else if (kind == "fifo") {
+        ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+    } else if (kind == "missing-folder") {
+        target = dir / "no-such-folder" / "out.csv";
+    }
+    std::string fromFifo;
+    pid_t reader = -1;
+    int pipeFd[2] = {-1, -1};
+    if (kind == "fifo") {
+        // A reader in a child process, as a shell's pipe would have.
+        ASSERT_EQ(pipe(pipeFd), 0);
+        reader = fork();
+        if (reader == 0) {
+            std::ifstream in(target, std::ios::binary);
+            std::string got((std::istreambuf_iterator<char>(in)), {});
+            (void)!write(pipeFd[1], got.data(), got.size());
+            _exit(0);
+        }
+        close(pipeFd[1]);
+    }
+    testsupport::RunResult r =
+        testsupport::RunBinary({"--data-dir", data.string(), "--export-history", target.string()});
+    if (reader > 0) {
+        // A pipe replaced by a file would leave the reader waiting for a writer for good.
+        if (!fs::is_fifo(target)) kill(reader, SIGKILL);
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(pipeFd[0], buf, sizeof buf)) > 0) fromFifo.append(buf, static_cast<size_t>(n));
+        close(pipeFd[0]);
+        waitpid(reader, nullptr, 0);
+    }
+    EXPECT_EQ(r.code, t.succeeds ? 0 : 1) << r.err;
+    if (!t.succeeds) {
+        EXPECT_NE(r.err.find("cardroom: --export-history: cannot write"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(target.string() + ".part"));
+        return;
+    }
+    if (kind == "fifo") {
+        EXPECT_EQ(fromFifo, header);
+        EXPECT_TRUE(fs::is_fifo(target));
+    } else if (kind == "link") {
+        EXPECT_TRUE(fs::is_symlink(target));
+        EXPECT_EQ(Slurp(real), header);
+    } else {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+        EXPECT_EQ(Slurp(target), header);
+    }
+    EXPECT_FALSE(fs::exists(target.string() + ".part"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ExportTargets,
+                         ::testing::Values(ExportTarget{"NewFile", "new", true},
+                                           ExportTarget{"ExistingFileReplacedWhole", "file", true},
+                                           ExportTarget{"LinkKeptAndItsFileWritten", "link", true},
+                                           ExportTarget{"PipeWrittenAsItIs", "fifo", true},
+                                           ExportTarget{"MissingFolderFailsLoudly", "missing-folder", false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -35,6 +35,18 @@ TEST(RoundHistory, CardCodesFollowTheCardNumbering) {
     EXPECT_EQ(RoundHistory::CardCode(53), "?");
 }
 
+TEST(RoundHistory, NiuNiuKindsAreKeptLanguageFreeAndNamedInEither) {
+    EXPECT_EQ(RoundHistory::NiuKind(0), "no-niu");
+    EXPECT_EQ(RoundHistory::NiuKind(7), "niu-7");
+    EXPECT_EQ(RoundHistory::NiuKind(10), "niu-niu");
+    EXPECT_EQ(RoundHistory::NiuKind(11), "five-faces");
+    EXPECT_EQ(RoundHistory::KindName("niu-7", 0), "牛七");
+    EXPECT_EQ(RoundHistory::KindName("niu-7", 1), "Niu 7");
+    EXPECT_EQ(RoundHistory::KindName("no-niu", 0), "沒牛");
+    EXPECT_EQ(RoundHistory::KindName("five-faces", 1), "Five faces");
+    EXPECT_EQ(RoundHistory::KindName("19", 1), "19");
+}
+
 TEST(RoundHistory, TalliesCountPerGameAndRoomWithTheGamesTotal) {
     std::vector<RoundRecord> rounds = {
         Round("blackjack", "A", 450, {{"player", "A1 K1", "blackjack"}, {"dealer", "92 72", "16"}}),

@@ -82,7 +82,8 @@ TEST_F(Input, ActionKeysFollowTheirButtons) {
     };
     const Case cases[] = {{SDLK_h, "BTN_CallCard"},   {SDLK_s, "BTN_StopCard"},  {SDLK_d, "BTN_Double"},
                           {SDLK_2, "BTN_Room[1]"},    {SDLK_KP_4, "BTN_Bet[3]"}, {SDLK_RETURN, "BTN_BetOK"},
-                          {SDLK_m, "MyBTN_SoundOff"}, {SDLK_q, "MyBTN_QUIT"},    {SDLK_RETURN, "Fun_Btn_Next"}};
+                          {SDLK_m, "MyBTN_SoundOff"}, {SDLK_q, "MyBTN_QUIT"},    {SDLK_RETURN, "Fun_Btn_Next"},
+                          {SDLK_t, "MyBTN_Stats"},    {SDLK_t, "BTN_Turn"},      {SDLK_ESCAPE, "BTN_StatsBack"}};
     float x = 40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,11 +48,11 @@ void WriteRounds(const fs::path& dir, int n) {
         int64_t swing = (i < n / 3 || i > 2 * n / 3) ? 1 : -1;
         r.net = (i % 4 == 3) ? 0 : ((i % 3 == 0) ? -swing : swing) * r.stake * (i % 7 == 0 ? 3 : 1);
         if (niu) {
-            r.hands = {{"player", "T1 J1 Q1 K1 T2", i % 2 ? "牛牛" : "牛7"},
-                       {"seat 2", "A1 22 33 44 54", "牛5"},
-                       {"seat 3", "63 74 84 91 T2", "沒牛"},
-                       {"seat 4", "21 32 43 54 64", "牛1"},
-                       {"banker", "A2 A3 A4 K2 Q3", "牛3"}};
+            r.hands = {{"player", "T1 J1 Q1 K1 T2", i % 2 ? "niu-niu" : "niu-7"},
+                       {"seat 2", "A1 22 33 44 54", "niu-5"},
+                       {"seat 3", "63 74 84 91 T2", "no-niu"},
+                       {"seat 4", "21 32 43 54 64", "niu-1"},
+                       {"seat 4 (banker)", "A2 A3 A4 K2 Q3", "niu-3"}};
         } else if (i % 11 == 0) {
             r.hands = {{"player", "A1 K1", RoundHistory::kHandBlackjack}, {"dealer", "92 72 T3", "bust"}};
         } else if (i % 13 == 0) {
