@@ -46,5 +46,12 @@ bench: deps
 	$(CMAKE) --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
 
+# The solver against 10^6 rounds of the real table per situation and action, and the house edge
+# against 10^7 rounds (STRATEGY_CHECK_ARGS, e.g. --jobs 4 --rounds 100000).
+strategy-check: deps
+	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCR_TESTS=OFF -DCR_BENCH=ON
+	$(CMAKE) --build build/bench -j $(JOBS) --target strategy_check
+	./build/bench/bench/strategy_check $(STRATEGY_CHECK_ARGS)
+
 clean:
 	rm -rf build

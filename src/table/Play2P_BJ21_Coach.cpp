@@ -148,7 +148,9 @@ void Play2P_BJ21::AutoStep() {
     // Each step waits its own second; a step is taken once (a hit's card may take a frame or two
     // to land while the same decision still shows).
     const int h = PlayHand();
-    const std::string id = fmt::format("{}:{}:{}:{}", step, Round_cnt, h, GameResult[static_cast<size_t>(h)].card_inx);
+    // A split hand's first decision has as many cards as the pair had: the split flag tells them apart.
+    const BJ21RESULT& H = GameResult[static_cast<size_t>(h)];
+    const std::string id = fmt::format("{}:{}:{}:{}:{}", step, Round_cnt, h, H.card_inx, H.IsSplite);
     if (step.empty() || id == autoDone_) {
         autoStep_.clear();
         return;

@@ -276,6 +276,22 @@ TEST(TableAuto, PlaysTheCoachsChoiceAndStopsAtOnceOnManual) {
     d.ok("quit");
 }
 
+// The coach splits eights against a 7; both split hands are then played by it too.
+TEST(TableAuto, SplitsAndPlaysBothHands) {
+    Driven d({"--lang", "en"});
+    if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+    d.toBet("81 82 21 22 23 T1 71 24 31 32 T2 93");
+    d.ok("until flow=PA_Do_CallCard 10");
+    EXPECT_EQ(d.state()["table"]["coach"]["best"], "Split");
+    d.ok("click BTN_Auto");
+    d.ok("until flow=PA_WaitOver1 30");
+    json t = d.state()["table"];
+    EXPECT_TRUE(t["split"]);
+    EXPECT_EQ(t["hands"][0]["cards"].get<std::vector<std::string>>(), (std::vector<std::string>{"81", "T2"}));
+    EXPECT_EQ(t["hands"][1]["cards"].get<std::vector<std::string>>(), (std::vector<std::string>{"82", "93"}));
+    d.ok("quit");
+}
+
 TEST(TableAuto, RunsFiveRoundsByItselfAtThePlayersStake) {
     Driven d({"--lang", "en", "--ads", "all=nofill"});  // no ad, so no break notice stops it
     if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";

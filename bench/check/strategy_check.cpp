@@ -1,0 +1,293 @@
+// The long checks of the strategy solver against the real table: whole rounds of Play2P_BJ21 on
+// the headless game host, in process, played the way the coach plays them.
+//
+//   strategy_check [--rounds N] [--edge-rounds N] [--jobs J] [--seed S] [--only NAME|edge]
+//
+// For each situation of the table below (seat 0's two cards and the dealer's face-up card, the
+// other cards shuffled at random for every round), each allowed action is taken at the first
+// decision and every later decision is the coach's best; the mean result per unit stake over the
+// rounds without a dealer blackjack must match the solver's expected result of that action
+// within 3 standard errors. Then the house edge: rounds from the table's own shuffle with every
+// decision the coach's, against the solver's expectation per round. Rounds run in J forked
+// workers (the game keeps static state, so one game per process), each with its own seed.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/GameHost.h"
+#include "cards/BJ21_Strategy.h"
+#include "platform/Element.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "state/GsData.h"
+#include "table/Play2P_BJ21.h"
+
+namespace {
+
+using Action = BJ21_Strategy::Action;
+
+struct Situation {
+    const char* name;
+    std::array<int, 2> player;  // card numbers 1..52 (13 * (suit - 1) + rank)
+    int up;
+};
+
+constexpr int Card(int rank, int suit) { return 13 * (suit - 1) + rank; }
+
+const Situation kSituations[] = {
+    {"hard16_vs_10", {Card(10, 1), Card(6, 2)}, Card(13, 3)},  {"hard12_vs_4", {Card(10, 1), Card(2, 2)}, Card(4, 3)},
+    {"hard11_vs_6", {Card(5, 1), Card(6, 2)}, Card(6, 3)},     {"soft18_vs_9", {Card(1, 1), Card(7, 2)}, Card(9, 3)},
+    {"pair8_vs_10", {Card(8, 1), Card(8, 2)}, Card(10, 3)},    {"pairA_vs_6", {Card(1, 1), Card(1, 2)}, Card(6, 3)},
+    {"hard20_vs_ace", {Card(10, 1), Card(12, 2)}, Card(1, 3)}, {"hard14_vs_7", {Card(9, 1), Card(5, 2)}, Card(7, 3)},
+};
+
+int PointOfNum(int num) { return std::min((num - 1) % 13 + 1, 10); }
+
+// Sums of one run of rounds: count, sum and sum of squares of the result per unit stake, and
+// rounds left out (a dealer blackjack ends the round before any decision).
+struct Tally {
+    double n = 0, sum = 0, sq = 0, skipped = 0;
+    void add(double r) {
+        n += 1;
+        sum += r;
+        sq += r * r;
+    }
+    void merge(const Tally& t) {
+        n += t.n;
+        sum += t.sum;
+        sq += t.sq;
+        skipped += t.skipped;
+    }
+    double mean() const { return sum / n; }
+    double stderror() const { return std::sqrt((sq / n - mean() * mean()) / (n - 1)); }
+};
+
+// One game with the table open in room A at stake 100, every round played to its end.
+class TableRounds {
+public:
+    explicit TableRounds(uint64_t seed) : host_(Options(seed)) {
+        table_ = host_.engine().instantiate("BlackJack/Prefabs/Play2P_BlackJack")->behaviour<Play2P_BJ21>();
+        table_->Ads_cnt = 1 << 30;  // no advertisement break between rounds
+        host_.runFrame();
+        table_->Slt_Room_A();
+        host_.until([] { return Play2P_BJ21::Play_PA == BJ21_Flow::Slt_Bet; }, 60);
+    }
+
+    // Plays one round: the deck rigged when rig is given, first the forced action when one is
+    // given (when the table offers it), then the coach's best. Returns false when the round is
+    // to be left out (a dealer blackjack), else the result per unit stake in result.
+    bool round(const std::vector<int>* rig, const Action* forced, double& result) {
+        // Enough balance for any double or split, and never the free-chips offer.
+        GsData::MyCoins = 1'000'000'000;
+        if (rig) host_.engine().random().setDeckOverride(*rig);
+        const int64_t before = GsData::MyCoins;
+        table_->BTN_BetOk();
+        bool first = true;
+        std::string last;
+        for (int frames = 0; frames < 100000; ++frames) {
+            host_.runFrame();
+            const std::string& flow = Play2P_BJ21::Play_PA;
+            if (flow == BJ21_Flow::PA_WaitOver1) break;
+            BJ21_Strategy::Situation s;
+            if (!table_->CoachSituation(s)) continue;
+            // One action per decision: a hit's card may take a frame or two to land.
+            const int h = table_->PlayHand();
+            const BJ21RESULT& H = table_->GameResult[static_cast<size_t>(h)];
+            std::string id = fmt::format("{}:{}:{}", h, H.card_inx, H.IsSplite);
+            if (id == last) continue;
+            last = id;
+            Action act = first && forced ? *forced : Best(s);
+            first = false;
+            Press(act);
+        }
+        if (Play2P_BJ21::Play_PA != BJ21_Flow::PA_WaitOver1) {
+            std::fprintf(stderr, "strategy_check: a round did not reach its end (flow %s, seat %d)\n",
+                         Play2P_BJ21::Play_PA.c_str(), Play2P_BJ21::NowPlay);
+            std::exit(1);
+        }
+        const bool dealerBlackjack = table_->GameResult[static_cast<size_t>(table_->De_P1P2)].IsBJ21;
+        result = static_cast<double>(GsData::MyCoins - before) / kStake;
+        table_->BTN_PLay();
+        host_.until([] { return Play2P_BJ21::Play_PA == BJ21_Flow::Slt_Bet; }, 60);
+        return !dealerBlackjack;
+    }
+
+    static constexpr int kStake = 100;
+
+private:
+    static app::HostOptions Options(uint64_t seed) {
+        app::HostOptions o;
+        o.seed = seed;
+        o.fps = 20;  // the table's waits are on the frame clock; fewer frames, the same round
+        return o;
+    }
+
+    Action Best(const BJ21_Strategy::Situation& s) {
+        std::string key = fmt::format("{}|{}|{}|{}{}{}", fmt::join(s.hand, ","), s.dealerUp, fmt::join(s.removed, ","),
+                                      s.splitHand, s.mayDouble, s.maySplit);
+        auto it = cache_.find(key);
+        if (it == cache_.end()) it = cache_.emplace(key, BJ21_Strategy::Solve(s).best).first;
+        return it->second;
+    }
+
+    void Press(Action a) {
+        switch (a) {
+            case Action::Hit:
+                table_->FunBTN_CallCard();
+                break;
+            case Action::Stand:
+                table_->FunBTN_StopCard();
+                break;
+            case Action::Double:
+                table_->FunBTN_Double();
+                break;
+            case Action::Split:
+                table_->FunBTN_SpliteCard();
+                break;
+        }
+    }
+
+    app::GameHost host_;
+    Play2P_BJ21* table_ = nullptr;
+    std::unordered_map<std::string, Action> cache_;
+};
+
+// Runs work(seed, rounds) in jobs forked workers and adds up their tallies.
+template <class Work>
+Tally InWorkers(int jobs, uint64_t seed, long rounds, Work work) {
+    std::vector<std::pair<pid_t, int>> workers;
+    for (int j = 0; j < jobs; ++j) {
+        int fd[2];
+        if (pipe(fd) != 0) std::exit(1);
+        const long share = rounds / jobs + (j < rounds % jobs ? 1 : 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fd[0]);
+            Tally t = work(seed * 1000 + static_cast<uint64_t>(j), share);
+            if (write(fd[1], &t, sizeof t) != sizeof t) _exit(1);
+            _exit(0);
+        }
+        close(fd[1]);
+        workers.emplace_back(pid, fd[0]);
+    }
+    Tally all;
+    for (auto& [pid, fd] : workers) {
+        Tally t;
+        if (read(fd, &t, sizeof t) != sizeof t) {
+            std::fprintf(stderr, "strategy_check: a worker failed\n");
+            std::exit(1);
+        }
+        close(fd);
+        waitpid(pid, nullptr, 0);
+        all.merge(t);
+    }
+    return all;
+}
+
+bool Report(const std::string& what, double solver, const Tally& t) {
+    const double z = (t.mean() - solver) / t.stderror();
+    const bool ok = std::fabs(z) < 3;
+    std::printf("%-28s solver %+.5f  table %+.5f  se %.5f  z %+.2f  rounds %.0f (left out %.0f)  %s\n", what.c_str(),
+                solver, t.mean(), t.stderror(), z, t.n, t.skipped, ok ? "ok" : "DIFFERS");
+    std::fflush(stdout);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long rounds = 1'000'000, edgeRounds = 10'000'000;
+    int jobs = 8;
+    uint64_t seed = 1;
+    std::string only;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i], v = argv[i + 1];
+        if (a == "--rounds") {
+            rounds = std::stol(v);
+        } else if (a == "--edge-rounds") {
+            edgeRounds = std::stol(v);
+        } else if (a == "--jobs") {
+            jobs = std::max(1, std::stoi(v));
+        } else if (a == "--seed") {
+            seed = std::stoull(v);
+        } else if (a == "--only") {
+            only = v;
+        } else {
+            std::fprintf(stderr, "strategy_check: unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
+    plat::clearLogSinks();
+    bool allOk = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (const Situation& sit : kSituations) {
+        if (!only.empty() && only != sit.name) continue;
+        BJ21_Strategy::Situation s;
+        s.hand = {PointOfNum(sit.player[0]), PointOfNum(sit.player[1])};
+        s.dealerUp = PointOfNum(sit.up);
+        s.mayDouble = true;
+        s.maySplit = (sit.player[0] - 1) % 13 == (sit.player[1] - 1) % 13;
+        const BJ21_Strategy::Advice advice = BJ21_Strategy::Solve(s);
+        for (int a = 0; a < BJ21_Strategy::kActions; ++a) {
+            if (!advice.allowed[static_cast<size_t>(a)]) continue;
+            const Action act = static_cast<Action>(a);
+            Tally t = InWorkers(jobs, seed + static_cast<uint64_t>(a) * 7919, rounds, [&](uint64_t wseed, long n) {
+                TableRounds table(wseed);
+                std::mt19937_64 rng(wseed);
+                std::vector<int> rest;
+                for (int c = 1; c <= 52; ++c) {
+                    if (c != sit.player[0] && c != sit.player[1] && c != sit.up) rest.push_back(c);
+                }
+                Tally tally;
+                for (long r = 0; r < n; ++r) {
+                    // Seat 0's two cards at places 0 and 1, the face-up card at place 6, the other
+                    // 49 cards in a fresh random order around them.
+                    std::shuffle(rest.begin(), rest.end(), rng);
+                    std::vector<int> deck{sit.player[0], sit.player[1], rest[0], rest[1], rest[2], rest[3], sit.up};
+                    deck.insert(deck.end(), rest.begin() + 4, rest.end());
+                    double result = 0;
+                    if (table.round(&deck, &act, result)) {
+                        tally.add(result);
+                    } else {
+                        tally.skipped += 1;
+                    }
+                }
+                return tally;
+            });
+            allOk = Report(fmt::format("{} {}", sit.name, BJ21_Strategy::ActionName(act)),
+                           advice.ev[static_cast<size_t>(a)], t) &&
+                    allOk;
+        }
+    }
+    if (edgeRounds > 0 && (only.empty() || only == "edge")) {
+        Tally t = InWorkers(jobs, seed + 104729, edgeRounds, [](uint64_t wseed, long n) {
+            TableRounds table(wseed);
+            Tally tally;
+            for (long r = 0; r < n; ++r) {
+                double result = 0;
+                table.round(nullptr, nullptr, result);
+                tally.add(result);
+            }
+            return tally;
+        });
+        allOk = Report("round, perfect play", BJ21_Strategy::RoundExpectation(), t) && allOk;
+        std::printf("house edge: solver %.3f%%, table %.3f%% +/- %.3f%% (one standard error)\n",
+                    -100 * BJ21_Strategy::RoundExpectation(), -100 * t.mean(), 100 * t.stderror());
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s in %.0f s\n", allOk ? "all within 3 standard errors" : "SOME DIFFER", secs);
+    return allOk ? 0 : 1;
+}
