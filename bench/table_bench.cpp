@@ -40,14 +40,8 @@ public:
 
     // Plays from the current state to the end of the round; returns the frames it took.
     uint64_t round() {
-        uint64_t start = game_.frames();
-        act();
-        do {
-            frame();
-            if (Play2P_BJ21::Play_PA == "PA_WaitOver1") break;
-            act();
-        } while (game_.frames() - start < kMaxFrames);
-        return game_.frames() - start;
+        return benchgame::PlayRound(
+            game_, [this] { act(); }, [] { return Play2P_BJ21::Play_PA == "PA_WaitOver1"; }, kMaxFrames);
     }
 
 private:
@@ -57,20 +51,8 @@ private:
 
 void BM_TableRound(benchmark::State& state) {
     TableRun run;
-    run.round();
-    uint64_t frames = 0;
-    for (auto _ : state) {
-        uint64_t n = run.round();
-        if (n >= TableRun::kMaxFrames) {
-            state.SkipWithError("a round did not reach its end");
-            break;
-        }
-        frames += n;
-    }
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-    // Seconds of CPU per frame.
-    state.counters["per_frame"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchgame::TimeRounds(
+        state, [&] { return run.round(); }, TableRun::kMaxFrames);
 }
 BENCHMARK(BM_TableRound)->Unit(benchmark::kMillisecond);
 
