@@ -154,7 +154,7 @@ void AdOverlay::draw(SceneRenderer& scene) const {
 
 void AdOverlay::drawBanner(SceneRenderer& scene) const {
     ScreenRect r = bannerRect();
-    if (r.w <= 0) return;
+    if (r.w <= 0 || !scene.mayDraw(r)) return;
     // A plain strip that cannot be taken for part of the game: a light card with a yellow mark.
     Color top = hoverBanner_ ? Color{255, 255, 255, 255} : Color{236, 238, 244, 255};
     scene.fillRect(r, Color{30, 32, 44, 255});

@@ -567,7 +567,9 @@ void SceneRenderer::drawWorld(Engine& engine) {
     }
 }
 
-bool SceneRenderer::outsideCull(const Element& e) const { return cull_ && !overlaps(coverOf(e), *cull_); }
+bool SceneRenderer::outsideCull(const Element& e) const { return !mayDraw(coverOf(e)); }
+
+bool SceneRenderer::mayDraw(const ScreenRect& r) const { return !cull_ || overlaps(r, *cull_); }
 
 void SceneRenderer::drawElement(Element& e, const UiState& ui) {
     // A label's text may run past its box, so labels are always drawn (and clipped by SDL).

@@ -96,6 +96,9 @@ public:
     // Drawn over the game after the interface (the full-screen ad panels).
     void setOverlay(std::function<void(SceneRenderer&)> overlay) { overlay_ = std::move(overlay); }
 
+    // False while drawRegions draws a region the rectangle lies wholly outside of, so the
+    // overlay need not draw there.
+    bool mayDraw(const ScreenRect& r) const;
     // Drawing helpers in screen space (y up), for the overlay.
     void fillRect(const ScreenRect& r, Color c);
     void fillRoundRect(const ScreenRect& r, float radius, Color top, Color bottom);
