@@ -9,6 +9,7 @@
 #include "datautil/DataTransform.h"
 #include "frontend/Cs_MsgTip.h"
 #include "frontend/Cs_OverShow.h"
+#include "frontend/Cs_Settings.h"
 #include "frontend/GameLobby.h"
 #include "frontend/GameLoading.h"
 #include "frontend/GameStats.h"
@@ -32,6 +33,7 @@ void RegisterGameBehaviours(plat::BehaviourRegistry& registry) {
     registry.add<TextGradient>("TextGradient");
     registry.add<Cs_MsgTip>("Cs_MsgTip");
     registry.add<Cs_OverShow>("Cs_OverShow");
+    registry.add<Cs_Settings>("Cs_Settings");
     registry.add<GameLoading>("GameLoading");
     registry.add<GameLobby>("GameLobby");
     registry.add<GameStats>("GameStats");

@@ -20,6 +20,7 @@ void GameLobby::Bind(plat::Fields& f) {
     f.handler("MyBTN_PlayBJ21", [this] { MyBTN_PlayBJ21(); });
     f.handler("MyBTN_PlayNiuNiu", [this] { MyBTN_PlayNiuNiu(); });
     f.handler("MyBTN_AdsCoins", [this] { MyBTN_AdsCoins(); });
+    f.field("Txt_UrlNote", Txt_UrlNote);
     f.handler("BTN_Policy", [this] { BTN_Policy(); });
     f.handler("MyBTN_MoreGame", [this] { MyBTN_MoreGame(); });
     f.handler("MyBTN_QUIT", [this] { MyBTN_QUIT(); });
@@ -33,7 +34,24 @@ std::string GameLobby::NoVideoNotice() {
 
 void GameLobby::Awake() { ShowCoins(); }
 
-void GameLobby::Update() { Check_Ads_Coins(); }
+void GameLobby::Update() {
+    Check_Ads_Coins();
+    if (urlNoteAt_ >= 0 && engine().delayPassed(urlNoteAt_, kUrlNoteSeconds)) {
+        urlNoteAt_ = -1;
+        if (Txt_UrlNote) Txt_UrlNote->setText("");
+    }
+}
+
+void GameLobby::OpenPage(const std::string& url) {
+    if (url.empty()) return;
+    bool opened = engine().device().openUrl(url);
+    bool english = GsData::LanguageMode != 0;
+    if (Txt_UrlNote) {
+        Txt_UrlNote->setText(opened ? (english ? "The page opened in your web browser." : "已在瀏覽器開啟網頁。")
+                                    : (english ? "The page could not be opened." : "無法開啟網頁。"));
+    }
+    urlNoteAt_ = engine().time();
+}
 
 void GameLobby::ShowCoins() {
     if (Txt_MyCoins) Txt_MyCoins->setText(std::to_string(GsData::MyCoins));
@@ -102,11 +120,11 @@ void GameLobby::Credit() {
 }
 
 void GameLobby::BTN_Policy() {
-    if (!PolicyUrl.empty()) engine().device().openUrl(PolicyUrl);
+    OpenPage(PolicyUrl);
 }
 
 void GameLobby::MyBTN_MoreGame() {
-    if (!MoreGameUrl.empty()) engine().device().openUrl(MoreGameUrl);
+    OpenPage(MoreGameUrl);
 }
 
 void GameLobby::MyBTN_QUIT() { engine().device().quit(); }

@@ -20,6 +20,8 @@ public:
     static constexpr int64_t kRewardCoins = 5000;
 
     plat::Element* Txt_MyCoins = nullptr;
+    // A short note under the buttons: whether a web page was handed to the browser.
+    plat::Element* Txt_UrlNote = nullptr;
     plat::Element* MsgTip = nullptr;
     Cs_MsgTip* Cs_Tip = nullptr;
     // The privacy-policy page and the developer's store page, set by the template.
@@ -41,6 +43,8 @@ public:
     void MyBTN_QUIT();
     // Opens the statistics screen.
     void MyBTN_Stats();
+    // How long the note about a web page stays.
+    static constexpr float kUrlNoteSeconds = 3.0f;
     // Credits a finished rewarded video while the lobby's reward mode is on.
     void Check_Ads_Coins();
 
@@ -51,6 +55,8 @@ private:
     void ShowCoins();
     // Opens the screen at path and, once it is up, removes the lobby.
     void OpenScreen(const std::string& path);
+    void OpenPage(const std::string& url);
+    float urlNoteAt_ = -1;
 
     int Ads_mode = 0;
 };

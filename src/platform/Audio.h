@@ -7,6 +7,15 @@ namespace plat {
 
 struct Clip;
 
+// The player's sound settings: effects and music (looping clips) each on or off, and a volume
+// from 0 to 1 that multiplies each channel's own.
+struct SoundMix {
+    bool effectsOn = true;
+    float effects = 1.0f;
+    bool musicOn = true;
+    float music = 1.0f;
+};
+
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;

@@ -13,7 +13,8 @@ public:
     virtual void requestResolution(int width, int height, bool fullscreen) = 0;
     // Seconds before the screen sleeps; negative: never.
     virtual void setSleepTimeout(int seconds) = 0;
-    virtual void openUrl(const std::string& url) = 0;
+    // Asks the system to open a web page; false when it could not be handed over.
+    virtual bool openUrl(const std::string& url) = 0;
     virtual void quit() = 0;
     virtual bool quitRequested() const = 0;
 };

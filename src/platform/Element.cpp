@@ -12,12 +12,12 @@ float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 
 void AudioChannel::setVolume(float volume) {
     volume_ = volume;
-    engine_.audio().setVolume(id_, volume);
+    engine_.audio().setVolume(id_, engine_.mixedVolume(volume, loop_));
 }
 
 void AudioChannel::play() {
     if (!clip_) return;
-    engine_.audio().play(id_, *clip_, loop_, volume_);
+    engine_.audio().play(id_, *clip_, loop_, engine_.mixedVolume(volume_, loop_));
 }
 
 void AudioChannel::stop() { engine_.audio().stop(id_); }

@@ -30,6 +30,20 @@ void Engine::setEnglishTexts(bool english) {
     }
 }
 
+float Engine::mixedVolume(float volume, bool loop) const {
+    if (loop) return mix_.musicOn ? volume * mix_.music : 0.0f;
+    return mix_.effectsOn ? volume * mix_.effects : 0.0f;
+}
+
+void Engine::setSoundMix(const SoundMix& mix) {
+    mix_ = mix;
+    for (auto& r : roots_) {
+        r->visit([&](Element& e) {
+            for (const auto& ch : e.audioChannels()) audio().setVolume(ch->id(), mixedVolume(ch->volume(), ch->loop()));
+        });
+    }
+}
+
 Engine::~Engine() { destroyAll(); }
 
 void Engine::setStore(KeyValueStore* store, RecordsStore* records) {

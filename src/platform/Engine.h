@@ -121,6 +121,13 @@ public:
     bool englishTexts() const { return englishTexts_; }
     void setEnglishTexts(bool english);
 
+    // ---- sound mix ----
+    // How loud sound effects and music play (music: looping clips); applied to every channel
+    // at once, playing or not.
+    void setSoundMix(const SoundMix& mix);
+    const SoundMix& soundMix() const { return mix_; }
+    float mixedVolume(float volume, bool loop) const;
+
     // ---- input ----
     // Presses a button as a pointer would; false (nothing happens) unless it is shown and
     // interactable.
@@ -204,6 +211,7 @@ private:
     uint64_t nextElement_ = 1;
     bool anyDestroyed_ = false;
     bool englishTexts_ = true;
+    SoundMix mix_;
     std::unordered_map<std::type_index, void*> extra_;
 };
 

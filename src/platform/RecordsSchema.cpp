@@ -32,6 +32,11 @@ const std::vector<RecordsMigration>& recordsMigrations() {
          " net INTEGER NOT NULL,"
          " balance_after INTEGER NOT NULL);"
          "CREATE INDEX rounds_by_game_room ON rounds (game, room)"},
+        // 3: the player's settings (sound, music, card deck, language), texts by name.
+        {"settings",
+         "CREATE TABLE settings ("
+         " name TEXT PRIMARY KEY,"
+         " value TEXT NOT NULL)"},
     };
     return steps;
 }

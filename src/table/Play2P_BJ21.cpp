@@ -278,6 +278,9 @@ void Play2P_BJ21::IniGame() {
         }
     }
     table_ui::setInteractable(BTN_Play, false);
+    // Auto and Manual belong to the playing of a hand, never to picking a stake.
+    show(BTN_Auto, false);
+    show(BTN_NonAuto, false);
     Set_BtnBet_Sw(!IsDe[0]);
     Set_BtnPlayMode(false);
 }

@@ -21,6 +21,9 @@ bool Play2P_BJ21::RewardedVideoReady() const { return table_break::RewardedVideo
 void Play2P_BJ21::CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn) {
     ChipBook::Book(engine(), table_break::kFreeChips);
     setText(Txt_Credit, std::to_string(GsData::MyCoins));
+    // Chips that arrive while a stake is being picked open the multipliers they now cover at
+    // once, not only at the next round's start.
+    if (flow(BJ21_Flow::Slt_Bet) && !IsDe[0]) Set_BtnBet_Sw(true);
     table_break::ConfirmFreeChips(TipFn(), confirmZh, confirmEn);
 }
 

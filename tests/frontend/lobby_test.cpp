@@ -240,4 +240,15 @@ TEST_F(LobbyTest, WebPagesOpenTheirFixedAddressesAndQuitQuits) {
     EXPECT_TRUE(h->device.quitRequested());
 }
 
+TEST_F(LobbyTest, AnOpenedWebPageLeavesANoteForAFewSeconds) {
+    start();
+    EXPECT_EQ(text("Txt_UrlNote"), "");
+    ASSERT_TRUE(click("MyBTN_MoreGame"));
+    EXPECT_EQ(text("Txt_UrlNote"), "已在瀏覽器開啟網頁。");
+    h->advance(GameLobby::kUrlNoteSeconds - 0.5);
+    EXPECT_EQ(text("Txt_UrlNote"), "已在瀏覽器開啟網頁。");
+    h->advance(1.0);
+    EXPECT_EQ(text("Txt_UrlNote"), "");
+}
+
 }  // namespace

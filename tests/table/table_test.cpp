@@ -100,6 +100,8 @@ TEST_F(TableTest, UncoveredStakeIsNotTakenAndFreeChipsAreOffered) {
     EXPECT_EQ(table->G_TotalBet, 0);
     EXPECT_TRUE(Shown("Tip"));
     EXPECT_EQ(Text("Tx_Note"), "+ 5000 點\n\n$：5999");
+    // The multipliers the new balance covers (room C: 1000, 3000, 5000) open at once.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(E("BTN_Bet[" + std::to_string(i) + "]")->interactable(), i < 3) << i;
     // Now the stake is covered and confirming takes it.
     ASSERT_TRUE(Press("BTN_BetOK"));
     EXPECT_EQ(Play2P_BJ21::Play_PA, "PA_IniCard");
@@ -155,6 +157,21 @@ TEST_F(TableTest, PileTakes54FramesAndCardsGoOutATenthApartAndFlyAFifth) {
     EXPECT_EQ(Text("Txt_CType[0]"), "19點");
     EXPECT_TRUE(Shown("BTN_Auto"));
     EXPECT_TRUE(Shown("Act_NowPlay[0]"));
+}
+
+// Auto and Manual are for playing a hand: the next round's stake is picked without them.
+TEST_F(TableTest, AutoAndManualAreHiddenWhileTheNextStakeIsPicked) {
+    Open();
+    BetRoomA(Deck({"T1", "91"}, {"T2", "82"}));
+    ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+    EXPECT_TRUE(Shown("BTN_Auto"));
+    ASSERT_TRUE(Press("BTN_StopCard"));
+    ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
+    ASSERT_TRUE(Press("BTN_Play"));
+    ASSERT_TRUE(UntilFlow("Slt_Bet"));
+    EXPECT_FALSE(Shown("BTN_Auto"));
+    EXPECT_FALSE(Shown("BTN_NonAuto"));
+    EXPECT_TRUE(Shown("BTN_BetOK"));
 }
 
 TEST_F(TableTest, ChipsLandOneSecondAfterTheShowdownAndChangeTheBalanceThen) {

@@ -36,9 +36,10 @@ void HeadlessDevice::requestResolution(int w, int h, bool fs) {
     fullscreen = fs;
 }
 
-void HeadlessDevice::openUrl(const std::string& url) {
+bool HeadlessDevice::openUrl(const std::string& url) {
     urls_.push_back(url);
     logDebug(fmt::format("Open URL {}", url));
+    return true;
 }
 
 }  // namespace plat

@@ -49,7 +49,7 @@ public:
     std::string language() const override { return language_; }
     void requestResolution(int width, int height, bool fullscreen) override;
     void setSleepTimeout(int seconds) override { sleepTimeout_ = seconds; }
-    void openUrl(const std::string& url) override;
+    bool openUrl(const std::string& url) override;
     void quit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }
 

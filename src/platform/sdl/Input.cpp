@@ -90,8 +90,10 @@ const std::vector<KeyBinding>& KeyBindings() {
          {"Btn_OK", "Btn_GO", "BTN_BetOK", "BTN_BetOk", "BTN_Play", "Fun_Btn_Next", "MyBTN_PlayBJ21"}},
         {SDLK_ESCAPE,
          "Esc",
-         "back: message NO / OK, close the rules panel, the table's exit dialog, the lobby from the statistics",
-         {"Btn_NO", "Btn_OK", "BTN_RuleClose", "BTN_GameExit", "BTN_StatsBack"}},
+         "back: message NO / OK, close the rules or settings panel, the table's exit dialog, the lobby from the "
+         "statistics",
+         {"Btn_NO", "Btn_OK", "BTN_RuleClose", "BTN_SettingsClose", "BTN_GameExit", "BTN_StatsBack"}},
+        {SDLK_o, "O", "settings panel", {"BTN_SettingsClose", "BTN_Settings"}},
         {SDLK_h, "H", "hit / NiuNiu hint", {"BTN_CallCard", "BTN_Hint"}},
         {SDLK_s, "S", "stand", {"BTN_StopCard"}},
         {SDLK_d, "D", "double", {"BTN_Double"}},

@@ -57,13 +57,15 @@ public:
             SDL_EnableScreenSaver();
         }
     }
-    void openUrl(const std::string& url) override {
+    bool openUrl(const std::string& url) override {
         if (driver_) {
             // Automation runs never start a browser; the request is logged instead.
             logDebug(fmt::format("Open web page {}", url));
-            return;
+            return true;
         }
-        if (SDL_OpenURL(url.c_str()) != 0) logError(fmt::format("Cannot open {}: {}", url, SDL_GetError()));
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        logError(fmt::format("Cannot open {}: {}", url, SDL_GetError()));
+        return false;
     }
     void quit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }

@@ -1,0 +1,77 @@
+// The settings panel of the lobby: each change applies at once (language, sound mix) and is
+// stored in the records store, and the next screen's panel applies what is stored.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/Cs_Settings.h"
+#include "platform/Settings.h"
+#include "state/GsData.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using plat::Element;
+
+class SettingsPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.engine->instantiate("Prefabs/Lobby/GameMenu");
+        h.step();
+    }
+    bool Press(const std::string& name) {
+        Element* e = h.find(name);
+        return e && h.engine->press(*e);
+    }
+    std::string Stored(const char* name) {
+        plat::Settings settings(h.engine->records());
+        return settings.get(name).value_or("<none>");
+    }
+    testsupport::EngineHarness h{"zh-TW"};
+};
+
+TEST_F(SettingsPanel, OpensAndClosesAndChangesTheLanguageAtOnce) {
+    Element* panel = h.find("SettingsUI");
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->shown());
+    ASSERT_TRUE(Press("BTN_Settings"));
+    EXPECT_TRUE(panel->shown());
+    EXPECT_EQ(h.find("MyBTN_PlayBJ21")->button()->caption, "21點");
+    // The language in use is the one that cannot be chosen.
+    EXPECT_FALSE(h.find("BTN_LangZh")->interactable());
+    ASSERT_TRUE(Press("BTN_LangEn"));
+    EXPECT_TRUE(h.engine->englishTexts());
+    EXPECT_EQ(GsData::LanguageMode, 1);
+    EXPECT_EQ(h.find("MyBTN_PlayBJ21")->button()->caption, "Blackjack");
+    EXPECT_EQ(h.find("BTN_Sfx")->button()->caption, "On");
+    EXPECT_EQ(Stored(Cs_Settings::kLanguage), "en");
+    ASSERT_TRUE(Press("BTN_SettingsClose"));
+    EXPECT_FALSE(panel->shown());
+}
+
+TEST_F(SettingsPanel, SoundChangesApplyToTheMixAndTheNextScreenReadsThemBack) {
+    ASSERT_TRUE(Press("BTN_Settings"));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Press("BTN_SfxDown"));
+    ASSERT_TRUE(Press("BTN_Music"));
+    EXPECT_FLOAT_EQ(h.engine->soundMix().effects, 0.7f);
+    EXPECT_FALSE(h.engine->soundMix().musicOn);
+    EXPECT_EQ(h.find("Txt_SfxVolume")->text(), "70%");
+    // Music (a looping clip) is silent, effects play at 70 % of their own volume.
+    EXPECT_EQ(h.engine->mixedVolume(1.0f, true), 0.0f);
+    EXPECT_FLOAT_EQ(h.engine->mixedVolume(0.5f, false), 0.35f);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(Press("BTN_SfxUp"));
+    EXPECT_EQ(Stored(Cs_Settings::kEffectsVolume), "100");
+
+    // A later screen (and a later run, the store being the same) starts with what is stored.
+    ASSERT_TRUE(Press("BTN_SfxDown"));
+    h.engine->setSoundMix({});
+    h.engine->destroy(h.find("GameMenu"));
+    h.step();
+    h.engine->instantiate("Prefabs/Lobby/GameMenu");
+    h.step(2);
+    EXPECT_FLOAT_EQ(h.engine->soundMix().effects, 0.9f);
+    EXPECT_FALSE(h.engine->soundMix().musicOn);
+}
+
+}  // namespace
