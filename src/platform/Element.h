@@ -91,6 +91,8 @@ struct Button {
     float height = 60;
     Color color{90, 120, 200, 255};
     const Sprite* sprite = nullptr;
+    // Drawn with a ring as the chosen one of a group (the stake multiplier picked).
+    bool selected = false;
     std::vector<ClickTarget> targets;
     // Extra handlers installed from code.
     std::vector<std::function<void()>> listeners;

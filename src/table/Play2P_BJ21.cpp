@@ -164,9 +164,9 @@ void Play2P_BJ21::Start() {
     MaskCardItem_inx = engine().random().range(0, 3);
     setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
     // Rooms by balance; room A is always open.
-    if (GsData::MyCoins <= 499999) table_ui::setInteractable(at(BTN_Room, 3), false);
-    if (GsData::MyCoins <= 49999) table_ui::setInteractable(at(BTN_Room, 2), false);
-    if (GsData::MyCoins <= 9999) table_ui::setInteractable(at(BTN_Room, 1), false);
+    if (GsData::MyCoins <= 499999) LockRoom(3, "500,000");
+    if (GsData::MyCoins <= 49999) LockRoom(2, "50,000");
+    if (GsData::MyCoins <= 9999) LockRoom(1, "10,000");
     Set_BtnBet_Sw(false);
 }
 
@@ -283,6 +283,16 @@ void Play2P_BJ21::IniGame() {
     show(BTN_NonAuto, false);
     Set_BtnBet_Sw(!IsDe[0]);
     Set_BtnPlayMode(false);
+}
+
+void Play2P_BJ21::LockRoom(int room, const char* needs) {
+    plat::Element* b = at(BTN_Room, room);
+    table_ui::setInteractable(b, false);
+    if (!b || !b->button()) return;
+    // A closed room says what balance opens it (its letter stays on its badge), in both
+    // languages so a switch applies to it.
+    b->button()->localizedCaption = {std::string("需要 ") + needs, std::string("needs ") + needs};
+    b->button()->caption = b->button()->localizedCaption.pick(engine().englishTexts());
 }
 
 void Play2P_BJ21::MainCardShow(bool sw) {

@@ -60,6 +60,7 @@ void Play2P_BJ21::Set_BtnBet_Sw(bool sw) {
     show(BTN_BetOK, sw);
     show(Tip_Bet, sw);
     if (!sw) return;
+    ShowChosenBet();
     // A multiplier stays open only while the balance covers it; confirming stays possible.
     for (int i = 3; i >= 0; --i) {
         int32_t need = static_cast<int32_t>(static_cast<uint32_t>(GameBet) *
@@ -88,12 +89,20 @@ void Play2P_BJ21::Set_Ai_Bet() {
         }
         setText(at(Txt_CType, i), "");
     }
+    ShowChosenBet();
 }
 
 void Play2P_BJ21::Do_Bet(int bet, int p1p2) {
     Play(Sound_Audio, Button);
     User_Bet[static_cast<size_t>(p1p2)] = bet * GameBet;
     setText(at(Txt_Bet, p1p2), StakeLabel(User_Bet[static_cast<size_t>(p1p2)]));
+    if (p1p2 == 0) ShowChosenBet();
+}
+
+void Play2P_BJ21::ShowChosenBet() {
+    for (int i = 0; i < 4; ++i) {
+        table_ui::setSelected(at(BTN_Bet, i), User_Bet[0] == GameBet * BetRate[static_cast<size_t>(i)]);
+    }
 }
 
 void Play2P_BJ21::BTN_BetOk() {

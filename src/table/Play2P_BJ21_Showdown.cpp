@@ -1,7 +1,10 @@
 // The showdown: the seat that is not the dealer against the dealer, and the seats' marks.
 
+#include <string>
+
 #include "cards/BJ21_Rules.h"
 #include "platform/Element.h"
+#include "state/GsData.h"
 #include "table/Play2P_BJ21.h"
 #include "table/TableUi.h"
 
@@ -47,4 +50,14 @@ void Play2P_BJ21::Show_Winner(int p1p2) {
         if (R.IsBoom) Play(Sound_Audio, BJBoom);
     }
     if (R.WinScore > 0) show(at(ActWinner, p1p2), true);
+    // By the seat until the next round: the amount won or lost, and a bust named as one.
+    if (R.WinScore != 0 || R.IsBoom) {
+        bool english = GsData::LanguageMode != 0;
+        std::string text = R.IsBoom ? (english ? "BUST" : "爆牌") : "";
+        if (R.WinScore != 0) {
+            if (!text.empty()) text += " ";
+            text += (R.WinScore > 0 ? "+" : "") + std::to_string(R.WinScore);
+        }
+        table_ui::setText(at(Txt_WinScore, p1p2), text);
+    }
 }

@@ -21,6 +21,10 @@ inline void setInteractable(plat::Element* e, bool on) {
     if (e && e->button()) e->setInteractable(on);
 }
 
+inline void setSelected(plat::Element* e, bool on) {
+    if (e && e->button()) e->button()->selected = on;
+}
+
 template <class T>
 T at(const std::vector<T>& v, int i) {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : T{};

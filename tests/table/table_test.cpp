@@ -159,6 +159,39 @@ TEST_F(TableTest, PileTakes54FramesAndCardsGoOutATenthApartAndFlyAFifth) {
     EXPECT_TRUE(Shown("Act_NowPlay[0]"));
 }
 
+// What a player reads at a glance: the chosen multiplier is ringed, a closed room names the
+// balance it needs, and a result shows by the seat what it won or lost, a bust named as one.
+TEST_F(TableTest, ChosenStakeClosedRoomsAndTheResultBySeat) {
+    Open(20000);
+    EXPECT_EQ(E("BTN_Room[2]")->button()->caption, "需要 50,000");
+    EXPECT_EQ(E("BTN_Room[3]")->button()->caption, "需要 500,000");
+    EXPECT_TRUE(E("BTN_Room[1]")->interactable());
+    h.engine->setEnglishTexts(true);
+    EXPECT_EQ(E("BTN_Room[2]")->button()->caption, "needs 50,000");
+    h.engine->setEnglishTexts(false);
+
+    ASSERT_TRUE(Press("BTN_Room[0]"));
+    ASSERT_TRUE(UntilFlow("Slt_Bet"));
+    auto ringed = [&] {
+        std::string out;
+        for (int i = 0; i < 4; ++i) out += E("BTN_Bet[" + std::to_string(i) + "]")->button()->selected ? "*" : ".";
+        return out;
+    };
+    EXPECT_EQ(ringed(), "*...");
+    ASSERT_TRUE(Press("BTN_Bet[2]"));
+    EXPECT_EQ(ringed(), "..*.");
+    ASSERT_TRUE(Press("BTN_Bet[1]"));
+    EXPECT_EQ(ringed(), ".*..");
+
+    h.engine->random().setDeckOverride(Deck({"T1", "61", "91"}, {"T2", "82"}));
+    ASSERT_TRUE(Press("BTN_BetOK"));
+    ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+    ASSERT_TRUE(Press("BTN_CallCard"));
+    ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
+    EXPECT_TRUE(Shown("ActLoser[0]"));
+    EXPECT_EQ(Text("Txt_WinScore[0]"), "爆牌 -300");
+}
+
 // Auto and Manual are for playing a hand: the next round's stake is picked without them.
 TEST_F(TableTest, AutoAndManualAreHiddenWhileTheNextStakeIsPicked) {
     Open();

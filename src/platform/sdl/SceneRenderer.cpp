@@ -84,6 +84,7 @@ void hashLook(Hasher& h, const Element& e) {
     }
     if (const Button* b = e.button()) {
         h.add(b->interactable);
+        h.add(b->selected);
         h.str(b->caption);
         h.add(b->sprite);
         h.add(b->color);
@@ -667,6 +668,13 @@ void SceneRenderer::drawButton(Element& e, const UiState& ui) {
         // The keyboard focus: a gold halo around the button.
         ScreenRect halo{r.cx, r.cy, r.w + 10, r.h + 10};
         fillRoundRect(halo, radius + 5, Color{255, 226, 120, 255}, Color{214, 160, 40, 255});
+    }
+    if (b.selected) {
+        // The chosen one of a group: a white ring with a green edge, wider than the focus halo.
+        ScreenRect ring{r.cx, r.cy, r.w + 14, r.h + 14};
+        fillRoundRect(ring, radius + 7, Color{120, 230, 140, 255}, Color{40, 150, 70, 255});
+        ScreenRect inner{r.cx, r.cy, r.w + 6, r.h + 6};
+        fillRoundRect(inner, radius + 3, Color{255, 255, 255, 255}, Color{230, 240, 230, 255});
     }
     if (pressed) {
         r.cy -= 2;
