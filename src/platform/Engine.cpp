@@ -69,6 +69,12 @@ int Engine::addFrameHook(std::function<void()> fn) {
     return nextHook_++;
 }
 
+void Engine::setFrameHookIdle(int id, bool idle) {
+    for (FrameHook& h : frameHooks_) {
+        if (h.id == id) h.idle = idle;
+    }
+}
+
 void Engine::removeFrameHook(int id) {
     auto it = std::find_if(frameHooks_.begin(), frameHooks_.end(), [id](const FrameHook& h) { return h.id == id; });
     if (it == frameHooks_.end()) return;
@@ -98,7 +104,7 @@ void Engine::runFrame(double newTime) {
     runningHooks_ = true;
     const size_t hookCount = frameHooks_.size();
     for (size_t i = 0; i < hookCount; ++i) {
-        if (frameHooks_[i].id != 0) (*frameHooks_[i].fn)();
+        if (frameHooks_[i].id != 0 && !frameHooks_[i].idle) (*frameHooks_[i].fn)();
     }
     runningHooks_ = false;
     if (hooksRemoved_) {

@@ -85,6 +85,9 @@ public:
     // callbacks that have fallen due by the frame clock here. Returns an id for removeFrameHook.
     int addFrameHook(std::function<void()> fn);
     void removeFrameHook(int id);
+    // An idle hook keeps its place among the hooks but is not run until it is woken again, so a
+    // service with nothing to deliver costs the frame nothing.
+    void setFrameHookIdle(int id, bool idle);
 
     // ---- elements ----
     Element* createElement(const std::string& name, Element* parent = nullptr);
@@ -199,6 +202,7 @@ private:
     struct FrameHook {
         int id = 0;  // 0: removed while the hooks ran
         std::unique_ptr<std::function<void()>> fn;
+        bool idle = false;
     };
     std::vector<FrameHook> frameHooks_;
     bool runningHooks_ = false;

@@ -8,11 +8,14 @@ namespace plat {
 
 AdSchedule::AdSchedule(Engine& engine) : engine_(engine) {
     hook_ = engine_.addFrameHook([this] { pump(); });
+    // Nothing is due yet; the hook wakes with the first event.
+    engine_.setFrameHookIdle(hook_, true);
 }
 
 AdSchedule::~AdSchedule() { engine_.removeFrameHook(hook_); }
 
 void AdSchedule::after(float delay, std::function<void()> fn) {
+    if (events_.empty()) engine_.setFrameHookIdle(hook_, false);
     events_.push_back({engine_.time() + delay, engine_.frame() + 1, nextSeq_++, std::move(fn)});
     engine_.noteDue(events_.back().due - kClockSlack);
 }
@@ -40,7 +43,6 @@ AdBehaviour AdSchedule::behaviour(const std::string& format) const {
 }
 
 void AdSchedule::pump() {
-    if (events_.empty()) return;
     // Due events in the order they fall due, ties in the order they were asked for. Events that
     // the delivered callbacks schedule wait for a later frame.
     std::vector<Event> due;
@@ -58,6 +60,8 @@ void AdSchedule::pump() {
     }
     std::stable_sort(due.begin(), due.end(),
                      [](const Event& a, const Event& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
+    // Idle once nothing is left; a callback below that schedules again wakes it.
+    if (events_.empty()) engine_.setFrameHookIdle(hook_, true);
     for (auto& e : due) e.fn();
 }
 
