@@ -5,8 +5,9 @@
 //
 // For each situation of the table below (seat 0's two cards and the dealer's face-up card, the
 // other cards shuffled at random for every round), each allowed action is taken at the first
-// decision and every later decision is the coach's best; the mean result per unit stake over the
-// rounds without a dealer blackjack must match the solver's expected result of that action
+// decision and every later decision is the coach's best; the mean result per unit stake over N
+// rounds with a decision (a dealer blackjack ends a round at the deal; such rounds are counted
+// apart) must match the solver's expected result of that action
 // within 3 standard errors. Then the house edge: rounds from the table's own shuffle with every
 // decision the coach's, against the solver's expectation per round. Rounds run in J forked
 // workers (the game keeps static state, so one game per process), each with its own seed.
@@ -252,7 +253,9 @@ int main(int argc, char** argv) {
                     if (c != sit.player[0] && c != sit.player[1] && c != sit.up) rest.push_back(c);
                 }
                 Tally tally;
-                for (long r = 0; r < n; ++r) {
+                // n rounds with a decision; those the dealer's blackjack ends at the deal are
+                // counted apart.
+                while (tally.n < static_cast<double>(n)) {
                     // Seat 0's two cards at places 0 and 1, the face-up card at place 6, the other
                     // 49 cards in a fresh random order around them.
                     std::shuffle(rest.begin(), rest.end(), rng);

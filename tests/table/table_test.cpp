@@ -343,6 +343,26 @@ TEST_F(TableTest, ChipsInTheAirAreBookedWhenTheTableGoes) {
     EXPECT_EQ(Saved("Tamber_Credit"), "10300");
 }
 
+TEST_F(TableTest, BothSplitHandsChipsInTheAirAreBookedWhenTheTableGoes) {
+    Open();
+    std::vector<int> deck = Deck({"81", "82"}, {"T2", "72"});  // the dealer stands on 17
+    deck.push_back(Card("T3"));                                // the first hand: 18
+    deck.push_back(Card("A3"));                                // the second hand: soft 19
+    BetRoomA(deck);
+    ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+    ASSERT_TRUE(Press("BTN_SpliteCard"));
+    for (int hand = 0; hand < 2; ++hand) {
+        ASSERT_TRUE(h.until([&] { return E("BTN_StopCard")->interactable(); }, 2));
+        ASSERT_TRUE(Press("BTN_StopCard"));
+    }
+    ASSERT_TRUE(UntilFlow("PA_ShowWin"));
+    ASSERT_EQ(GsData::MyCoins, 9400);  // both stakes of 300 taken
+    h.engine->destroy(root);
+    h.step();
+    EXPECT_EQ(GsData::MyCoins, 10600);  // two wins of 600 each, booked as the table went
+    EXPECT_EQ(Saved("Tamber_Credit"), "10600");
+}
+
 // ---------------------------------------------------------------- effects
 
 TEST_F(TableTest, EffectsRemoveThemselvesAfterTheirLifetime) {
