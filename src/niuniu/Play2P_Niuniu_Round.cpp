@@ -132,6 +132,7 @@ void Play2P_Niuniu::DoSendOk(int p1p2, int inx, int pile) {
         show(BTN_Turn, true);
         setInteractable(at(BTN_Card, 4), true);
         setText(Txt_Note, english() ? "Turn your fifth card" : "翻開你的第五張牌");
+        SetTimer(kTurnSeconds);
         MoveFlow(nf::PA_TurnCard);
     }
 }
@@ -150,6 +151,7 @@ void Play2P_Niuniu::OpenGrab() {
         setInteractable(b, niu_table::GrabEnabled(GsData::MyCoins, GameBet, k));
     }
     setText(Txt_Note, english() ? "Grab the banker" : "搶莊：選擇倍數");
+    SetTimer(kGrabSeconds);
     MoveFlow(nf::PA_Grab);
 }
 
@@ -213,6 +215,7 @@ void Play2P_Niuniu::OpenBets() {
         setInteractable(b, niu_table::BetEnabled(GsData::MyCoins, GameBet, Banker.multiple, m));
     }
     setText(Txt_Note, english() ? "Place your bet" : "下注：選擇倍數");
+    SetTimer(kBetSeconds);
     MoveFlow(nf::PA_Bet);
 }
 
@@ -260,6 +263,7 @@ void Play2P_Niuniu::BTN_TurnCard() {
     for (plat::Element* c : BTN_Card) setInteractable(c, true);
     setText(Txt_Note, english() ? "Raise three cards that make a multiple of 10" : "選三張牌湊成十的倍數");
     Phase_Timer = engine().time();
+    SetTimer(kRevealSeconds);
     ShowSums();
     MoveFlow(nf::PA_Reveal);
 }
