@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -256,6 +257,9 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, std::st
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     presize_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    for (Uint32 i = 0; presize_ && i < info.num_texture_formats; ++i) {
+        if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888) argbTextures_ = true;
+    }
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -373,8 +377,7 @@ void SceneRenderer::setSetDir(const std::string& set, const std::string& dir) {
 }
 
 SDL_Surface* SceneRenderer::loadSpriteSurface(const Sprite& sprite, SpriteArt& art, int w, int h) {
-    auto dir = setDirs_.find(sprite.set);
-    std::string file = (dir == setDirs_.end() ? artDir_ : dir->second) + "/" + sprite.set + "/" + sprite.name;
+    std::string file = spriteFile(sprite);
     SDL_Surface* s = nullptr;
     if (w > 0) {
         // Large pictures come at one pixel per unit too, stretched as a scaled copy would be.
@@ -404,7 +407,56 @@ SDL_Texture* SceneRenderer::spriteTexture(const Sprite& sprite) {
     return art.native;
 }
 
+std::string SceneRenderer::spriteFile(const Sprite& sprite) const {
+    auto dir = setDirs_.find(sprite.set);
+    return (dir == setDirs_.end() ? artDir_ : dir->second) + "/" + sprite.set + "/" + sprite.name;
+}
+
+std::string SceneRenderer::pictureSource(const Sprite& sprite, int w, int h) const {
+    std::string file = spriteFile(sprite);
+    std::string variant = fmt::format("{}.{}x{}.png", file, w, h);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(variant, ec) ? variant : file + ".png";
+}
+
+SDL_Texture* SceneRenderer::uploadSized(SpriteArt& art, SDL_Surface* pixels) {
+    // A streaming texture, as SDL run-length encodes static ones without alpha.
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, art.format, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
+    if (tex) {
+        SDL_UpdateTexture(tex, nullptr, pixels->pixels, pixels->pitch);
+        prepareSpriteTexture(tex);
+    }
+    return tex;
+}
+
+SDL_Texture* SceneRenderer::cachedSizedTexture(const Sprite& sprite, int w, int h) {
+    auto known = sprites_.find(&sprite);
+    if (known != sprites_.end() && (known->second.missing || known->second.format != SDL_PIXELFORMAT_ARGB8888)) {
+        return nullptr;
+    }
+    bool opaque = false;
+    SDL_Surface* pixels = pixelCache_->load(pictureSource(sprite, w, h), w, h, opaque);
+    if (!pixels) return nullptr;
+    SpriteArt& art = sprites_[&sprite];
+    if (!art.loaded) {
+        art.loaded = true;
+        art.format = SDL_PIXELFORMAT_ARGB8888;
+        art.opaque = opaque;
+    }
+    SDL_Texture* tex = uploadSized(art, pixels);
+    SDL_FreeSurface(pixels);
+    if (tex) art.sized[std::make_pair(w, h)] = tex;
+    return tex;
+}
+
 SDL_Texture* SceneRenderer::sizedSpriteTexture(const Sprite& sprite, int w, int h) {
+    if (pixelCache_ && argbTextures_ && w > 0 && h > 0) {
+        auto known = sprites_.find(&sprite);
+        bool made = known != sprites_.end() && known->second.sized.count(std::make_pair(w, h)) != 0;
+        if (!made) {
+            if (SDL_Texture* tex = cachedSizedTexture(sprite, w, h)) return tex;
+        }
+    }
     // The first look at a picture hands over its pixels, so it is read from its file once.
     SDL_Surface* picture = nullptr;
     SpriteArt& art = spriteArt(sprite, &picture, w, h);
@@ -418,27 +470,23 @@ SDL_Texture* SceneRenderer::sizedSpriteTexture(const Sprite& sprite, int w, int 
     SDL_Surface* s = picture ? picture : loadSpriteSurface(sprite, art, w, h);
     if (!s) s = loadSpriteSurface(sprite, art);
     if (s) {
+        auto keep = [&](SDL_Surface* pixels) {
+            if (pixelCache_) pixelCache_->store(pictureSource(sprite, w, h), pixels, art.opaque);
+        };
         if (s->w == w && s->h == h) {
             // The picture's own size, or its variant at this size: uploaded as it is.
-            tex = SDL_CreateTexture(renderer_, art.format, SDL_TEXTUREACCESS_STREAMING, w, h);
-            if (tex) {
-                SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch);
-                prepareSpriteTexture(tex);
-            }
+            tex = uploadSized(art, s);
+            keep(s);
             SDL_FreeSurface(s);
             art.sized[key] = tex;
             return tex;
         }
         // The same linear stretch SDL's scaled copy makes of the whole picture before it blends
-        // it, so a frame drawn from these textures is the frame scaled copies would give. The
-        // texture is a streaming one, as SDL run-length encodes static ones without alpha.
+        // it, so a frame drawn from these textures is the frame scaled copies would give.
         if (SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, art.format)) {
             if (SDL_SoftStretchLinear(s, nullptr, scaled, nullptr) == 0) {
-                tex = SDL_CreateTexture(renderer_, art.format, SDL_TEXTUREACCESS_STREAMING, w, h);
-                if (tex) {
-                    SDL_UpdateTexture(tex, nullptr, scaled->pixels, scaled->pitch);
-                    prepareSpriteTexture(tex);
-                }
+                tex = uploadSized(art, scaled);
+                keep(scaled);
             }
             SDL_FreeSurface(scaled);
         }

@@ -17,6 +17,7 @@
 
 #include "platform/Element.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/PixelCache.h"
 
 namespace plat {
 class Engine;
@@ -117,6 +118,8 @@ public:
     // Reads the pictures of one sprite set from dir/<set>/<name>.png instead of the art folder
     // ("" goes back to the art folder); the set's pictures already loaded are dropped.
     void setSetDir(const std::string& set, const std::string& dir);
+    // Pictures at their drawn size are read from (and written to) this cache, when given.
+    void setPixelCache(const PixelCache* cache) { pixelCache_ = cache; }
     // How many textures of sprites are held, at any size.
     size_t cachedSpriteTextures() const;
     size_t cachedTexts() const { return texts_.size(); }
@@ -170,6 +173,13 @@ private:
     // The picture in the sprite's texture format; with a size, only its variant at that size
     // (nullptr when there is none).
     SDL_Surface* loadSpriteSurface(const Sprite& sprite, SpriteArt& art, int w = 0, int h = 0);
+    // <dir>/<set>/<name> of the picture, without the extension.
+    std::string spriteFile(const Sprite& sprite) const;
+    // The file the picture at w x h is made from: its variant at that size, or the picture.
+    std::string pictureSource(const Sprite& sprite, int w, int h) const;
+    SDL_Texture* uploadSized(SpriteArt& art, SDL_Surface* pixels);
+    // The texture at w x h from the pixel cache, or nullptr when it has none.
+    SDL_Texture* cachedSizedTexture(const Sprite& sprite, int w, int h);
     // False when the picture is missing.
     bool drawSprite(const Sprite& sprite, const ScreenRect& r, Color mod, bool flipX, bool flipY,
                     SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
@@ -184,6 +194,8 @@ private:
     std::map<std::string, std::string> setDirs_;  // sprite set -> folder read instead of artDir_
     // Software rendering scales each copy on the CPU: sprites are kept at their drawn size.
     bool presize_ = false;
+    bool argbTextures_ = false;  // the renderer takes ARGB8888 textures, the pixel cache's
+    const PixelCache* pixelCache_ = nullptr;
     float sizedScaleX_ = 0, sizedScaleY_ = 0;  // the renderer scale the sized textures are for
     std::unordered_map<uint64_t, TextEntry> texts_;
     float ppu_ = 1;

@@ -21,6 +21,7 @@
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/FramePainter.h"
 #include "platform/sdl/Input.h"
+#include "platform/sdl/PixelCache.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SoftwareCanvas.h"
@@ -178,6 +179,10 @@ public:
         SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
         scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_, artDir());
         painter_ = std::make_unique<sdl::FramePainter>(*scene_);
+        // Driver runs stay apart from the user's cache; the window's later starts read the
+        // pictures of their first screens from it.
+        pixels_ = std::make_unique<sdl::PixelCache>(options.driver ? "" : sdl::PixelCache::DefaultDir());
+        scene_->setPixelCache(pixels_.get());
         scene_->setOverlay([this](sdl::SceneRenderer& s) { drawOverlay(s); });
         return true;
     }
@@ -606,6 +611,7 @@ private:
     std::unique_ptr<sdl::SdlAudio> audio_;
     std::unique_ptr<sdl::SceneRenderer> scene_;
     std::unique_ptr<sdl::FramePainter> painter_;
+    std::unique_ptr<sdl::PixelCache> pixels_;
     std::unique_ptr<sdl::SoftwareCanvas> shot_;
     std::unique_ptr<sdl::AdOverlay> ads_;
     std::unique_ptr<sdl::DeckArt> decks_;

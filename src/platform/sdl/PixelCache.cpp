@@ -1,0 +1,108 @@
+#include "platform/sdl/PixelCache.h"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+namespace plat::sdl {
+
+namespace {
+
+constexpr char kMagic[8] = {'C', 'R', 'P', 'I', 'X', 'v', '1', '\n'};
+// Sizes beyond any picture the game draws are taken for damage.
+constexpr int kMaxSide = 8192;
+
+struct Header {
+    char magic[8];
+    int32_t width;
+    int32_t height;
+    int32_t opaque;
+    int32_t reserved;
+    int64_t sourceSize;
+    int64_t sourceMtimeNs;
+};
+
+bool sourceStamp(const std::string& source, int64_t& size, int64_t& mtimeNs) {
+    struct stat st {};
+    if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    size = static_cast<int64_t>(st.st_size);
+    mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+}  // namespace
+
+std::string PixelCache::DefaultDir() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/cardroom/pictures";
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return std::string(home) + "/.cache/cardroom/pictures";
+    return "";
+}
+
+std::string PixelCache::entryFile(const std::string& source, int w, int h) const {
+    return fmt::format("{}/{:016x}-{}x{}.px", dir_, std::hash<std::string>{}(source), w, h);
+}
+
+SDL_Surface* PixelCache::load(const std::string& source, int w, int h, bool& opaque) const {
+    if (dir_.empty() || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+    int64_t size = 0, mtime = 0;
+    if (!sourceStamp(source, size, mtime)) return nullptr;
+    std::FILE* f = std::fopen(entryFile(source, w, h).c_str(), "rb");
+    if (!f) return nullptr;
+    Header hd{};
+    SDL_Surface* s = nullptr;
+    if (std::fread(&hd, sizeof hd, 1, f) == 1 && std::memcmp(hd.magic, kMagic, sizeof kMagic) == 0 && hd.width == w &&
+        hd.height == h && hd.sourceSize == size && hd.sourceMtimeNs == mtime) {
+        s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        bool whole = s != nullptr;
+        for (int y = 0; whole && y < h; ++y) {
+            whole = std::fread(static_cast<Uint8*>(s->pixels) + y * s->pitch, 4, static_cast<size_t>(w), f) ==
+                    static_cast<size_t>(w);
+        }
+        // A longer file than its header says is damaged too.
+        if (whole && std::fgetc(f) != EOF) whole = false;
+        if (!whole && s) {
+            SDL_FreeSurface(s);
+            s = nullptr;
+        }
+        opaque = hd.opaque != 0;
+    }
+    std::fclose(f);
+    return s;
+}
+
+void PixelCache::store(const std::string& source, SDL_Surface* pixels, bool opaque) const {
+    if (dir_.empty() || !pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    if (pixels->w <= 0 || pixels->h <= 0 || pixels->w > kMaxSide || pixels->h > kMaxSide) return;
+    Header hd{};
+    std::memcpy(hd.magic, kMagic, sizeof kMagic);
+    hd.width = pixels->w;
+    hd.height = pixels->h;
+    hd.opaque = opaque ? 1 : 0;
+    if (!sourceStamp(source, hd.sourceSize, hd.sourceMtimeNs)) return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    if (ec) return;
+    // Written beside its place and renamed into it, so a reader never sees half an entry.
+    std::string file = entryFile(source, pixels->w, pixels->h);
+    std::string part = fmt::format("{}.{}.part", file, static_cast<long>(::getpid()));
+    std::FILE* f = std::fopen(part.c_str(), "wb");
+    if (!f) return;
+    bool ok = std::fwrite(&hd, sizeof hd, 1, f) == 1;
+    for (int y = 0; ok && y < pixels->h; ++y) {
+        ok = std::fwrite(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch, 4,
+                         static_cast<size_t>(pixels->w), f) == static_cast<size_t>(pixels->w);
+    }
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(part.c_str(), file.c_str()) != 0) std::remove(part.c_str());
+}
+
+}  // namespace plat::sdl

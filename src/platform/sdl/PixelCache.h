@@ -1,0 +1,33 @@
+#pragma once
+// Pictures decoded and scaled to the size they are drawn at, kept raw in the user's cache
+// folder, so a later start reads them instead of decoding and stretching PNG files again (the
+// first screen's two pictures were most of the work of its first frame). Each entry names the
+// size and modification time of the file it was made from; an entry that does not match them,
+// or that is damaged in any way, is not used. Writing is best effort: a cache that cannot be
+// written costs nothing but the time saved.
+
+#include <string>
+
+#include <SDL.h>
+
+namespace plat::sdl {
+
+class PixelCache {
+public:
+    // dir: the cache folder, made when first written; "" turns the cache off.
+    explicit PixelCache(std::string dir) : dir_(std::move(dir)) {}
+
+    // The pixels made from source at w x h in ARGB8888 (the caller frees them), or nullptr.
+    SDL_Surface* load(const std::string& source, int w, int h, bool& opaque) const;
+    // Keeps an ARGB8888 picture made from source.
+    void store(const std::string& source, SDL_Surface* pixels, bool opaque) const;
+
+    // The folder under the user's cache folder ($XDG_CACHE_HOME or ~/.cache); "" when none.
+    static std::string DefaultDir();
+
+private:
+    std::string entryFile(const std::string& source, int w, int h) const;
+    std::string dir_;
+};
+
+}  // namespace plat::sdl
