@@ -73,4 +73,18 @@ TEST(FrameHookTest, AHookMayRemoveItselfOrAddManyWhileItRuns) {
     EXPECT_EQ(added, 32);
 }
 
+TEST(FrameHookTest, AnIdleHookIsSkippedAndRunsInItsOwnPlaceOnceWoken) {
+    testsupport::EngineHarness h;
+    std::vector<std::string> order;
+    int first = h.engine->addFrameHook([&] { order.push_back("first"); });
+    h.engine->addFrameHook([&] { order.push_back("second"); });
+    h.engine->setFrameHookIdle(first, true);
+    h.step();
+    EXPECT_EQ(order, (std::vector<std::string>{"second"}));
+    order.clear();
+    h.engine->setFrameHookIdle(first, false);
+    h.step();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+}
+
 }  // namespace
