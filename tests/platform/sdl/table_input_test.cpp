@@ -4,9 +4,14 @@
 
 #include <SDL.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "platform/sdl/Input.h"
 #include "state/GsData.h"
 #include "support/EngineFixture.h"
+#include "niuniu/Play2P_Niuniu.h"
 #include "table/Play2P_BJ21.h"
 
 namespace {
@@ -59,6 +64,52 @@ TEST_F(TableInput, TheStakeCanBeConfirmedByPointerAndKeyInEveryRound) {
         EXPECT_EQ(AtCentreOf("BTN_Play"), play);
         ASSERT_TRUE(Press("BTN_Play"));
     }
+}
+
+// Every button of the NiuNiu table is reached by its key and by a pointer at its centre, in the
+// phase that shows it.
+TEST_F(TableInput, TheNiuNiuTablesButtonsAnswerTheirKeysAndThePointer) {
+    GsData::MyCoins = 100000;
+    h.engine->instantiate("NiuNiu/Prefabs/Play2P_Niuniu");
+    h.step();
+    // Seat 1's four face cards grab the bank; the player's 7 3 10 K make a niu.
+    std::vector<int> deal;
+    static const std::string ranks = "A23456789TJQK";
+    std::istringstream codes("73 32 T4 K1 52 J2 Q3 K4 Q1 A2 A1 21 31 41 54 A3 23 33 43 61 A4 24 34 44 62");
+    for (std::string c; codes >> c;) deal.push_back(13 * (c[1] - '1') + static_cast<int>(ranks.find(c[0])) + 1);
+    h.engine->random().setDeckOverride(deal);
+    auto niu = [&](const char* state, double s) { return h.until([&] { return Play2P_Niuniu::Play_PA == state; }, s); };
+    auto reached = [&](SDL_Keycode key, const std::string& name) {
+        Element* e = h.find(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ(plat::sdl::ButtonForKey(*h.engine, key), e) << name;
+        EXPECT_EQ(AtCentreOf(name), e) << name;
+    };
+    reached(SDLK_1, "BTN_Room[0]");
+    ASSERT_TRUE(Press("BTN_Room[0]"));
+    ASSERT_TRUE(niu(Niu_Flow::PA_Grab, 30));
+    reached(SDLK_p, "BTN_Grab[0]");
+    for (int k = 1; k <= 4; ++k) reached(SDLK_0 + k, "BTN_Grab[" + std::to_string(k) + "]");
+    ASSERT_TRUE(Press("BTN_Grab[0]"));
+    ASSERT_TRUE(niu(Niu_Flow::PA_Bet, 10));
+    for (int m = 1; m <= 5; ++m) reached(SDLK_0 + m, "BTN_Bet[" + std::to_string(m - 1) + "]");
+    ASSERT_TRUE(Press("BTN_Bet[0]"));
+    ASSERT_TRUE(niu(Niu_Flow::PA_TurnCard, 10));
+    reached(SDLK_t, "BTN_Turn");
+    EXPECT_EQ(plat::sdl::ButtonForKey(*h.engine, SDLK_0), h.find("BTN_Card[4]"));
+    ASSERT_TRUE(Press("BTN_Turn"));
+    const SDL_Keycode cardKeys[] = {SDLK_6, SDLK_7, SDLK_8, SDLK_9, SDLK_0};
+    for (int k = 0; k < 5; ++k) reached(cardKeys[k], "BTN_Card[" + std::to_string(k) + "]");
+    reached(SDLK_x, "BTN_NoNiu");
+    reached(SDLK_h, "BTN_Hint");
+    ASSERT_TRUE(Press("BTN_Hint"));
+    reached(SDLK_n, "BTN_Niu");
+    reached(SDLK_r, "BTN_Rule");
+    reached(SDLK_m, "MyBTN_SoundOff");
+    reached(SDLK_ESCAPE, "BTN_GameExit");
+    ASSERT_TRUE(Press("BTN_Niu"));
+    ASSERT_TRUE(niu(Niu_Flow::PA_WaitOver1, 30));
+    reached(SDLK_RETURN, "BTN_Play");
 }
 
 }  // namespace
