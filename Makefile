@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 PREFIX ?= /usr/local
 
-.PHONY: all deps play build install package test test-build fuzz bench clean
+.PHONY: all deps play build install package test test-build fuzz bench longrun-build soak crash clean
 
 all: build
 
@@ -52,6 +52,17 @@ strategy-check: deps
 	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCR_TESTS=OFF -DCR_BENCH=ON
 	$(CMAKE) --build build/bench -j $(JOBS) --target strategy_check
 	./build/bench/bench/strategy_check $(STRATEGY_CHECK_ARGS)
+
+# Long runs, not part of make test: 100,000 soak rounds, and 500 kills at random moments.
+longrun-build: deps
+	$(CMAKE) -S . -B build/longrun -DCMAKE_BUILD_TYPE=Release -DCR_TESTS=OFF -DCR_LONGRUN=ON
+	$(CMAKE) --build build/longrun -j $(JOBS) --target cardroom_soak cardroom_crash
+
+soak: longrun-build
+	./build/longrun/longrun/cardroom_soak --rounds $${SOAK_ROUNDS:-100000}
+
+crash: longrun-build
+	./build/longrun/longrun/cardroom_crash --kills $${CRASH_KILLS:-500}
 
 clean:
 	rm -rf build

@@ -229,6 +229,11 @@ bool RunClosingState(const std::string& state, Steps& t) {
         ShowBreakNotice(t.tip, t.Ads_NeedCnt);
         table_ui::setText(t.Txt_Credit, std::to_string(GsData::MyCoins));
         move(BJ21_Flow::PA_Ads_cnt);
+    } else if (state == BJ21_Flow::PA_Ads_cnt) {
+        // The break waits for its notice's OK. A confirmation of free chips can take the
+        // notice's place in the message tip; once the tip is closed, whichever it showed, the
+        // break ends as the notice's OK would have ended it, so the table cannot stay here.
+        if (t.Tip && !t.Tip->shown()) move(BJ21_Flow::PA_Ads_cnt01);
     } else if (state == BJ21_Flow::PA_Ads_cnt01) {
         t.MainCardShow(true);
         restart();

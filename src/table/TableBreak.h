@@ -103,11 +103,12 @@ struct Steps {
     plat::Element* GameOverUI;
     std::function<void(bool)> MainCardShow;
     ShowTipFn tip;
-    std::string who;  // the table's name, for error lines
+    std::string who;               // the table's name, for error lines
+    plat::Element* Tip = nullptr;  // the message tip's element, which carries the break's notice
 };
 
 // Runs the work of the states every table shares once a round is over: the count of the round
-// ("PA_WaitOver"), the advertisement break ("PA_Ads_cnt02", "PA_WaitAD", "PA_Ads_cnt01"), the
+// ("PA_WaitOver"), the advertisement break ("PA_Ads_cnt02", "PA_WaitAD", "PA_Ads_cnt", "PA_Ads_cnt01"), the
 // round-over panel ("PA_GoLobby") and the way back to the lobby ("Pa_GoLobby01",
 // "Pa_GoLobby02", "ExitGame"), with their delays. False when `state` is none of them.
 bool RunClosingState(const std::string& state, Steps& t);

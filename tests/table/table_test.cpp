@@ -497,6 +497,24 @@ TEST_F(AdBreak, EverySecondRoundPaysABonusAndShowsAnInterstitialWithANotice) {
     EXPECT_TRUE(Shown("MainCard_0"));
 }
 
+TEST_F(AdBreak, ARewardConfirmationOverTheNoticeStillEndsTheBreak) {
+    StartVideoNetwork();
+    Open();
+    PlayRound();
+    PlayRound();
+    ASSERT_TRUE(UntilFlow("PA_Ads_cnt", 5));
+    ASSERT_EQ(table->Cs_Tip->Go_Mode, "BJ21_ShowAD2P");
+    // A rewarded video watched earlier pays now: its confirmation takes the notice's place.
+    VideoAdInfo::Ads_Flow = "ShowAds_OK";
+    h.step();
+    EXPECT_EQ(table->Cs_Tip->Go_Mode, "Nothing");
+    ASSERT_TRUE(Press("Btn_OK"));
+    // With the notice gone the break ends as its OK would have ended it.
+    ASSERT_TRUE(UntilFlow("PA_WaitOver1", 1));
+    EXPECT_TRUE(Shown("MainCard_0"));
+    EXPECT_EQ(GsData::MyCoins, 18000);
+}
+
 TEST_F(AdBreak, AFailedInterstitialEndsTheWait) {
     StartVideoNetwork("video.interstitial=fail");
     Open();
