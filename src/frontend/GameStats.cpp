@@ -1,6 +1,7 @@
 #include "frontend/GameStats.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include <fmt/format.h>
 
@@ -54,6 +55,16 @@ std::vector<int> cardsOf(const std::string& cards) {
         at = end + 1;
     }
     return out;
+}
+
+// When a round was played, in the player's local time, to the minute.
+std::string localTime(int64_t unixSeconds) {
+    std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
+    return buf;
 }
 
 std::string signedChips(int64_t n) { return n > 0 ? fmt::format("+{}", n) : std::to_string(n); }
@@ -238,9 +249,8 @@ void GameStats::BuildRoundsPage() {
         plat::Element* row = engine().createElement(fmt::format("Round[{}]", i), Rounds);
         row->setLocalPosition({0, kTop - kRowH * static_cast<float>(i), 0});
         AddPanel(row, "Back", 0, -14, 600, kRowH - 4, {10, 34, 22, 255});
-        std::string head = fmt::format("#{}  {}  {} {}  {} {}  {}  {}", r.id,
-                                       RoundHistory::TimeText(r.time).substr(0, 16), gameName(r.game), r.room,
-                                       tr("注", "stake"), r.stake, outcomeName(r.outcome), signedChips(r.net));
+        std::string head = fmt::format("#{}  {}  {} {}  {} {}  {}  {}", r.id, localTime(r.time), gameName(r.game),
+                                       r.room, tr("注", "stake"), r.stake, outcomeName(r.outcome), signedChips(r.net));
         plat::Color colour = r.net > 0 ? kWinColour : r.net < 0 ? kLossColour : kWhite;
         AddLabel(row, "Txt_Round", head, -292, 6, 460, 15, colour, plat::Align::Left);
         AddLabel(row, "Txt_Balance", fmt::format("$ {}", r.balanceAfter), 292, 6, 140, 15, kGold, plat::Align::Right);
