@@ -7,6 +7,7 @@
 #include "frontend/GameStart.h"
 #include "platform/Engine.h"
 #include "state/ChipBook.h"
+#include "state/RoundHistory.h"
 #include "state/GsData.h"
 
 void GameLoading::Bind(plat::Fields& f) { f.field("Txt_Load", Txt_Load); }
@@ -23,6 +24,8 @@ void GameLoading::Awake() {
     ChipBook::BookLeftovers(engine());
     // A damaged entry counts as missing and is replaced by the initial balance.
     GameStart::ApplyStoredBalance(engine().store());
+    // Rounds a killed run decided are recorded with the balance their chips ended on.
+    RoundHistory::CloseDrafts(engine(), GsData::MyCoins);
 }
 
 void GameLoading::Update() {

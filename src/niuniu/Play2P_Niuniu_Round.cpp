@@ -393,6 +393,8 @@ void Play2P_Niuniu::Proc_Compare() {
                                Banker, User_Bet);
     // The player who banks stakes nothing: the round opens with its settlement.
     if (!round_.IsOpen()) BeginRound(GsData::MyCoins);
+    // Kept as a draft before the player's winnings are journalled below.
+    round_.Draft(engine(), RoundRecordNow());
     roundDecided_ = true;
     winnersToFly_ = false;
     for (const auto& t : Result->flights) winnersToFly_ = winnersToFly_ || t.from == Banker.seat;

@@ -37,6 +37,18 @@ const std::vector<RecordsMigration>& recordsMigrations() {
          "CREATE TABLE settings ("
          " name TEXT PRIMARY KEY,"
          " value TEXT NOT NULL)"},
+        // 4: a round decided at a table whose last chips have not been booked yet, written before
+        // the round's pending credits and deleted in the transaction that records the round, so a
+        // run killed in between has the round recorded at its next start.
+        {"round drafts",
+         "CREATE TABLE round_drafts ("
+         " id INTEGER PRIMARY KEY,"
+         " decided_at INTEGER NOT NULL,"
+         " started_coins INTEGER NOT NULL,"
+         " game TEXT NOT NULL,"
+         " room TEXT NOT NULL,"
+         " stake INTEGER NOT NULL,"
+         " hands TEXT NOT NULL)"},
     };
     return steps;
 }

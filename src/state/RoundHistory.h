@@ -105,8 +105,15 @@ public:
         startCoins_ = coinsBeforeStake;
         open_ = true;
     }
-    void Drop() { open_ = false; }
+    void Drop() {
+        open_ = false;
+        draftId_ = 0;
+    }
     bool IsOpen() const { return open_; }
+    // The round is decided (its game, room, stake and hands as given): kept as a draft before
+    // any of its winnings are journalled, so a run killed before its last booking has the round
+    // recorded at the next start (CloseDrafts).
+    void Draft(plat::Engine& engine, const RoundRecord& round);
     // Closes the round: the writes that store it (its game, room, stake and hands as given; the
     // time now by the engine's UTC clock; net and outcome from balanceAfter), to run in the
     // transaction of its last booking.
@@ -117,6 +124,12 @@ public:
 private:
     int64_t startCoins_ = 0;
     bool open_ = false;
+    int64_t draftId_ = 0;
 };
+
+// At start, once the pending credits of a killed run are booked: every round left as a draft is
+// recorded with the balance as it now is, and its draft deleted, in one transaction. Returns how
+// many were recorded.
+int64_t CloseDrafts(plat::Engine& engine, int64_t balance);
 
 }  // namespace RoundHistory

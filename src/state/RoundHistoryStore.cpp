@@ -1,12 +1,15 @@
 // The rounds in the records store: the table "rounds" (see RecordsSchema.cpp), one row a round,
 // its hands as a JSON list.
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/RecordsStore.h"
 #include "state/ChipBook.h"
 #include "state/RoundHistory.h"
@@ -71,14 +74,66 @@ std::vector<RoundRecord> Load(plat::RecordsStore& records, int64_t limit) {
     return {rounds.rbegin(), rounds.rend()};
 }
 
+static int64_t nowSeconds(plat::Engine& engine) {
+    return std::chrono::duration_cast<std::chrono::seconds>(engine.utcClock().utcNow().time_since_epoch()).count();
+}
+
+void RoundInProgress::Draft(plat::Engine& engine, const RoundRecord& round) {
+    plat::RecordsStore& records = engine.records();
+    // The id is chosen here, so a draft whose insert waits for a later transaction (after a
+    // failed one) already has the id the closing transaction deletes.
+    static int64_t lastIssued = 0;
+    lastIssued = std::max(lastIssued, records.queryInt("SELECT MAX(id) FROM round_drafts").value_or(0)) + 1;
+    draftId_ = lastIssued;
+    records.commit(
+        [&records, id = draftId_, at = nowSeconds(engine), coins = startCoins_, round, hands = handsJson(round.hands)] {
+            return records.exec(
+                "INSERT OR REPLACE INTO round_drafts (id, decided_at, started_coins, game, room, stake, hands) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {id, at, coins, round.game, round.room, round.stake, hands});
+        });
+}
+
 std::function<bool()> RoundInProgress::Close(plat::Engine& engine, RoundRecord round, int64_t balanceAfter) {
     open_ = false;
-    round.time =
-        std::chrono::duration_cast<std::chrono::seconds>(engine.utcClock().utcNow().time_since_epoch()).count();
+    round.time = nowSeconds(engine);
     round.net = ChipBook::SaturatingSub(balanceAfter, startCoins_);
     round.outcome = OutcomeOf(round.net);
     round.balanceAfter = balanceAfter;
-    return Writer(engine.records(), std::move(round));
+    plat::RecordsStore& records = engine.records();
+    const int64_t draft = draftId_;
+    draftId_ = 0;
+    return [&records, draft, write = Writer(records, std::move(round))]() mutable {
+        return write() && (draft == 0 || records.exec("DELETE FROM round_drafts WHERE id = ?", {draft}));
+    };
+}
+
+int64_t CloseDrafts(plat::Engine& engine, int64_t balance) {
+    plat::RecordsStore& records = engine.records();
+    std::vector<std::pair<int64_t, RoundRecord>> drafts;
+    records.query("SELECT id, decided_at, started_coins, game, room, stake, hands FROM round_drafts ORDER BY id", {},
+                  [&](const plat::SqlRow& row) {
+                      RoundRecord r;
+                      r.time = row.getInt(1);
+                      r.game = row.getText(3);
+                      r.room = row.getText(4);
+                      r.stake = row.getInt(5);
+                      r.hands = handsFrom(row.getText(6));
+                      r.net = ChipBook::SaturatingSub(balance, row.getInt(2));
+                      r.outcome = OutcomeOf(r.net);
+                      r.balanceAfter = balance;
+                      drafts.emplace_back(row.getInt(0), std::move(r));
+                  });
+    if (drafts.empty()) return 0;
+    bool stored = records.commit([&records, drafts] {
+        for (const auto& [id, round] : drafts) {
+            if (!Writer(records, round)() || !records.exec("DELETE FROM round_drafts WHERE id = ?", {id})) return false;
+        }
+        return true;
+    });
+    if (!stored) return 0;
+    plat::logDebug(fmt::format("Recorded {} round(s) a stopped run had decided but not booked.", drafts.size()));
+    return static_cast<int64_t>(drafts.size());
 }
 
 bool RoundInProgress::Record(plat::Engine& engine, RoundRecord round, int64_t balanceAfter) {

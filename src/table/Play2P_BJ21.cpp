@@ -209,6 +209,7 @@ void Play2P_BJ21::Update() {
     } else if (state == BJ21_Flow::PA_ComPare1) {
         if (DelayTime_Chk(1.0f)) {
             Off_NowPlay();
+            DraftRound();
             Proc_Compare();
             DecideRound();
             DelayTime_To00();

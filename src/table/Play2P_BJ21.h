@@ -302,6 +302,8 @@ private:
     RoundHistory::RoundInProgress round_;
     bool roundDecided_ = false;
     void BeginRound(int64_t coinsBeforeStake);
+    // Before the showdown journals its payouts: the round's draft (see RoundInProgress::Draft).
+    void DraftRound();
     void DecideRound();
     bool RoundEndsNow() const { return round_.IsOpen() && roundDecided_ && flights_.empty(); }
     // Closes the round: the writes that store its record with the balance it ends on, for the

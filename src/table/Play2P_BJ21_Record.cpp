@@ -20,6 +20,10 @@ void Play2P_BJ21::BeginRound(int64_t coinsBeforeStake) {
     roundDecided_ = false;
 }
 
+void Play2P_BJ21::DraftRound() {
+    if (round_.IsOpen()) round_.Draft(engine(), RoundRecordNow());
+}
+
 void Play2P_BJ21::DecideRound() {
     if (!round_.IsOpen()) return;
     roundDecided_ = true;

@@ -102,8 +102,9 @@ struct RoundCase {
     long long net;
     const char* outcome;
     const char* hands;  // the hands field of the export
-    // Killed the frame its last booking is saved, rather than quitting after the round.
-    bool kill;
+    // How the run ends: "quit" after the round; "booked" killed the frame its last booking is
+    // saved; "flying" killed the frame the showdown decides it, its chips in the air.
+    const char* end;
 };
 
 void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
@@ -119,7 +120,11 @@ TEST_P(RecordedRound, IsRecordedExactlyOnceWithItsLastBooking) {
         ToFirstBet(p, c.deck);
         expected = Coins(p) + 100 + c.net;
         Act(p, c.act);
-        if (c.kill) {
+        const std::string end = c.end;
+        if (end == "flying") {
+            ok(p, "until flow=PA_ShowWin 30");
+            p.killNow();
+        } else if (end == "booked") {
             // Frame by frame past the showdown, killed as soon as the final balance is saved.
             ok(p, "until flow=PA_ShowWin 30");
             int frames = 0;
@@ -135,7 +140,15 @@ TEST_P(RecordedRound, IsRecordedExactlyOnceWithItsLastBooking) {
             EXPECT_EQ(p.finish(), 0);
         }
     }
-    // A later run books whatever was left and records nothing more.
+    // A later run books whatever was left (and records a round left undecided in the air), and
+    // a run after it records nothing more.
+    {
+        DriverProcess p({"--headless", "--data-dir", dir.string()});
+        ASSERT_TRUE(p.send("until screen=GameMenu 30")["ok"]);
+        EXPECT_EQ(Coins(p), expected);
+        ok(p, "quit");
+        EXPECT_EQ(p.finish(), 0);
+    }
     {
         DriverProcess p({"--headless", "--data-dir", dir.string()});
         ASSERT_TRUE(p.send("until screen=GameMenu 30")["ok"]);
@@ -160,20 +173,26 @@ TEST_P(RecordedRound, IsRecordedExactlyOnceWithItsLastBooking) {
 INSTANTIATE_TEST_SUITE_P(
     Rounds, RecordedRound,
     ::testing::Values(RoundCase{"WinKilledAfterItsPayout", "T1 91 21 31 41 T2 82 52 62 22", "stand", 100, "won",
-                                "player: T1 91 [19] | dealer: T2 82 [18]", true},
+                                "player: T1 91 [19] | dealer: T2 82 [18]", "booked"},
                       RoundCase{"PushKilledAfterTheStakeCameBack", "T1 81 21 31 41 T2 82 52 62 22", "stand", 0,
-                                "pushed", "player: T1 81 [18] | dealer: T2 82 [18]", true},
+                                "pushed", "player: T1 81 [18] | dealer: T2 82 [18]", "booked"},
                       RoundCase{"DoubleWinKilledAfterItsPayout", "51 61 T1 31 41 T2 82 52 62 22", "double", 200, "won",
-                                "player: 51 61 T1 [21] | dealer: T2 82 [18]", true},
+                                "player: 51 61 T1 [21] | dealer: T2 82 [18]", "booked"},
                       RoundCase{"SplitEightsWinBothKilledAfterThePayout", "81 82 21 22 23 T1 71 24 31 32 T2 A1",
                                 "split", 200, "won", "player: 81 T2 [18] | player 2: 82 A1 [19] | dealer: T1 71 [17]",
-                                true},
+                                "booked"},
                       RoundCase{"LossByValue", "T1 71 21 31 41 T2 92 52 62 22", "stand", -100, "lost",
-                                "player: T1 71 [17] | dealer: T2 92 [19]", false},
+                                "player: T1 71 [17] | dealer: T2 92 [19]", "quit"},
                       RoundCase{"Bust", "T1 61 K1 31 41 T2 72 52 62 22", "hit", -100, "lost",
-                                "player: T1 61 K1 [bust] | dealer: T2 72 [17]", false},
+                                "player: T1 61 K1 [bust] | dealer: T2 72 [17]", "quit"},
                       RoundCase{"PlayerBlackjack", "A1 K1 21 31 41 92 72 52 62 22", "", 150, "won",
-                                "player: A1 K1 [blackjack] | dealer: 92 72 52 [21]", false}),
+                                "player: A1 K1 [blackjack] | dealer: 92 72 52 [21]", "quit"},
+                      RoundCase{"WinKilledWithItsChipsInTheAir", "T1 91 21 31 41 T2 82 52 62 22", "stand", 100, "won",
+                                "player: T1 91 [19] | dealer: T2 82 [18]", "flying"},
+                      RoundCase{"SplitKilledWithItsChipsInTheAir", "81 82 21 22 23 T1 71 24 31 32 T2 A1", "split", 200,
+                                "won", "player: 81 T2 [18] | player 2: 82 A1 [19] | dealer: T1 71 [17]", "flying"},
+                      RoundCase{"LossKilledWithItsChipsInTheAir", "T1 71 21 31 41 T2 92 52 62 22", "stand", -100,
+                                "lost", "player: T1 71 [17] | dealer: T2 92 [19]", "flying"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // A NiuNiu round from the lobby to its settlement: the player grabs nothing, bets x1 and turns
