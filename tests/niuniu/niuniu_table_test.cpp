@@ -32,21 +32,15 @@ constexpr const char* kWeak3 = "A4 24 34 44";
 constexpr const char* kFaces1 = "J1 Q2 K3 J4";  // strength 8.5: grabs x4 whatever the variety
 constexpr const char* kFaces2 = "J2 Q3 K4 Q1";
 
-int CardNum(const std::string& code) {
-    static const std::string ranks = "A23456789TJQK";
-    return 13 * (code.at(1) - '1') + static_cast<int>(ranks.find(code.at(0))) + 1;
-}
-
 // The driver's order of a deal: seat p's four cards, then its fifth, at places 5p..5p+4.
 std::vector<int> Deal(const std::vector<std::string>& fours, const std::string& fifths) {
     std::vector<int> out;
     std::istringstream f(fifths);
     for (const std::string& four : fours) {
-        std::istringstream in(four);
+        for (int n : testsupport::CardNumbers(four)) out.push_back(n);
         std::string c;
-        while (in >> c) out.push_back(CardNum(c));
         f >> c;
-        out.push_back(CardNum(c));
+        out.push_back(testsupport::CardNumbers(c).at(0));
     }
     return out;
 }

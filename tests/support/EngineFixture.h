@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -23,6 +24,15 @@ struct LogLine {
     bool error;
     std::string text;
 };
+
+// Card numbers from the deck command's codes, "73 T4 K1": rank A23456789TJQK, then suit 1..4.
+inline std::vector<int> CardNumbers(const std::string& codes) {
+    static const std::string ranks = "A23456789TJQK";
+    std::vector<int> out;
+    std::istringstream in(codes);
+    for (std::string c; in >> c;) out.push_back(13 * (c.at(1) - '1') + static_cast<int>(ranks.find(c.at(0))) + 1);
+    return out;
+}
 
 inline app::HostOptions HarnessOptions(std::string language, uint64_t seed, int fps) {
     app::HostOptions o;

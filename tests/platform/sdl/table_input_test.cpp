@@ -73,10 +73,8 @@ TEST_F(TableInput, TheNiuNiuTablesButtonsAnswerTheirKeysAndThePointer) {
     h.engine->instantiate("NiuNiu/Prefabs/Play2P_Niuniu");
     h.step();
     // Seat 1's four face cards grab the bank; the player's 7 3 10 K make a niu.
-    std::vector<int> deal;
-    static const std::string ranks = "A23456789TJQK";
-    std::istringstream codes("73 32 T4 K1 52 J2 Q3 K4 Q1 A2 A1 21 31 41 54 A3 23 33 43 61 A4 24 34 44 62");
-    for (std::string c; codes >> c;) deal.push_back(13 * (c[1] - '1') + static_cast<int>(ranks.find(c[0])) + 1);
+    const std::vector<int> deal =
+        testsupport::CardNumbers("73 32 T4 K1 52 J2 Q3 K4 Q1 A2 A1 21 31 41 54 A3 23 33 43 61 A4 24 34 44 62");
     h.engine->random().setDeckOverride(deal);
     auto niu = [&](const char* state, double s) { return h.until([&] { return Play2P_Niuniu::Play_PA == state; }, s); };
     auto reached = [&](SDL_Keycode key, const std::string& name) {

@@ -176,10 +176,8 @@ TEST_P(NiuNiuShots, ARoundFromTheDealToTheResult) {
     const std::string lang = GetParam() == 0 ? "zh" : "en";
     h.engine->instantiate("NiuNiu/Prefabs/Play2P_Niuniu");
     h.step();
-    std::vector<int> deal;
-    static const std::string ranks = "A23456789TJQK";
-    std::istringstream codes("73 32 T4 K1 52 J1 Q2 K3 J4 24 A2 63 84 22 91 92 43 A3 T2 71 53 61 64 A4 33");
-    for (std::string c; codes >> c;) deal.push_back(13 * (c[1] - '1') + static_cast<int>(ranks.find(c[0])) + 1);
+    const std::vector<int> deal =
+        testsupport::CardNumbers("73 32 T4 K1 52 J1 Q2 K3 J4 24 A2 63 84 22 91 92 43 A3 T2 71 53 61 64 A4 33");
     h.engine->random().setDeckOverride(deal);
     ASSERT_TRUE(Press("BTN_Room[0]"));
     h.advance(1.3);
