@@ -19,6 +19,8 @@ const Case kCases[] = {
     {"soft17_vs_ace", {.hand = {1, 6}, .dealerUp = 1}},
     {"pair2_vs_6_split", {.hand = {2, 2}, .dealerUp = 6, .maySplit = true}},
     {"pair8_vs_10_split", {.hand = {8, 8}, .dealerUp = 10, .maySplit = true}},
+    // The slowest first decision of all 550 (two cards against a face-up card).
+    {"pair3_vs_2_split", {.hand = {3, 3}, .dealerUp = 2, .mayDouble = true, .maySplit = true}},
 };
 
 void BM_OneDecision(benchmark::State& state) {
