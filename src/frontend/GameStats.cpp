@@ -143,7 +143,7 @@ void GameStats::BuildSummary() {
     static const float xs[] = {-262, -190, -130, -75, -20, 38, 98, 166, 246};
     static const float ws[] = {84, 64, 56, 56, 56, 60, 60, 80, 96};
     const std::vector<std::string> heads = {tr("房間", "Room"),     tr("局數", "Rounds"), tr("贏", "Won"),
-                                            tr("輸", "Lost"),       tr("和", "Push"),     tr("21點", "BJ"),
+                                            tr("輸", "Lost"),       tr("和", "Push"),     tr("黑傑克", "BJ"),
                                             tr("過五關", "5-card"), tr("最大贏", "Best"), tr("淨籌碼", "Net")};
     float y = 370;
     if (stats.games.empty()) {
