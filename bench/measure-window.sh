@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the game's window under Xvfb, and GNOME's Aisleriot the same way in the same run:
-# the time from launch to the first window on screen, CPU of an idle screen, CPU while something
+# the time from launch to the first window on screen (the median of STARTS launches, default 5), CPU of an idle screen, CPU while something
 # moves, and peak resident memory. CPU is the game's (all its threads) plus the X server's, from
 # /proc/PID/task/*/schedstat over SECS seconds. Beside each CPU figure: the context switches of the
 # process's threads over those seconds (voluntary and not, from the kernel's per-thread counters in
@@ -13,11 +13,17 @@ set -euo pipefail
 
 BIN=${1:-build/release/cardroom}
 SECS=${SECS:-10}
-DISP=${DISP:-:97}
 WORK=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$WORK"' EXIT
 
-Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a display number no other server uses and writes it out (DISP sets one).
+if [ -n "${DISP:-}" ]; then
+    Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+else
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+    for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+    DISP=:$(head -1 "$WORK/display")
+fi
 XPID=$!
 export DISPLAY=$DISP
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
@@ -57,7 +63,22 @@ launch() {  # prints "PID MS": the time until the process's window is viewable
     echo "$pid $(($(now_ms) - t0)) $wid"
 }
 
+# One launch is too noisy a figure for start-up: the median of STARTS launches is given, each
+# ended once its window shows (the game with a new data folder each time).
+STARTS=${STARTS:-5}
+startup_ms() {
+    local runs=() i pid ms wid
+    for i in $(seq "$STARTS"); do
+        read -r pid ms wid < <(launch "${@//@N@/$i}")
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        runs+=("$ms")
+    done
+    printf '%s\n' "${runs[@]}" | sort -n | awk '{a[NR] = $1; all = all " " $1} END {printf "%d ms (median; %d starts:%s)", a[int((NR + 1) / 2)], NR, all}'
+}
+
 # ---- cardroom ----
+GSTART=$(startup_ms "$BIN" --data-dir "$WORK/start-@N@" --seed 5)
 read -r GPID GMS GWID < <(launch "$BIN" --data-dir "$WORK/data" --seed 5)
 xdotool windowfocus "$GWID" 2>/dev/null || true
 key() { xdotool key --window "$GWID" "$@" 2>/dev/null || xdotool key "$@"; }
@@ -79,10 +100,11 @@ GRSS=$(peak_mb "$GPID")
 kill "$GPID" 2>/dev/null || true
 wait "$GPID" 2>/dev/null || true
 
-echo "cardroom:  first frame ${GMS} ms; idle lobby ${GIDLE}; table round ${GMOVE}; peak RSS ${GRSS} MB"
+echo "cardroom:  first frame ${GSTART}; idle lobby ${GIDLE}; table round ${GMOVE}; peak RSS ${GRSS} MB"
 
 # ---- Aisleriot ----
 if [ -x /usr/games/sol ]; then
+    SSTART=$(startup_ms /usr/games/sol --variation klondike)
     read -r SPID SMS SWID < <(launch /usr/games/sol --variation klondike)
     sleep 2
     SIDLE=$(measure "$SPID" idle)
@@ -101,5 +123,5 @@ if [ -x /usr/games/sol ]; then
     SMOVE=$(measure "$SPID" drag)
     SRSS=$(peak_mb "$SPID")
     kill "$SPID" 2>/dev/null || true
-    echo "aisleriot: first window ${SMS} ms; idle ${SIDLE}; dragging a card ${SMOVE}; peak RSS ${SRSS} MB"
+    echo "aisleriot: first window ${SSTART}; idle ${SIDLE}; dragging a card ${SMOVE}; peak RSS ${SRSS} MB"
 fi

@@ -40,6 +40,7 @@ bool SdlAudio::open(std::string& note) {
         }
         return true;
     };
+    tried_ = true;
     open_ = tryOpen();
     if (!open_) {
         note = fmt::format("No sound device ({}); the game runs silent.", SDL_GetError());
@@ -55,7 +56,16 @@ bool SdlAudio::open(std::string& note) {
     return open_;
 }
 
+bool SdlAudio::start() {
+    if (tried_) return open_;
+    std::string note;
+    if (!open(note)) logError("No audio at all; the game runs silent.");
+    if (!note.empty()) logDebug(note);
+    return open_;
+}
+
 bool SdlAudio::openDevice() {
+    if (!tried_) return start() && deviceOpen_;
     if (!open_) return false;
     if (deviceOpen_) return true;
     if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutChannels, kBufferFrames) != 0) {

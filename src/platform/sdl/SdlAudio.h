@@ -21,6 +21,9 @@ public:
     // Opens the sound device, falling back to SDL's silent dummy driver; false only when even
     // that fails, and then every call is still safe and silent.
     bool open(std::string& note);
+    // Opens the device as open does, with the log lines, the first time a sound is played: a
+    // game starts without a sound device (and its mixing thread) until it needs one.
+    bool start();
     bool isOpen() const { return open_; }
     // While the sound device is open SDL mixes and hands it a buffer every few milliseconds,
     // silence included. Called between frames: once nothing has played for silentMs, the
@@ -50,6 +53,7 @@ private:
 
     std::string clipDir_;
     bool logical_;
+    bool tried_ = false;       // open has been called
     bool open_ = false;        // a sound device (maybe the silent one) can be used
     bool deviceOpen_ = false;  // it is open now
     Uint32 silentSince_ = 0;

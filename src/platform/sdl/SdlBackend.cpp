@@ -134,9 +134,7 @@ public:
         }
         fonts_ = std::make_unique<sdl::FontLibrary>();
         audio_ = std::make_unique<sdl::SdlAudio>(artDir() + "/Audio", options.driver);
-        std::string note;
-        if (!audio_->open(note)) logError("No audio at all; the game runs silent.");
-        if (!note.empty()) logDebug(note);
+        // The sound device is opened by the first sound (SdlAudio::start), not before the window.
 
         int w = kLogicalW, h = kLogicalH;
         SDL_Rect usable;

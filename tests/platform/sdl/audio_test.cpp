@@ -38,7 +38,8 @@ std::string WriteWav(const std::string& dir, const std::string& name, int sample
 
 TEST(SdlAudio, PlaysStopsAndPausesWithoutASoundDevice) {
     // A folder per test: ctest runs the tests side by side and they must not rewrite each other's clip.
-    std::string dir = std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string dir =
+        std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     WriteWav(dir, "Short", 2205);
     // A driver that does not exist: the backend falls back to the silent dummy driver.
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
@@ -75,7 +76,8 @@ TEST(SdlAudio, PlaysStopsAndPausesWithoutASoundDevice) {
 // paused channel is on, and the next play opens it again.
 TEST(SdlAudio, ClosesTheDeviceWhenSilentAndOpensItToPlay) {
     // A folder per test: ctest runs the tests side by side and they must not rewrite each other's clip.
-    std::string dir = std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string dir =
+        std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     WriteWav(dir, "Short", 2205);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     plat::sdl::SdlAudio audio(dir, false);
@@ -118,9 +120,37 @@ TEST(SdlAudio, ClosesTheDeviceWhenSilentAndOpensItToPlay) {
     audio.release(2);
 }
 
+// A game starts with no sound device and no mixing thread: the first sound opens the device.
+// While it is open the window's loop is told when to look again, and not once it is closed.
+TEST(SdlAudio, OpensTheDeviceWithTheFirstSoundAndSaysWhenToLookAgain) {
+    // A folder per test: ctest runs the tests side by side and they must not rewrite each other's clip.
+    std::string dir =
+        std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    WriteWav(dir, "Short", 2205);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::sdl::SdlAudio audio(dir, false);
+    EXPECT_FALSE(audio.deviceOpen());
+    EXPECT_LT(audio.closeWhenSilent(50), 0) << "nothing to look after";
+    EXPECT_FALSE(audio.isPlaying(1));
+    plat::Clip clip{"Short", 0.1f};
+    audio.play(1, clip, false, 1.0f);
+    EXPECT_TRUE(audio.deviceOpen());
+    EXPECT_TRUE(audio.isPlaying(1));
+    double look = audio.closeWhenSilent(50);
+    EXPECT_GT(look, 0) << "a clip plays: its end is looked for";
+    SDL_Delay(300);
+    look = audio.closeWhenSilent(50);
+    EXPECT_GT(look, 0.0);
+    EXPECT_LE(look, 0.05) << "the silence before closing is counted from its start";
+    SDL_Delay(80);
+    EXPECT_LT(audio.closeWhenSilent(50), 0);
+    EXPECT_FALSE(audio.deviceOpen());
+}
+
 TEST(SdlAudio, DriverRunsKeepTheLogicalState) {
     // A folder per test: ctest runs the tests side by side and they must not rewrite each other's clip.
-    std::string dir = std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string dir =
+        std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     WriteWav(dir, "Short", 2205);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     plat::sdl::SdlAudio audio(dir, true);
