@@ -49,6 +49,8 @@ public:
     static constexpr int kSplitSeat = 2;
     // How far each split hand lies left and right of seat 0's usual place.
     static constexpr int kSplitShift = 140;
+    // How far left of its hand's middle a split hand's turn indicator stands.
+    static constexpr int kSplitIndicatorLeft = 60;
     static constexpr int kPileSlots = 54;
     // Seconds a wait for an advertisement's end may last before the table goes on without it.
     static constexpr float kAdWaitLimit = table_break::kAdWaitLimit;

@@ -162,8 +162,10 @@ void Play2P_BJ21::Show_NowPlay() {
     // bobbing was cut off wherever the turn passed, so it goes back to its place first.
     if (static_cast<size_t>(NowPlay) < nowPlayPlace_.size()) {
         plat::Vec3 place = nowPlayPlace_[static_cast<size_t>(NowPlay)];
-        // After a split the indicator stands over the hand in play.
-        if (NowPlay == 0 && GameResult[0].IsSplite) place.x += SplitTurn == 0 ? -kSplitShift : kSplitShift;
+        // After a split the indicator stands over the first two cards of the hand in play (over
+        // the second hand's middle it would cover the deck pile).
+        if (NowPlay == 0 && GameResult[0].IsSplite)
+            place.x += (SplitTurn == 0 ? -kSplitShift : kSplitShift) - kSplitIndicatorLeft;
         ind->setLocalPosition(place);
     }
     plat::Vec3 target = ind->position();
