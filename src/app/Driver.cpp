@@ -1,5 +1,6 @@
 #include "app/Driver.h"
 
+#include <cmath>
 #include <set>
 
 #include <fmt/format.h>
@@ -265,6 +266,25 @@ json Driver::run(const std::vector<std::string>& w) {
         if (!e->shown()) return fail(fmt::format("{} is not shown.", w[1]));
         if (!e->button()->interactable) return fail(fmt::format("{} is not interactable.", w[1]));
         engine_.press(*e);
+        return frameReply();
+    }
+    if (cmd == "drag") {
+        // A pointer pressed on the button, moved by (DX, DY) in five steps and released there,
+        // all between two frames as any input is.
+        double dx = 0, dy = 0;
+        if (w.size() != 4 || !ParseDriverSeconds(w[2], dx) || !ParseDriverSeconds(w[3], dy) || std::abs(dx) > 2000 ||
+            std::abs(dy) > 2000) {
+            return fail("drag takes one element name and two offsets from -2000 to 2000.");
+        }
+        auto found = engine_.findByPathSuffix(w[1]);
+        if (found.size() != 1) return fail(findError(w[1], found.size()));
+        plat::Element* e = found[0];
+        if (!e->button() || !e->button()->onDrag) return fail(fmt::format("{} cannot be dragged.", w[1]));
+        if (!e->shown()) return fail(fmt::format("{} is not shown.", w[1]));
+        if (!e->button()->interactable) return fail(fmt::format("{} is not interactable.", w[1]));
+        for (int i = 1; i <= 5; ++i) {
+            if (!engine_.drag(*e, static_cast<float>(dx * i / 5), static_cast<float>(dy * i / 5), i == 5)) break;
+        }
         return frameReply();
     }
     if (cmd == "get") {

@@ -105,6 +105,9 @@ void Play2P_Niuniu::Start() {
     Music_Audio->play();
     Sprite_Card = engine().resources().loadAllSprites("Niuniu/Sprite/52張牌_1");
     MaskCardItem_inx = engine().random().range(0, 3);
+    if (plat::Element* fifth = at(BTN_Card, 4); fifth && fifth->button()) {
+        fifth->button()->onDrag = [this](float, float dy, bool released) { SqueezeFifth(dy, released); };
+    }
 
     const bool en = table_break::English();
     static const char* kNamesZh[kSeats] = {"你", "東家", "南家", "西家", "北家"};

@@ -192,6 +192,10 @@ public:
 
     // ---- fifth card, reveal and show ----
     void BTN_TurnCard();
+    // A drag on the face-down fifth card "squeezes" it: the card follows the pointer up and is
+    // turned once pulled kSqueeze units; let go short of that, it settles back.
+    void SqueezeFifth(float dy, bool released);
+    static constexpr float kSqueeze = 40.0f;
     void BTN_CardUp(int k);
     void BTN_NiuOk();
     void BTN_NoNiuOk();

@@ -268,6 +268,19 @@ void Play2P_Niuniu::BTN_TurnCard() {
     MoveFlow(nf::PA_Reveal);
 }
 
+void Play2P_Niuniu::SqueezeFifth(float dy, bool released) {
+    if (!flow(nf::PA_TurnCard)) return;
+    if (dy >= kSqueeze) {
+        PlaceCard(4, false);
+        BTN_TurnCard();
+        return;
+    }
+    plat::Element* pic = at(PlayerPa, 4);
+    if (!pic || cardPlace_.size() < 5) return;
+    const plat::Vec3 home = cardPlace_[4];
+    pic->setLocalPosition({home.x, home.y + (released ? 0.0f : std::clamp(dy, 0.0f, kSqueeze)), home.z});
+}
+
 void Play2P_Niuniu::BTN_CardUp(int k) {
     if (k == 4 && flow(nf::PA_TurnCard)) {
         BTN_TurnCard();

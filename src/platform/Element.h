@@ -52,7 +52,7 @@ struct Label {
     float fontSize = 24;
     Color color{255, 255, 255, 255};
     Align align = Align::Center;
-    float width = 200;   // the box the text is laid out in, centred on the element
+    float width = 200;  // the box the text is laid out in, centred on the element
     float height = 40;
     bool bold = false;
     MeshModifier* modifier = nullptr;
@@ -67,7 +67,7 @@ struct Image {
     const Sprite* spriteZh = nullptr;
     const Sprite* spriteEn = nullptr;
     Color color{255, 255, 255, 255};
-    float width = 0;   // 0 = the sprite's own size
+    float width = 0;  // 0 = the sprite's own size
     float height = 0;
     // A world object (deck card) is drawn beneath the interface and sorted by depth.
     bool world = false;
@@ -96,6 +96,9 @@ struct Button {
     std::vector<ClickTarget> targets;
     // Extra handlers installed from code.
     std::vector<std::function<void()>> listeners;
+    // Follows a drag that began on the button: the pointer's offset from where it went down
+    // (screen units, y up), and whether the pointer has been released. Empty: no dragging.
+    std::function<void(float dx, float dy, bool released)> onDrag;
 };
 
 // A plain coloured rectangle (dialog backgrounds, masks).

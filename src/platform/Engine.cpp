@@ -24,8 +24,10 @@ void Engine::setEnglishTexts(bool english) {
                 l->text = l->localized.pick(english);
                 ++l->revision;
             }
-            if (Button* b = e.button(); b && !b->localizedCaption.empty()) b->caption = b->localizedCaption.pick(english);
-            if (Image* im = e.image(); im && im->spriteZh && im->spriteEn) im->sprite = english ? im->spriteEn : im->spriteZh;
+            if (Button* b = e.button(); b && !b->localizedCaption.empty())
+                b->caption = b->localizedCaption.pick(english);
+            if (Image* im = e.image(); im && im->spriteZh && im->spriteEn)
+                im->sprite = english ? im->spriteEn : im->spriteZh;
         });
     }
 }
@@ -289,6 +291,15 @@ bool Engine::press(Element& button) {
         if (!handled) logError(fmt::format("No click handler {} on {}", t.handler, t.owner->path()));
     }
     for (auto& l : listeners) l();
+    return true;
+}
+
+bool Engine::drag(Element& button, float dx, float dy, bool released) {
+    if (button.destroyed_ || !button.shown() || !button.button_ || !button.button_->interactable) return false;
+    // Copy: the handler may change the button.
+    auto onDrag = button.button_->onDrag;
+    if (!onDrag) return false;
+    onDrag(dx, dy, released);
     return true;
 }
 

@@ -135,6 +135,9 @@ public:
     // Presses a button as a pointer would; false (nothing happens) unless it is shown and
     // interactable.
     bool press(Element& button);
+    // A drag that began on the button, as a pointer would move it: the offset from where it went
+    // down; false (nothing happens) unless the button is shown, interactable and follows drags.
+    bool drag(Element& button, float dx, float dy, bool released);
 
     // ---- services ----
     Resources& resources() { return *services_.resources; }

@@ -42,7 +42,9 @@ TEST(NiuNiuE2E, ARiggedRoundPlaysThroughTheDriverAndTheTableLeadsBackToTheLobby)
     EXPECT_EQ(ok("state")["coins"], 9200);
     EXPECT_EQ(testsupport::SavedEntry(p, "Tamber_Credit"), "9200");
     ok("until flow=PA_TurnCard 5");
-    ok("click BTN_Turn");
+    // The fifth card squeezed open by a drag upwards.
+    ok("drag BTN_Card[4] 0 60");
+    EXPECT_EQ(ok("state")["flow"], "PA_Reveal");
     for (const char* card : {"BTN_Card[0]", "BTN_Card[1]", "BTN_Card[2]"}) ok(std::string("click ") + card);
     s = ok("state")["niuniu"];
     EXPECT_EQ(s["sums"], json({20, 15}));

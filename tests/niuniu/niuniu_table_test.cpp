@@ -91,6 +91,13 @@ protected:
             },
             10));
     }
+    // Room A on a rigged deal, the grab passed and x1 bet: up to the fifth card's turn.
+    void ToTurn(const std::vector<int>& deal) {
+        ToGrab(deal);
+        PassGrab();
+        ASSERT_TRUE(Press("BTN_Bet[0]"));
+        ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    }
     // Plays the rest of the round with the table's defaults, to the play button.
     void FinishRound() {
         if (Play2P_Niuniu::Play_PA == Niu_Flow::PA_Bet) ASSERT_TRUE(Press("BTN_Bet[0]"));
@@ -238,10 +245,7 @@ TEST_P(Reveal, ThreeCardsMakingTenOpenNiuAndTheShownTypeIsGetResults) {
     GsData::LanguageMode = std::string(GetParam().language) == "en" ? 1 : 0;
     Open();
     // The player's 7 3 10 make twenty; K and 5 give niu 5.
-    ToGrab(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
-    PassGrab();
-    ASSERT_TRUE(Press("BTN_Bet[0]"));
-    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    ToTurn(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
     ASSERT_TRUE(Press("BTN_Card[4]"));  // the fifth card turned by a press on it
     ASSERT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Reveal);
 
@@ -276,6 +280,27 @@ const RevealCase kReveals[] = {{"Chinese", "zh-TW", "牛五 x1"}, {"English", "e
 INSTANTIATE_TEST_SUITE_P(Languages, Reveal, ::testing::ValuesIn(kReveals),
                          [](const auto& i) { return std::string(i.param.name); });
 
+TEST_F(NiuTable, TheFifthCardIsSqueezedOpenByADragUpwards) {
+    Open();
+    ToTurn(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
+    plat::Element* card = h.find("PlayerPa[4]");
+    plat::Element* handle = h.find("BTN_Card[4]");
+    const float home = card->localPosition().y;
+    const plat::Sprite* back = card->image()->sprite;
+    // Part of the way: the card follows, stays face down and settles back when let go.
+    ASSERT_TRUE(h.engine->drag(*handle, 3, 25, false));
+    EXPECT_FLOAT_EQ(card->localPosition().y, home + 25);
+    ASSERT_TRUE(h.engine->drag(*handle, 3, 25, true));
+    EXPECT_FLOAT_EQ(card->localPosition().y, home);
+    EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_TurnCard);
+    EXPECT_EQ(card->image()->sprite, back);
+    // Far enough: it is turned face up and the reveal begins.
+    ASSERT_TRUE(h.engine->drag(*handle, 0, Play2P_Niuniu::kSqueeze + 5, false));
+    EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Reveal);
+    EXPECT_NE(card->image()->sprite, back);
+    EXPECT_EQ(card->image()->sprite->name, "52張牌_1_17");  // the five of suit 2
+}
+
 TEST_F(NiuTable, WithoutInputTheRevealArrangesItselfAtTenSeconds) {
     Open();
     ToGrab(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
@@ -292,10 +317,7 @@ TEST_F(NiuTable, WithoutInputTheRevealArrangesItselfAtTenSeconds) {
 
 TEST_F(NiuTable, NoNiuIsTakenWhenThereIsNone) {
     Open();
-    ToGrab(Deal({"A1 A2 22 32", kFaces1, kWeak2, kWeak3, "61 62 63 64"}, "42 53 54 71 72"));
-    PassGrab();
-    ASSERT_TRUE(Press("BTN_Bet[0]"));
-    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    ToTurn(Deal({"A1 A2 22 32", kFaces1, kWeak2, kWeak3, "61 62 63 64"}, "42 53 54 71 72"));
     ASSERT_TRUE(Press("BTN_Turn"));
     ASSERT_TRUE(Press("BTN_NoNiu"));
     EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Show);
@@ -350,10 +372,7 @@ TEST_F(NiuTable, ALossBeyondTheBalanceStopsAtZero) {
 
 TEST_F(NiuTable, ChipsInTheAirAreBookedWhenTheTableGoes) {
     Open();
-    ToGrab(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 A2 54 61 62"));
-    PassGrab();
-    ASSERT_TRUE(Press("BTN_Bet[0]"));
-    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    ToTurn(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 A2 54 61 62"));
     ASSERT_TRUE(Press("BTN_Turn"));
     ASSERT_TRUE(Press("BTN_Niu") || (Press("BTN_Hint") && Press("BTN_Niu")));
     ASSERT_TRUE(UntilFlow(Niu_Flow::PA_PayLosers, 10));
@@ -415,10 +434,7 @@ TEST_F(NiuTable, TheBreakComesAtTheCountsEndWithItsBonus) {
     h.advance(2.0);
     ASSERT_TRUE(Ads::MyVideoAds && Ads::MyVideoAds->IsReadyShow());
     Open();
-    ToGrab(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "51 52 53 54 61"));
-    PassGrab();
-    ASSERT_TRUE(Press("BTN_Bet[0]"));
-    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    ToTurn(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "51 52 53 54 61"));
     ASSERT_TRUE(Press("BTN_Turn"));
     ASSERT_TRUE(Press("BTN_Hint"));
     ASSERT_TRUE(Press("BTN_NoNiu") || Press("BTN_Niu"));

@@ -468,6 +468,12 @@ public:
     bool pointerMove(Engine& engine, float x, float y) {
         pointerX_ = x;
         pointerY_ = y;
+        if (pressed_ != 0) {
+            // A drag from the pressed button; beyond a few units it is no longer a click.
+            float dx = x - pressX_, dy = pressY_ - y;
+            if (std::abs(dx) > kDragSlop || std::abs(dy) > kDragSlop) dragged_ = true;
+            if (Element* e = sdl::FindById(engine, pressed_); e && dragged_) engine.drag(*e, dx, dy, false);
+        }
         Element* b = sdl::ButtonAt(engine, x, Engine::kScreenHeight - y);
         uint64_t id = (b && b->button()->interactable) ? b->id() : 0;
         bool changed = id != hovered_;
@@ -477,12 +483,22 @@ public:
 
     bool pointerDown(Engine&) {
         pressed_ = hovered_;
+        pressX_ = pointerX_;
+        pressY_ = pointerY_;
+        dragged_ = false;
         return true;
     }
 
     bool pointerUp(Engine& engine) {
         uint64_t target = pressed_;
         pressed_ = 0;
+        if (target != 0 && dragged_) {
+            // A drag ends where it is released; it is no click.
+            dragged_ = false;
+            if (Element* e = sdl::FindById(engine, target)) {
+                if (engine.drag(*e, pointerX_ - pressX_, pressY_ - pointerY_, true)) return true;
+            }
+        }
         // A click is a press and a release on the same button, delivered between two frames
         // through the same path as the driver's click.
         if (target != 0 && target == hovered_) {
@@ -627,6 +643,10 @@ private:
     uint64_t pressed_ = 0;
     uint64_t focused_ = 0;
     float pointerX_ = 0, pointerY_ = 0;
+    // Where the pressed button was pressed, and whether the pointer has moved off that point.
+    float pressX_ = 0, pressY_ = 0;
+    bool dragged_ = false;
+    static constexpr float kDragSlop = 6.0f;
     Uint32 lastDriverPresent_ = 0;
 };
 
