@@ -58,8 +58,12 @@ longrun-build: deps
 	$(CMAKE) -S . -B build/longrun -DCMAKE_BUILD_TYPE=Release -DCR_TESTS=OFF -DCR_LONGRUN=ON
 	$(CMAKE) --build build/longrun -j $(JOBS) --target cardroom_soak cardroom_crash
 
+# The soak's stores are files, as in the window, in memory-backed /dev/shm when there is one.
+SOAK_DIR ?= $(shell if [ -d /dev/shm ]; then echo /dev/shm; else echo /tmp; fi)/cardroom-soak-$(USER)
+
 soak: longrun-build
-	./build/longrun/longrun/cardroom_soak --rounds $${SOAK_ROUNDS:-100000}
+	./build/longrun/longrun/cardroom_soak --rounds $${SOAK_ROUNDS:-100000} --data-dir $(SOAK_DIR)
+	rm -rf $(SOAK_DIR)
 
 crash: longrun-build
 	./build/longrun/longrun/cardroom_crash --kills $${CRASH_KILLS:-500}

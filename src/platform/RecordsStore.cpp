@@ -183,7 +183,10 @@ void RecordsStore::openFile(int busyTimeoutMs, const std::vector<RecordsMigratio
             rc = sqlite3_step(attach.stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
         }
     }
-    for (const char* sql : {"PRAGMA records.journal_mode=DELETE", "PRAGMA records.synchronous=FULL"}) {
+    // The records grow with every round played while the game reads little of them at a time: a
+    // page cache of 1 MiB keeps a long run's memory flat however large the file becomes.
+    for (const char* sql :
+         {"PRAGMA records.journal_mode=DELETE", "PRAGMA records.synchronous=FULL", "PRAGMA records.cache_size=-1024"}) {
         if (rc == SQLITE_OK) rc = execPrepared(db_, sql);
     }
     if (rc != SQLITE_OK) {
