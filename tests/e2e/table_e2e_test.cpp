@@ -276,6 +276,31 @@ TEST(TableAuto, PlaysTheCoachsChoiceAndStopsAtOnceOnManual) {
     d.ok("quit");
 }
 
+// The coach's line: off by default; on, each allowed action's figure with the best starred, in
+// the player's language; gone when the turn ends.
+TEST(TableCoach, ShowsTheFiguresOfTheOpenDecision) {
+    Driven d({"--lang", "en"});
+    if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+    d.toBet("51 61 21 22 23 T1 62 24 31 32");
+    d.ok("until flow=PA_Do_CallCard 10");
+    EXPECT_FALSE(d.visible("Txt_Coach"));
+    EXPECT_FALSE(d.state()["table"]["coach"]["on"]);
+    d.ok("click BTN_Coach");
+    d.ok("step");
+    ASSERT_TRUE(d.visible("Txt_Coach"));
+    const std::string line = d.text("Txt_Coach");
+    EXPECT_NE(line.find("★Double +0.73"), std::string::npos) << line;
+    EXPECT_NE(line.find("Hit +0.37"), std::string::npos) << line;
+    EXPECT_NE(line.find("Stand -0.10"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Split"), std::string::npos) << line;
+    d.ok("click BTN_StopCard");
+    d.ok("step");
+    EXPECT_FALSE(d.visible("Txt_Coach"));
+    d.ok("click BTN_Coach");
+    EXPECT_FALSE(d.state()["table"]["coach"]["on"]);
+    d.ok("quit");
+}
+
 // The coach splits eights against a 7; both split hands are then played by it too.
 TEST(TableAuto, SplitsAndPlaysBothHands) {
     Driven d({"--lang", "en"});
