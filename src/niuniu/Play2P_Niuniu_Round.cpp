@@ -100,6 +100,8 @@ void Play2P_Niuniu::SendOneCard(int p1p2, int inx) {
     if (pic && deckCard) {
         PlaceCard(q, false);
         pic->setActive(false);
+        // The card flies at the size it lands at: the player's large, the computer seats' small.
+        deckCard->setLocalScale(pic->localScale());
         engine().tweens().moveTo(*deckCard, pic->position(), kCardFlight, this,
                                  [this, p1p2, inx, pile] { DoSendOk(p1p2, inx, pile); });
     } else {
