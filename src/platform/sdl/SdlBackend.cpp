@@ -37,6 +37,9 @@ constexpr int kLogicalW = static_cast<int>(Engine::kScreenWidth);
 constexpr int kLogicalH = static_cast<int>(Engine::kScreenHeight);
 // The sound device is closed after this long without a sound, and opened at the next one.
 constexpr Uint32 kSilenceBeforeCloseMs = 2000;
+// Card decks are looked for this long after the window is first shown, so neither the deck
+// search nor a first run's rendering (which loads the SVG renderer) delays the window's mapping.
+constexpr Uint32 kDeckDelayMs = 500;
 // How often the loop looks whether the deck worker has finished, while it runs.
 constexpr double kDeckWorkLook = 0.1;
 
@@ -236,7 +239,7 @@ public:
             engine.runFrame(frameStart);
             if (device_->quitRequested()) break;
             // Decks are looked for, and rendered on a worker, only once the first frame is up.
-            if (shown_) pollDecks(engine, true);
+            if (shown_ && SDL_GetTicks() - shownAt_ >= kDeckDelayMs) pollDecks(engine, true);
             bool drawn = redraw(engine);
             // The frame clock is the loop's clock, so what the game waits for maps onto it.
             double due = std::min(engine.nextDue(), overlay(engine).nextChange());
@@ -245,6 +248,11 @@ public:
             }
             // While the worker renders a deck the loop looks for its end a few times a second.
             if (decks_ && decks_->working()) due = std::min(due, now() + kDeckWorkLook);
+            // The deck search waits for its moment after the window is shown.
+            if (shown_ && !decks_) {
+                Uint32 since = SDL_GetTicks() - shownAt_;
+                due = std::min(due, now() + (since >= kDeckDelayMs ? 0.0 : (kDeckDelayMs - since) / 1000.0));
+            }
             bool moving = engine.tweens().count() > 0 || engine.pendingPosts() > 0;
             double deadline = pacer.next({frameStart, drawn, moving, due});
             // Sleep in the event queue until the next frame is due, or with nothing due until
@@ -284,6 +292,7 @@ public:
         }
         if (!shown_) {
             shown_ = true;
+            shownAt_ = SDL_GetTicks();
             logDebug(fmt::format("First frame drawn after {} ms.", SDL_GetTicks()));
             SDL_ShowWindow(window_);
             forceRedraw_ = true;  // what was presented before the window was mapped may be lost
@@ -635,6 +644,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool offscreen_ = false;
     bool shown_ = false;
+    Uint32 shownAt_ = 0;
     bool closed_ = false;
     bool forceRedraw_ = true;
     bool background_ = false;
