@@ -127,7 +127,7 @@ void Play2P_BJ21::Start() {
     nowPlayPlace_.clear();
     for (plat::Element* ind : Act_NowPlay) nowPlayPlace_.push_back(ind ? ind->localPosition() : plat::Vec3{});
     seat0Place_.clear();
-    for (plat::Element* e : {at(Txt_CType, 0), at(ActWinner, 0), at(ActLoser, 0)}) {
+    for (plat::Element* e : {at(Txt_CType, 0), at(ActWinner, 0), at(ActLoser, 0), at(Txt_WinScore, 0)}) {
         if (e) seat0Place_.emplace_back(e, e->localPosition());
     }
     Music_Audio = &element().addAudioChannel();
@@ -267,6 +267,7 @@ void Play2P_BJ21::IniGame() {
     show(at(ActWinner, kSplitSeat), false);
     show(at(ActLoser, kSplitSeat), false);
     setText(at(Txt_CType, kSplitSeat), "");
+    setText(at(Txt_WinScore, kSplitSeat), "");
     GetCardImg(kSplitSeat);
     Clear_BJ21RESULT(GameResult[kSplitSeat]);
     User_Bet[kSplitSeat] = 0;

@@ -142,6 +142,12 @@ void Play2P_BJ21::LayoutSplit(bool split) {
     mirror(at(Txt_CType, 0), at(Txt_CType, kSplitSeat));
     mirror(at(ActWinner, 0), at(ActWinner, kSplitSeat));
     mirror(at(ActLoser, 0), at(ActLoser, kSplitSeat));
+    // The amount won or lost keeps its place beside its hand's points label.
+    if (plat::Element* score = at(Txt_WinScore, 0); score && at(Txt_WinScore, kSplitSeat)) {
+        plat::Vec3 p = at(Txt_WinScore, kSplitSeat)->localPosition();
+        p.x -= 2 * kSplitShift;
+        score->setLocalPosition(p);
+    }
 }
 
 void Play2P_BJ21::BTN_PLay() {
