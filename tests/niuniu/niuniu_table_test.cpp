@@ -109,6 +109,46 @@ protected:
     }
 };
 
+// ---- rooms ----
+
+struct RoomCase {
+    const char* name;
+    int64_t balance;
+    const char* open;  // rooms A .. D
+};
+
+class Rooms : public NiuTable, public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(Rooms, OpenByBalanceAsAtTheBlackjackTable) {
+    Open(GetParam().balance);
+    std::string open;
+    for (int r = 0; r < 4; ++r) open += Open_("BTN_Room[" + std::to_string(r) + "]") ? '1' : '0';
+    EXPECT_EQ(open, GetParam().open);
+}
+
+const RoomCase kRoomCases[] = {
+    {"Balance9999", 9999, "1000"},
+    {"Balance10000", 10000, "1100"},
+    {"Balance499999", 499999, "1110"},
+    {"Balance500000", 500000, "1111"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Balances, Rooms, ::testing::ValuesIn(kRoomCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(NiuTable, RoomDStakesAreTheBaseTimesBothMultiples) {
+    Open(5000000);
+    h.engine->random().setDeckOverride(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "51 52 53 54 61"));
+    ASSERT_TRUE(Press("BTN_Room[3]"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_Grab));
+    EXPECT_EQ(Text("BTN_Grab[4]"), "x4\n4000000");
+    PassGrab();
+    EXPECT_EQ(Text("BTN_Bet[4]"), "x5\n200000");
+    ASSERT_TRUE(Press("BTN_Bet[4]"));
+    EXPECT_EQ(GsData::MyCoins, 4800000);
+    EXPECT_EQ(Text("Txt_Bet[0]"), "x5 200000");
+}
+
 // ---- the grab ----
 
 struct GrabCase {
