@@ -10,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SoftwareCanvas.h"
 #include "support/EngineFixture.h"
 
@@ -39,6 +40,11 @@ inline int Contrast(SDL_Surface* s, int x, int y, int r) {
         }
     }
     return hi - lo;
+}
+
+// Two screen rectangles share some area.
+inline bool Overlap(const plat::sdl::ScreenRect& a, const plat::sdl::ScreenRect& b) {
+    return std::abs(a.cx - b.cx) * 2 < a.w + b.w && std::abs(a.cy - b.cy) * 2 < a.h + b.h;
 }
 
 inline int Distance(plat::Color a, plat::Color b) {

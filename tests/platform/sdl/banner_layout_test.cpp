@@ -26,10 +26,7 @@ namespace {
 
 using plat::Element;
 using plat::sdl::ScreenRect;
-
-bool Overlap(const ScreenRect& a, const ScreenRect& b) {
-    return std::abs(a.cx - b.cx) * 2 < a.w + b.w && std::abs(a.cy - b.cy) * 2 < a.h + b.h;
-}
+using sdltest::Overlap;
 
 class BannerLayout : public ::testing::Test {
 protected:

@@ -1,0 +1,135 @@
+// Rigged Blackjack rounds played to their end, drawn in both languages, saved as PNGs in the
+// build tree and checked in code: the win and lose marks and the result labels of either seat
+// lie clear of every button the table shows. (The blackjack and five-card effects stand where the
+// table's rules place them, for a moment only.)
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "SdlTestSupport.h"
+#include "state/GsData.h"
+#include "table/Play2P_BJ21.h"
+
+namespace {
+
+using plat::Element;
+using plat::sdl::ScreenRect;
+using sdltest::Overlap;
+
+struct Round {
+    const char* name;
+    const char* deck;                  // the deck command's codes: seat 0's five, the dealer's five, then split cards
+    std::vector<std::string> presses;  // the player's presses, one decision apart
+};
+
+// Covers a mark of each seat: the dealer's after its bust and after it wins, the player's after a
+// bust, a blackjack, a five-card hand and both split hands.
+const Round kRounds[] = {
+    {"DealerBusts", "T1 81 21 31 41 T2 62 K2 43 44", {"BTN_StopCard"}},
+    {"DealerWins", "T1 71 21 31 41 T2 92 K2 43 44", {"BTN_StopCard"}},
+    {"PlayerBusts", "T1 61 K1 31 41 T2 72 K2 43 44", {"BTN_CallCard"}},
+    {"Blackjack", "A1 K1 21 31 41 T2 72 K2 43 44", {}},
+    {"FiveCards", "21 31 22 32 A1 T2 72 K2 43 44", {"BTN_CallCard", "BTN_CallCard", "BTN_CallCard"}},
+    {"SplitHands", "81 82 21 31 41 T2 72 22 32 42 T3 A4 23 33 43", {"BTN_SpliteCard", "BTN_StopCard", "BTN_StopCard"}},
+};
+
+struct Case {
+    Round round;
+    const char* lang;
+};
+
+class TableMarks : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        fonts = std::make_unique<plat::sdl::FontLibrary>();
+        canvas = std::make_unique<plat::sdl::SoftwareCanvas>(*fonts, CR_GENERATED_DIR);
+        ASSERT_TRUE(canvas->ok());
+        std::filesystem::create_directories(std::string(CR_BUILD_DIR) + "/screenshots");
+    }
+    void TearDown() override {
+        canvas.reset();
+        fonts.reset();
+    }
+    bool Press(const std::string& name) {
+        Element* e = h.find(name);
+        return e && e->shown() && e->button()->interactable && h.engine->press(*e);
+    }
+    // What the table keeps showing of a seat's result: the marks and the labels beside them.
+    static bool IsResult(const Element& e) {
+        for (const Element* a = &e; a; a = a->parent()) {
+            const std::string& n = a->name();
+            if (n.rfind("ActWinner", 0) == 0 || n.rfind("ActLoser", 0) == 0 || n.rfind("Txt_WinScore", 0) == 0)
+                return true;
+        }
+        return false;
+    }
+    // Saves the frame and checks that no shown result lies over a shown button.
+    void Check(const std::string& what) {
+        canvas->draw(*h.engine);
+        std::string file = std::string(CR_BUILD_DIR) + "/screenshots/marks-" + GetParam().round.name + "-" +
+                           GetParam().lang + "-" + what + ".png";
+        EXPECT_EQ(IMG_SavePNG(canvas->surface(), file.c_str()), 0) << file;
+        std::vector<Element*> buttons, results;
+        plat::sdl::ForEachShown(*h.engine, [&](Element& e) {
+            if (e.button()) buttons.push_back(&e);
+            const plat::Label* l = e.label();
+            bool text = l && l->text.find_first_not_of(" \n") != std::string::npos;
+            bool picture = e.image() && e.image()->rendererEnabled && e.image()->sprite;
+            if ((text || picture) && IsResult(e)) results.push_back(&e);
+        });
+        ASSERT_FALSE(results.empty()) << what << ": the round's result is shown";
+        for (Element* r : results) {
+            ScreenRect rr = r->label() ? plat::sdl::LabelRect(*r) : plat::sdl::ImageRect(*r);
+            for (Element* b : buttons) {
+                EXPECT_FALSE(Overlap(rr, plat::sdl::ButtonRect(*b)))
+                    << what << ": " << r->path() << " (" << rr.cx << ", " << rr.cy << ", " << rr.w << " x " << rr.h
+                    << ") lies over the button " << b->path();
+            }
+        }
+    }
+
+    testsupport::EngineHarness h{GetParam().lang, 7};
+    std::unique_ptr<plat::sdl::FontLibrary> fonts;
+    std::unique_ptr<plat::sdl::SoftwareCanvas> canvas;
+};
+
+TEST_P(TableMarks, ResultsLieClearOfTheButtons) {
+    GsData::MyCoins = 10000;
+    h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
+    h.step();
+    ASSERT_TRUE(Press("BTN_Room[0]"));
+    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; }, 30));
+    h.engine->random().setDeckOverride(testsupport::CardNumbers(GetParam().round.deck));
+    ASSERT_TRUE(Press("BTN_BetOK"));
+    for (const std::string& name : GetParam().round.presses) {
+        ASSERT_TRUE(h.until([&] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard" && Press(name); }, 20)) << name;
+        h.advance(0.8);
+    }
+    // The marks as they land, and as they stay until the next round.
+    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "PA_ShowWin"; }, 30));
+    h.advance(0.5);
+    Check("shown");
+    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "PA_WaitOver1"; }, 30));
+    h.advance(0.5);
+    Check("kept");
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> out;
+    for (const char* lang : {"zh-TW", "en"}) {
+        for (const Round& r : kRounds) out.push_back({r, lang});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, TableMarks, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                             return std::string(i.param.round.name) + (i.param.lang[0] == 'z' ? "Chinese" : "English");
+                         });
+
+}  // namespace
