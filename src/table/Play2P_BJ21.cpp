@@ -155,6 +155,7 @@ void Play2P_BJ21::Start() {
     show(Slt_Room, true);
     show(Slt_De, false);
     show(BTN_Auto, false);
+    show(BTN_Coach, false);
     SetAuto(false);
     show(Txt_Coach, false);
     show(BTN_NonAuto, false);

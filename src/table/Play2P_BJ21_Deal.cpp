@@ -144,6 +144,7 @@ void Play2P_BJ21::DoSendOk(std::array<int, 4> ii) {
     if (DoSendOk_cnt == 4) {
         show(BTN_Auto, true);
         show(BTN_NonAuto, true);
+        show(BTN_Coach, true);
         if (!leaving) ChangePlayFlow(BJ21_Flow::PA_CallCard);
         Show_NowPlay();
         if (GameResult[static_cast<size_t>(De_P1P2)].IsBJ21) {
