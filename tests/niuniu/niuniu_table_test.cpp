@@ -425,6 +425,29 @@ TEST_F(NiuTable, ChipsInTheAirAreBookedWhenTheTableGoes) {
     EXPECT_EQ(ChipBook::PendingTotal(h.engine->records()), 0);
 }
 
+TEST_F(NiuTable, ABankerLeavingBeforeItPaysTheWinnersStillPaysThem) {
+    Open(50000);
+    // The player's four face cards grab x4 and bank; the fifth card makes a niu 5. The seat with
+    // 1 2 3 4 and a 6 has a niu 6 and wins; the seats with no niu lose to the banker.
+    ToGrab(Deal({kFaces1, kWeak0, kWeak1, kWeak2, kWeak3}, "51 62 T1 T2 T3"));
+    ASSERT_TRUE(Press("BTN_Grab[4]"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard, 20));
+    ASSERT_EQ(table->Banker, (niu_table::Banker{0, 4}));
+    ASSERT_TRUE(Press("BTN_Turn"));
+    ASSERT_TRUE(Press("BTN_Hint"));
+    ASSERT_TRUE(Press("BTN_Niu") || Press("BTN_NoNiu"));
+    // Leaving while the losers' chips fly to the banker, before any winner is paid.
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_PayLosers, 10));
+    const auto r = *table->Result;
+    ASSERT_GT(r.score(1), 0) << "seat 1's niu 6 beats the banker's niu 5";
+    ASSERT_LT(r.score(2), 0) << "seat 2 has no niu";
+    h.engine->destroy(&table->element());
+    h.step();
+    EXPECT_EQ(GsData::MyCoins, 50000 + r.score(0)) << "the banker's debts to the winners are booked too";
+    EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(GsData::MyCoins));
+    EXPECT_EQ(ChipBook::PendingTotal(h.engine->records()), 0);
+}
+
 // ---- free chips and the advertisement break ----
 
 TEST_F(NiuTable, TooFewChipsForARoundBringTheFreeChipsOffer) {
