@@ -52,6 +52,8 @@ void Play2P_BJ21::Bind(plat::Fields& f) {
     f.field("Slt_Room", Slt_Room);
     f.field("Slt_De", Slt_De);
     f.field("Txt_Credit", Txt_Credit);
+    f.field("StakeOnFelt", StakeOnFelt);
+    f.field("Txt_StakeOnFelt", Txt_StakeOnFelt);
     f.field("Txt_Romm", Txt_Romm);
     f.field("BTN_Auto", BTN_Auto);
     f.field("BTN_NonAuto", BTN_NonAuto);
@@ -172,6 +174,8 @@ void Play2P_BJ21::Start() {
 }
 
 void Play2P_BJ21::Update() {
+    // The stake on the felt follows seat 0's stake (a double raises it).
+    if (StakeOnFelt && StakeOnFelt->activeSelf()) table_ui::setText(Txt_StakeOnFelt, std::to_string(User_Bet[0]));
     // The state is read once; a move made by this frame's work runs from the next frame.
     const std::string state = Play_PA;
     if (state == BJ21_Flow::Init) {
@@ -281,6 +285,7 @@ void Play2P_BJ21::IniGame() {
         }
     }
     table_ui::setInteractable(BTN_Play, false);
+    show(StakeOnFelt, false);
     // Auto and Manual belong to the playing of a hand, never to picking a stake.
     show(BTN_Auto, false);
     show(BTN_NonAuto, false);

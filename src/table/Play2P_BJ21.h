@@ -68,6 +68,9 @@ public:
     plat::Element* Slt_Room = nullptr;
     plat::Element* Slt_De = nullptr;
     plat::Element* Txt_Credit = nullptr;
+    // Seat 0's stake as chips on the felt in front of it while a round is played, with its amount.
+    plat::Element* StakeOnFelt = nullptr;
+    plat::Element* Txt_StakeOnFelt = nullptr;
     plat::Element* Txt_Romm = nullptr;
     plat::Element* BTN_Auto = nullptr;
     plat::Element* BTN_NonAuto = nullptr;

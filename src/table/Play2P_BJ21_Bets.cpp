@@ -115,6 +115,8 @@ void Play2P_BJ21::BTN_BetOk() {
     }
     BeginRound(GsData::MyCoins);
     ChipBook::TakeStake(engine(), User_Bet[0]);
+    show(StakeOnFelt, true);
+    setText(Txt_StakeOnFelt, std::to_string(User_Bet[0]));
     G_TotalBet += User_Bet[0];
     // Auto-play stakes only what the player chose.
     AutoStake = User_Bet[0];

@@ -184,12 +184,20 @@ TEST_F(TableTest, ChosenStakeClosedRoomsAndTheResultBySeat) {
     EXPECT_EQ(ringed(), ".*..");
 
     h.engine->random().setDeckOverride(Deck({"T1", "61", "91"}, {"T2", "82"}));
+    EXPECT_FALSE(Shown("StakeOnFelt"));
     ASSERT_TRUE(Press("BTN_BetOK"));
+    // The stake lies on the felt in front of the seat while the round is played.
+    EXPECT_TRUE(Shown("StakeOnFelt"));
+    EXPECT_EQ(Text("Txt_StakeOnFelt"), "300");
     ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
     ASSERT_TRUE(Press("BTN_CallCard"));
     ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
     EXPECT_TRUE(Shown("ActLoser[0]"));
     EXPECT_EQ(Text("Txt_WinScore[0]"), "爆牌 -300");
+    ASSERT_TRUE(Press("BTN_Play"));
+    ASSERT_TRUE(UntilFlow("Slt_Bet"));
+    EXPECT_FALSE(Shown("StakeOnFelt"));
+    EXPECT_EQ(Text("Txt_WinScore[0]"), "");
 }
 
 // Auto and Manual are for playing a hand: the next round's stake is picked without them.
