@@ -170,6 +170,8 @@ int main(int argc, char** argv) {
         if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
         if (a == "--max-ms") maxMs = std::atoi(argv[i + 1]);
     }
+    // A command written to a game just killed must fail as a write, not end this run.
+    signal(SIGPIPE, SIG_IGN);
     fs::path dir = fs::temp_directory_path() / ("cardroom-crash-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
