@@ -50,13 +50,16 @@ void Play2P_BJ21::Show_Winner(int p1p2) {
         if (R.IsBoom) Play(Sound_Audio, BJBoom);
     }
     if (R.WinScore > 0) show(at(ActWinner, p1p2), true);
-    // By the seat until the next round: the amount won or lost, and a bust named as one.
+    // By the hand until the next round: what it won or lost over the stake put up (a win's
+    // score counts the stake that comes back), and a bust named as one.
     if (R.WinScore != 0 || R.IsBoom) {
+        const bool stakeTaken = ChipSeat(p1p2) == 0 && !IsDe[0];
+        const int net = R.WinScore > 0 && stakeTaken ? R.WinScore - User_Bet[static_cast<size_t>(p1p2)] : R.WinScore;
         bool english = GsData::LanguageMode != 0;
         std::string text = R.IsBoom ? (english ? "BUST" : "爆牌") : "";
-        if (R.WinScore != 0) {
+        if (net != 0) {
             if (!text.empty()) text += " ";
-            text += (R.WinScore > 0 ? "+" : "") + std::to_string(R.WinScore);
+            text += (net > 0 ? "+" : "") + std::to_string(net);
         }
         table_ui::setText(at(Txt_WinScore, p1p2), text);
     }

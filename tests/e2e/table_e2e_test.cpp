@@ -176,8 +176,8 @@ TEST_P(TableSplit, BothHandsPlayAndSettle) {
     EXPECT_EQ(d.visible("ActWinner[2]"), row.secondWins);
     EXPECT_EQ(d.visible("ActLoser[2]"), !row.secondWins);
     // Each hand's amount stands by its own points label (the one lost hand of the rows busts).
-    EXPECT_EQ(d.text("Txt_WinScore[0]"), row.firstWins ? "+600" : "BUST -300");
-    EXPECT_EQ(d.text("Txt_WinScore[2]"), row.secondWins ? "+600" : "BUST -300");
+    EXPECT_EQ(d.text("Txt_WinScore[0]"), row.firstWins ? "+300" : "BUST -300");
+    EXPECT_EQ(d.text("Txt_WinScore[2]"), row.secondWins ? "+300" : "BUST -300");
     // The next round is one hand again.
     d.ok("click BTN_Play");
     d.ok("until flow=Slt_Bet 10");

@@ -18,6 +18,7 @@ struct Row {
     int64_t change;  // balance change over the round, the stake included
     int winScore;
     Mark mark;
+    const char* label;  // shown by the seat: the balance change, a bust named
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -66,6 +67,7 @@ TEST_P(Settlement, BalanceStoreMarksAndLog) {
     EXPECT_EQ(table->GameResult[0].WinScore, row.winScore);
     EXPECT_EQ(Shown("ActWinner[0]"), row.mark == Mark::Win);
     EXPECT_EQ(Shown("ActLoser[0]"), row.mark == Mark::Lose);
+    EXPECT_EQ(Text("Txt_WinScore[0]"), row.label);
     EXPECT_TRUE(h.hasLog("P1P2:0 Slt_Bet-->PA_IniCard"));
     // Every chip has landed.
     EXPECT_FALSE(Shown("Fly_Chips[0]"));
@@ -74,18 +76,18 @@ TEST_P(Settlement, BalanceStoreMarksAndLog) {
 
 const Row kRows[] = {
     // Paid 3:2 plus the stake when the deal completes.
-    {"PlayerBlackjack", {"A1", "K1"}, {"92", "72", "52"}, Act::None, +450, 750, Mark::Win},
-    {"FiveCardHand", {"21", "31", "22", "41", "51"}, {"T2", "72"}, Act::Hit3, +600, 900, Mark::Win},
-    {"WinByValue", {"T1", "91"}, {"T2", "82"}, Act::Stand, +300, 600, Mark::Win},
-    {"DealerBust", {"T1", "21"}, {"T2", "62", "K2"}, Act::Stand, +300, 600, Mark::Win},
+    {"PlayerBlackjack", {"A1", "K1"}, {"92", "72", "52"}, Act::None, +450, 750, Mark::Win, "+450"},
+    {"FiveCardHand", {"21", "31", "22", "41", "51"}, {"T2", "72"}, Act::Hit3, +600, 900, Mark::Win, "+600"},
+    {"WinByValue", {"T1", "91"}, {"T2", "82"}, Act::Stand, +300, 600, Mark::Win, "+300"},
+    {"DealerBust", {"T1", "21"}, {"T2", "62", "K2"}, Act::Stand, +300, 600, Mark::Win, "+300"},
     // A push returns the stake.
-    {"PushByValue", {"T1", "81"}, {"T2", "82"}, Act::Stand, 0, 0, Mark::None},
-    {"TwoFiveCardHands", {"21", "31", "22", "41", "51"}, {"23", "32", "24", "42", "A2"}, Act::Hit3, 0, 0, Mark::None},
-    {"TwoBlackjacks", {"A1", "K1"}, {"A2", "K2"}, Act::None, 0, 0, Mark::None},
-    {"LossByValue", {"T1", "71"}, {"T2", "92"}, Act::Stand, -300, -300, Mark::Lose},
-    {"DealerBlackjack", {"T1", "91"}, {"A2", "K2"}, Act::None, -300, -300, Mark::Lose},
-    {"Bust", {"T1", "61", "K1"}, {"T2", "72"}, Act::HitOnce, -300, -300, Mark::Lose},
-    {"DoubleAndWin", {"51", "61", "T1"}, {"T2", "82"}, Act::Double, +600, 1200, Mark::Win},
+    {"PushByValue", {"T1", "81"}, {"T2", "82"}, Act::Stand, 0, 0, Mark::None, ""},
+    {"TwoFiveCardHands", {"21", "31", "22", "41", "51"}, {"23", "32", "24", "42", "A2"}, Act::Hit3, 0, 0, Mark::None, ""},
+    {"TwoBlackjacks", {"A1", "K1"}, {"A2", "K2"}, Act::None, 0, 0, Mark::None, ""},
+    {"LossByValue", {"T1", "71"}, {"T2", "92"}, Act::Stand, -300, -300, Mark::Lose, "-300"},
+    {"DealerBlackjack", {"T1", "91"}, {"A2", "K2"}, Act::None, -300, -300, Mark::Lose, "-300"},
+    {"Bust", {"T1", "61", "K1"}, {"T2", "72"}, Act::HitOnce, -300, -300, Mark::Lose, "爆牌 -300"},
+    {"DoubleAndWin", {"51", "61", "T1"}, {"T2", "82"}, Act::Double, +600, 1200, Mark::Win, "+600"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Settlement, ::testing::ValuesIn(kRows),
