@@ -634,7 +634,10 @@ void SceneRenderer::fillRect(const ScreenRect& r, Color c) {
     if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
     SDL_FRect dst{r.cx - r.w / 2, kScreenH - (r.cy + r.h / 2), r.w, r.h};
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    // An opaque colour is filled in, not blended: the same pixels, with less work.
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer_, &dst);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SceneRenderer::fillRoundRect(const ScreenRect& r, float radius, Color top, Color bottom) {
@@ -673,8 +676,13 @@ void SceneRenderer::fillRoundRect(const ScreenRect& r, float radius, Color top, 
         idx.push_back(i);
         idx.push_back(i == n ? 1 : i + 1);
     }
+    // Opaque colours replace what is beneath them: drawn without blending, which gives the same
+    // pixels and spares the software renderer a blend of every pixel.
+    bool opaque = top.a == 255 && bottom.a == 255;
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
                        static_cast<int>(idx.size()));
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SceneRenderer::drawTexture(SDL_Texture* tex, const ScreenRect& r, Color mod, bool flipX, bool flipY) {
@@ -757,9 +765,22 @@ void SceneRenderer::drawButton(Element& e, const UiState& ui) {
             Vec3 sc = e.worldScale();
             float density = ppu_ * std::max(absf(sc.y), 0.01f);
             float room = b.width - kCaptionPadding;
-            caption.fontSize = FitCaptionSize(fonts_, b.caption, caption.fontSize, room, true, density);
+            // Measuring shapes the text with the font set to each size tried, so the result is
+            // kept for the button until its caption, size or scale changes.
+            CaptionFit& fit = captionFits_[e.id()];
+            fit.seen = drawCount_;
+            if (fit.text != b.caption || fit.fontSize != caption.fontSize || fit.room != room ||
+                fit.density != density) {
+                fit.text = b.caption;
+                fit.fontSize = caption.fontSize;
+                fit.room = room;
+                fit.density = density;
+                fit.size = FitCaptionSize(fonts_, b.caption, caption.fontSize, room, true, density);
+                fit.width = TextWidth(fonts_, b.caption, fit.size, true, density);
+            }
+            caption.fontSize = fit.size;
             // Laid out wider than the button, so it is never wrapped; it is centred all the same.
-            caption.width = std::max(b.width, TextWidth(fonts_, b.caption, caption.fontSize, true, density) + 2);
+            caption.width = std::max(b.width, fit.width + 2);
         }
         caption.color = live ? Color{255, 255, 255, 255} : Color{210, 210, 210, 200};
         Vec3 s = e.worldScale();
@@ -892,6 +913,8 @@ void SceneRenderer::drawText(uint64_t key, const std::string& text, const Screen
 }
 
 void SceneRenderer::sweepTexts() {
+    // Measured captions of buttons not drawn for a while go; a region leaves most buttons out.
+    std::erase_if(captionFits_, [this](const auto& f) { return f.second.seen + kCaptionFitKeep < drawCount_; });
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.seen != drawCount_) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);

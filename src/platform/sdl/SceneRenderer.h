@@ -198,6 +198,14 @@ private:
     const PixelCache* pixelCache_ = nullptr;
     float sizedScaleX_ = 0, sizedScaleY_ = 0;  // the renderer scale the sized textures are for
     std::unordered_map<uint64_t, TextEntry> texts_;
+    struct CaptionFit {
+        std::string text;
+        float fontSize = 0, room = 0, density = 0;  // what it was measured for
+        float size = 0, width = 0;                  // the size it fits at, and its width then
+        uint64_t seen = 0;
+    };
+    static constexpr uint64_t kCaptionFitKeep = 600;        // draws
+    std::unordered_map<uint64_t, CaptionFit> captionFits_;  // by button element
     float ppu_ = 1;
     std::optional<ScreenRect> cull_;
     uint64_t drawCount_ = 0;
