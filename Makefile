@@ -59,7 +59,7 @@ longrun-build: deps
 	$(CMAKE) --build build/longrun -j $(JOBS) --target cardroom_soak cardroom_crash
 
 # The soak's stores are files, as in the window, in memory-backed /dev/shm when there is one.
-SOAK_DIR ?= $(shell if [ -d /dev/shm ]; then echo /dev/shm; else echo /tmp; fi)/cardroom-soak-$(USER)
+SOAK_DIR ?= $(shell if [ -d /dev/shm ]; then echo /dev/shm; else echo /tmp; fi)/cardroom-soak-$(shell id -u)
 
 soak: longrun-build
 	./build/longrun/longrun/cardroom_soak --rounds $${SOAK_ROUNDS:-100000} --data-dir $(SOAK_DIR)
