@@ -112,10 +112,10 @@ void Play2P_Niuniu::Start() {
     const bool en = table_break::English();
     static const char* kNamesZh[kSeats] = {"你", "東家", "南家", "西家", "北家"};
     static const char* kNamesEn[kSeats] = {"You", "East", "South", "West", "North"};
-    for (int i = 0; i < kSeats; ++i) setText(at(Txt_Name, i), en ? kNamesEn[i] : kNamesZh[i]);
+    for (int i = 0; i < kSeats; ++i) setText(at(Txt_Name, i), plat::Localized{kNamesZh[i], kNamesEn[i]}, en);
     IniGame();
     show(Slt_Room, true);
-    setText(Txt_Romm, en ? "NiuNiu" : "牛牛");
+    setText(Txt_Romm, plat::Localized{"牛牛", "NiuNiu"}, en);
     setText(Txt_Note, "");
     setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
     // Rooms by balance, as at the Blackjack table; room A is always open.
@@ -293,7 +293,7 @@ bool Play2P_Niuniu::DelayTime_Chk(float _time) const { return engine().delayPass
 void Play2P_Niuniu::Set_Room(int bet) {
     GameBet = bet;
     const bool en = table_break::English();
-    setText(Txt_Romm, fmt::format("{} {}", en ? "NiuNiu" : "牛牛", bet));
+    setText(Txt_Romm, plat::Localized{fmt::format("牛牛 {}", bet), fmt::format("NiuNiu {}", bet)}, en);
     show(Slt_Room, false);
     MoveFlow(nf::Ini_Game);
 }

@@ -16,6 +16,7 @@
 #include "cards/Niu_Table.h"
 #include "frontend/PlayFlow.h"
 #include "platform/Behaviour.h"
+#include "platform/Element.h"
 #include "state/RoundHistory.h"
 #include "table/BJ21_Flow.h"
 #include "table/TableBreak.h"
@@ -224,6 +225,10 @@ public:
     static std::string TypeLabel(int type);  // "Niu 8 x2" / "牛八 x2"
     static std::string BidLabel(int bid);    // "Pass" / "Grab x3"
     std::string GrabCaption(int k) const;
+    // The same texts in both languages, for labels that follow a language switch.
+    static plat::Localized TypeTexts(int type);
+    static plat::Localized BidTexts(int bid);
+    plat::Localized GrabTexts(int k) const;
     std::string BetCaption(int m) const;
     // The sums of the raised cards and of the others (the live labels of the reveal).
     std::pair<int, int> RaisedSums() const;

@@ -29,36 +29,42 @@ constexpr float kPileX = 320, kPileY = 790;
 
 bool english() { return table_break::English(); }
 
+// One of the table's own texts in both languages, so a language switch shows the other at once.
+void setBoth(plat::Element* e, std::string zh, std::string en) {
+    table_ui::setText(e, plat::Localized{std::move(zh), std::move(en)}, english());
+}
+
 int point(const CARDINFO& c) { return static_cast<int>(c.ccValue); }
 
 }  // namespace
 
 // ---- texts ----
 
-std::string Play2P_Niuniu::TypeLabel(int type) {
+plat::Localized Play2P_Niuniu::TypeTexts(int type) {
     const int rate = Niu_Data::Get_Rate(type);
-    if (english()) {
-        if (type <= 0) return fmt::format("No niu x{}", rate);
-        if (type == 10) return fmt::format("Niu-niu x{}", rate);
-        if (type == 11) return fmt::format("Five faces x{}", rate);
-        return fmt::format("Niu {} x{}", type, rate);
-    }
     static const char* kDigits[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
-    if (type <= 0) return fmt::format("沒牛 x{}", rate);
-    if (type == 10) return fmt::format("牛牛 x{}", rate);
-    if (type == 11) return fmt::format("五花牛 x{}", rate);
-    return fmt::format("牛{} x{}", kDigits[std::clamp(type, 1, 9)], rate);
+    if (type <= 0) return {fmt::format("沒牛 x{}", rate), fmt::format("No niu x{}", rate)};
+    if (type == 10) return {fmt::format("牛牛 x{}", rate), fmt::format("Niu-niu x{}", rate)};
+    if (type == 11) return {fmt::format("五花牛 x{}", rate), fmt::format("Five faces x{}", rate)};
+    return {fmt::format("牛{} x{}", kDigits[std::clamp(type, 1, 9)], rate), fmt::format("Niu {} x{}", type, rate)};
 }
 
-std::string Play2P_Niuniu::BidLabel(int bid) {
-    if (bid <= 0) return english() ? "Pass" : "不搶";
-    return fmt::format("{} x{}", english() ? "Grab" : "搶莊", bid);
+std::string Play2P_Niuniu::TypeLabel(int type) { return TypeTexts(type).pick(english()); }
+
+plat::Localized Play2P_Niuniu::BidTexts(int bid) {
+    if (bid <= 0) return {"不搶", "Pass"};
+    return {fmt::format("搶莊 x{}", bid), fmt::format("Grab x{}", bid)};
 }
 
-std::string Play2P_Niuniu::GrabCaption(int k) const {
-    if (k == 0) return english() ? "Pass" : "不搶";
-    return fmt::format("x{}\n{}", k, niu_table::BankerWorstCase(GameBet, k));
+std::string Play2P_Niuniu::BidLabel(int bid) { return BidTexts(bid).pick(english()); }
+
+plat::Localized Play2P_Niuniu::GrabTexts(int k) const {
+    if (k == 0) return {"不搶", "Pass"};
+    std::string caption = fmt::format("x{}\n{}", k, niu_table::BankerWorstCase(GameBet, k));
+    return {caption, caption};
 }
+
+std::string Play2P_Niuniu::GrabCaption(int k) const { return GrabTexts(k).pick(english()); }
 
 std::string Play2P_Niuniu::BetCaption(int m) const {
     return fmt::format("x{}\n{}", m, niu_table::Stake(GameBet, Banker.multiple, m));
@@ -133,7 +139,7 @@ void Play2P_Niuniu::DoSendOk(int p1p2, int inx, int pile) {
         DelayTime_To00();
         show(BTN_Turn, true);
         setInteractable(at(BTN_Card, 4), true);
-        setText(Txt_Note, english() ? "Turn your fifth card" : "翻開你的第五張牌");
+        setBoth(Txt_Note, "翻開你的第五張牌", "Turn your fifth card");
         SetTimer(kTurnSeconds);
         MoveFlow(nf::PA_TurnCard);
     }
@@ -149,10 +155,10 @@ void Play2P_Niuniu::OpenGrab() {
     show(Slt_Grab, true);
     for (int k = 0; k <= niu_table::kMaxGrab; ++k) {
         plat::Element* b = at(BTN_Grab, k);
-        setText(b, GrabCaption(k));
+        table_ui::setText(b, GrabTexts(k), english());
         setInteractable(b, niu_table::GrabEnabled(GsData::MyCoins, GameBet, k));
     }
-    setText(Txt_Note, english() ? "Grab the banker" : "搶莊：選擇倍數");
+    setBoth(Txt_Note, "搶莊：選擇倍數", "Grab the banker");
     SetTimer(kGrabSeconds);
     MoveFlow(nf::PA_Grab);
 }
@@ -162,7 +168,7 @@ void Play2P_Niuniu::BTN_GrabX(int k) {
     if (!niu_table::GrabEnabled(GsData::MyCoins, GameBet, k)) return;
     Play(Sound_Audio, Button);
     Bid[0] = k;
-    setText(at(Txt_Bid, 0), BidLabel(k));
+    table_ui::setText(at(Txt_Bid, 0), BidTexts(k), english());
     show(Slt_Grab, false);
 }
 
@@ -172,7 +178,7 @@ void Play2P_Niuniu::Flow_Grab() {
         size_t s = static_cast<size_t>(p);
         if (Bid[s] >= 0 || !engine().delayPassed(Phase_Timer, BidAt[s])) continue;
         Bid[s] = niu_table::ComputerGrab(Strength[s], engine().random().range(0, 100));
-        setText(at(Txt_Bid, p), BidLabel(Bid[s]));
+        table_ui::setText(at(Txt_Bid, p), BidTexts(Bid[s]), english());
     }
     if (Bid[0] < 0 && engine().delayPassed(Phase_Timer, kGrabSeconds)) BTN_GrabX(0);
     if (std::any_of(Bid.begin(), Bid.end(), [](int b) { return b < 0; })) return;
@@ -183,7 +189,11 @@ void Play2P_Niuniu::Flow_Grab() {
     show(at(De, Banker.seat), true);
     setText(at(Txt_De, Banker.seat), fmt::format("x{}", Banker.multiple));
     setText(Txt_Timer, "");
-    setText(Txt_Note, Banker.seat == 0 ? (english() ? "You are the banker" : "你是莊家") : "");
+    if (Banker.seat == 0) {
+        setBoth(Txt_Note, "你是莊家", "You are the banker");
+    } else {
+        setText(Txt_Note, "");
+    }
     DelayTime_To00();
     MoveFlow(nf::PA_Banker);
 }
@@ -216,7 +226,7 @@ void Play2P_Niuniu::OpenBets() {
         setText(b, BetCaption(m));
         setInteractable(b, niu_table::BetEnabled(GsData::MyCoins, GameBet, Banker.multiple, m));
     }
-    setText(Txt_Note, english() ? "Place your bet" : "下注：選擇倍數");
+    setBoth(Txt_Note, "下注：選擇倍數", "Place your bet");
     SetTimer(kBetSeconds);
     MoveFlow(nf::PA_Bet);
 }
@@ -263,7 +273,7 @@ void Play2P_Niuniu::BTN_TurnCard() {
     show(Slt_Reveal, true);
     Raised.fill(false);
     for (plat::Element* c : BTN_Card) setInteractable(c, true);
-    setText(Txt_Note, english() ? "Raise three cards that make a multiple of 10" : "選三張牌湊成十的倍數");
+    setBoth(Txt_Note, "選三張牌湊成十的倍數", "Raise three cards that make a multiple of 10");
     Phase_Timer = engine().time();
     SetTimer(kRevealSeconds);
     ShowSums();
@@ -306,8 +316,8 @@ std::pair<int, int> Play2P_Niuniu::RaisedSums() const {
 void Play2P_Niuniu::ShowSums() {
     auto [up, down] = RaisedSums();
     const int raised = static_cast<int>(std::count(Raised.begin(), Raised.end(), true));
-    setText(Txt_SumUp, fmt::format("{} {}", english() ? "Up" : "三張", up));
-    setText(Txt_SumDown, fmt::format("{} {}", english() ? "Down" : "兩張", down));
+    setBoth(Txt_SumUp, fmt::format("三張 {}", up), fmt::format("Up {}", up));
+    setBoth(Txt_SumDown, fmt::format("兩張 {}", down), fmt::format("Down {}", down));
     setInteractable(BTN_Niu, raised == 3 && up % 10 == 0);
 }
 
@@ -324,7 +334,7 @@ void Play2P_Niuniu::BTN_NoNiuOk() {
     CARDRESULT cr;
     Niu_Data::Get_Result(AllPa, cr, 0);
     if (cr.NiuType > 0) {
-        setText(Txt_Note, english() ? "There is a niu in your hand: look again" : "你手上有牛，再找找看！");
+        setBoth(Txt_Note, "你手上有牛，再找找看！", "There is a niu in your hand: look again");
         return;
     }
     EndReveal();
@@ -344,7 +354,11 @@ void Play2P_Niuniu::BTN_HintOk() {
         }
     }
     for (int k = 0; k < 5; ++k) PlaceCard(k, Raised[static_cast<size_t>(k)]);
-    setText(Txt_Note, cr.NiuType > 0 ? "" : (english() ? "No niu in this hand" : "這手牌沒有牛"));
+    if (cr.NiuType > 0) {
+        setText(Txt_Note, "");
+    } else {
+        setBoth(Txt_Note, "這手牌沒有牛", "No niu in this hand");
+    }
     ShowSums();
 }
 
@@ -382,7 +396,7 @@ void Play2P_Niuniu::ShowHand(int p1p2, bool arranged) {
         pic->setActive(true);
         PlaceCard(q, arranged && cr.NiuType > 0 && k < 3);
     }
-    setText(at(Txt_CType, p1p2), TypeLabel(cr.NiuType));
+    table_ui::setText(at(Txt_CType, p1p2), TypeTexts(cr.NiuType), english());
 }
 
 void Play2P_Niuniu::Flow_Show() {

@@ -151,6 +151,15 @@ void Element::setText(const std::string& text) {
     }
 }
 
+void Element::setText(const Localized& text, bool english) {
+    setText(text.pick(english));
+    if (button_ && !label_) {
+        button_->localizedCaption = text;
+    } else {
+        label_->localized = text;
+    }
+}
+
 const std::string& Element::text() const {
     static const std::string empty;
     if (label_) return label_->text;

@@ -187,6 +187,9 @@ public:
 
     // Convenience for labels: changes the text and marks it for re-rendering.
     void setText(const std::string& text);
+    // One of our own texts in both languages: shows the one english picks now, and the other as
+    // soon as the engine's text language changes.
+    void setText(const Localized& text, bool english);
     const std::string& text() const;
     void setSprite(const Sprite* sprite);
     void setInteractable(bool on);

@@ -17,6 +17,10 @@ inline void setText(plat::Element* e, const std::string& text) {
     if (e) e->setText(text);
 }
 
+inline void setText(plat::Element* e, const plat::Localized& text, bool english) {
+    if (e) e->setText(text, english);
+}
+
 inline void setInteractable(plat::Element* e, bool on) {
     if (e && e->button()) e->setInteractable(on);
 }

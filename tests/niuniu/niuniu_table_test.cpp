@@ -448,6 +448,33 @@ TEST_F(NiuTable, ABankerLeavingBeforeItPaysTheWinnersStillPaysThem) {
     EXPECT_EQ(ChipBook::PendingTotal(h.engine->records()), 0);
 }
 
+TEST_F(NiuTable, ALanguageSwitchAtTheTableChangesItsOwnTextsAtOnce) {
+    GsData::LanguageMode = 0;
+    h.engine->setEnglishTexts(false);
+    Open();
+    ToGrab(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
+    EXPECT_EQ(Text("Txt_Name[1]"), "東家");
+    EXPECT_EQ(Text("Txt_Note"), "搶莊：選擇倍數");
+    EXPECT_EQ(Text("BTN_Grab[0]"), "不搶");
+    const std::string zhBid = Text("Txt_Bid[2]");
+    // The settings panel switches both the game's language and the engine's text language.
+    GsData::LanguageMode = 1;
+    h.engine->setEnglishTexts(true);
+    EXPECT_EQ(Text("Txt_Name[1]"), "East");
+    EXPECT_EQ(Text("Txt_Note"), "Grab the banker");
+    EXPECT_EQ(Text("BTN_Grab[0]"), "Pass");
+    EXPECT_EQ(Text("Txt_Bid[2]"), zhBid == "不搶" ? "Pass" : zhBid) << "the computer seats' bids follow too";
+    EXPECT_EQ(Text("Txt_Romm"), "NiuNiu 100");
+    PassGrab();
+    FinishRound();
+    const std::string enType = Text("Txt_CType[0]");
+    EXPECT_EQ(enType.rfind("Niu", 0), 0u) << enType;
+    GsData::LanguageMode = 0;
+    h.engine->setEnglishTexts(false);
+    EXPECT_EQ(Text("Txt_CType[0]"), Play2P_Niuniu::TypeLabel(table->Result->hands[0].NiuType));
+    EXPECT_EQ(Text("Txt_CType[0]").find("Niu"), std::string::npos);
+}
+
 // ---- free chips and the advertisement break ----
 
 TEST_F(NiuTable, TooFewChipsForARoundBringTheFreeChipsOffer) {
