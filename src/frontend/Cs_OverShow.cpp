@@ -8,6 +8,7 @@
 void Cs_OverShow::Bind(plat::Fields& f) {
     f.field("Txt_Bet", Txt_Bet);
     f.field("Txt_win", Txt_win);
+    f.field("Txt_Net", Txt_Net);
     f.handler("Fun_Btn_Next", [this] { Fun_Btn_Next(); });
 }
 
@@ -15,6 +16,10 @@ void Cs_OverShow::Set_Show(int64_t bet, int64_t win, const std::string& mode) {
     if (Txt_Bet) Txt_Bet->setText(std::to_string(bet));
     if (Txt_win) Txt_win->setText(std::to_string(win));
     GoMode = mode;
+}
+
+void Cs_OverShow::SetNet(int64_t net) {
+    if (Txt_Net) Txt_Net->setText((net > 0 ? "+" : "") + std::to_string(net));
 }
 
 void Cs_OverShow::Fun_Btn_Next() {

@@ -120,9 +120,12 @@ public:
     std::function<bool()> Close(plat::Engine& engine, RoundRecord round, int64_t balanceAfter);
     // Closes the round and stores it on its own, its last booking being stored already.
     bool Record(plat::Engine& engine, RoundRecord round, int64_t balanceAfter);
+    // The saturating sum of the nets of every round closed here: what a table's visit won or lost.
+    int64_t VisitNet() const { return visitNet_; }
 
 private:
     int64_t startCoins_ = 0;
+    int64_t visitNet_ = 0;
     bool open_ = false;
     int64_t draftId_ = 0;
 };

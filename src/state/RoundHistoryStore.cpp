@@ -100,6 +100,7 @@ std::function<bool()> RoundInProgress::Close(plat::Engine& engine, RoundRecord r
     round.net = ChipBook::SaturatingSub(balanceAfter, startCoins_);
     round.outcome = OutcomeOf(round.net);
     round.balanceAfter = balanceAfter;
+    visitNet_ = ChipBook::SaturatingAdd(visitNet_, round.net);
     plat::RecordsStore& records = engine.records();
     const int64_t draft = draftId_;
     draftId_ = 0;

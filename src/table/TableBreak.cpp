@@ -191,6 +191,7 @@ void ShowOver(Steps& t) {
     if (auto* over = t.GameOverUI->behaviour<Cs_OverShow>()) {
         over->SetPlayFlow(&t.flow);
         over->Set_Show(t.G_TotalBet, t.G_TotalWin, OverMode::GoLobby_BJ21);
+        over->SetNet(t.visitNet);
     }
 }
 

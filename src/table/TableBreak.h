@@ -105,6 +105,7 @@ struct Steps {
     ShowTipFn tip;
     std::string who;               // the table's name, for error lines
     plat::Element* Tip = nullptr;  // the message tip's element, which carries the break's notice
+    int64_t visitNet = 0;          // what the visit's rounds won or lost, for the round-over panel
 };
 
 // Runs the work of the states every table shares once a round is over: the count of the round

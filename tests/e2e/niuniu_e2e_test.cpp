@@ -66,6 +66,7 @@ TEST(NiuNiuE2E, ARiggedRoundPlaysThroughTheDriverAndTheTableLeadsBackToTheLobby)
     ok("until visible=Fun_Btn_Next 1");
     EXPECT_NE(ok("get GameOverUI/Txt_Bet")["text"].get<std::string>().find("800"), std::string::npos);
     EXPECT_NE(ok("get GameOverUI/Txt_win")["text"].get<std::string>().find("1600"), std::string::npos);
+    EXPECT_EQ(ok("get GameOverUI/Txt_Net")["text"], "+800");
     ok("click Fun_Btn_Next");
     ok("until screen=GameMenu 10");
     json store = ok("store")["entries"];

@@ -191,6 +191,7 @@ TEST_P(TableSplit, BothHandsPlayAndSettle) {
     EXPECT_NE(d.text("GameOverUI/Txt_Bet").find("600"), std::string::npos) << d.text("GameOverUI/Txt_Bet");
     EXPECT_NE(d.text("GameOverUI/Txt_win").find(std::to_string(600 + row.change)), std::string::npos)
         << d.text("GameOverUI/Txt_win");
+    EXPECT_EQ(d.text("GameOverUI/Txt_Net"), (row.change > 0 ? "+" : "") + std::to_string(row.change));
     d.ok("quit");
 }
 

@@ -21,9 +21,12 @@ protected:
         bet->addLabel().text = "stake";
         win = h.engine->createElement("Txt_win", panel);
         win->addLabel().text = "win";
+        net = h.engine->createElement("Txt_Net", panel);
+        net->addLabel().text = "net";
         cs = h.engine->addBehaviour<Cs_OverShow>(*panel);
         cs->Txt_Bet = bet;
         cs->Txt_win = win;
+        cs->Txt_Net = net;
         cs->SetPlayFlow(&Play2P_BJ21::Flow());
         Play2P_BJ21::Play_PA = "PA_GoLobby";
     }
@@ -31,6 +34,7 @@ protected:
     plat::Element* panel = nullptr;
     plat::Element* bet = nullptr;
     plat::Element* win = nullptr;
+    plat::Element* net = nullptr;
     Cs_OverShow* cs = nullptr;
 };
 
@@ -53,6 +57,27 @@ TEST_F(OverShowTest, ShowsTotalsInBareDigits) {
         EXPECT_EQ(win->text(), c.winText);
         EXPECT_EQ(cs->Mode(), "GoLobby_BJ21");
     }
+}
+
+TEST_F(OverShowTest, ShowsTheNetSignedAndLeavesTheTotalsAlone) {
+    cs->Set_Show(900, 600, "GoLobby_BJ21");
+    struct Case {
+        int64_t net;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},  // no round, or rounds that came out even, carry no sign
+        {1500, "+1500"},
+        {-300, "-300"},
+        {std::numeric_limits<int64_t>::min(), "-9223372036854775808"},
+        {std::numeric_limits<int64_t>::max(), "+9223372036854775807"},
+    };
+    for (const Case& c : cases) {
+        cs->SetNet(c.net);
+        EXPECT_EQ(net->text(), c.text) << c.net;
+    }
+    EXPECT_EQ(bet->text(), "900");
+    EXPECT_EQ(win->text(), "600");
 }
 
 TEST_F(OverShowTest, NextGoesOnLeavingOnlyAfterTheTableFilledThePanel) {

@@ -1,4 +1,5 @@
-// Whole rounds in room A with a stake of 300, one per row of the settlement table.
+// Whole rounds in room A with a stake of 300, one per row of the settlement table, each
+// followed by leaving the table.
 
 #include <algorithm>
 
@@ -72,6 +73,13 @@ TEST_P(Settlement, BalanceStoreMarksAndLog) {
     // Every chip has landed.
     EXPECT_FALSE(Shown("Fly_Chips[0]"));
     EXPECT_FALSE(Shown("Fly_Chips[1]"));
+
+    // Leaving, the round-over panel's net is the balance change, a double's extra stake included.
+    ASSERT_TRUE(Press("BTN_GameExit"));
+    ASSERT_TRUE(Press("Btn_GO"));
+    h.step();
+    ASSERT_TRUE(Shown("GameOverUI"));
+    EXPECT_EQ(Text("GameOverUI/Txt_Net"), (row.change > 0 ? "+" : "") + std::to_string(row.change));
 }
 
 const Row kRows[] = {
@@ -82,7 +90,14 @@ const Row kRows[] = {
     {"DealerBust", {"T1", "21"}, {"T2", "62", "K2"}, Act::Stand, +300, 600, Mark::Win, "+300"},
     // A push returns the stake.
     {"PushByValue", {"T1", "81"}, {"T2", "82"}, Act::Stand, 0, 0, Mark::None, ""},
-    {"TwoFiveCardHands", {"21", "31", "22", "41", "51"}, {"23", "32", "24", "42", "A2"}, Act::Hit3, 0, 0, Mark::None, ""},
+    {"TwoFiveCardHands",
+     {"21", "31", "22", "41", "51"},
+     {"23", "32", "24", "42", "A2"},
+     Act::Hit3,
+     0,
+     0,
+     Mark::None,
+     ""},
     {"TwoBlackjacks", {"A1", "K1"}, {"A2", "K2"}, Act::None, 0, 0, Mark::None, ""},
     {"LossByValue", {"T1", "71"}, {"T2", "92"}, Act::Stand, -300, -300, Mark::Lose, "-300"},
     {"DealerBlackjack", {"T1", "91"}, {"A2", "K2"}, Act::None, -300, -300, Mark::Lose, "-300"},

@@ -610,6 +610,7 @@ TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesAfterTwoAndAHalfSeconds) {
     EXPECT_TRUE(Shown("GameOverUI"));
     EXPECT_NE(Text("GameOverUI/Txt_Bet").find("300"), std::string::npos) << Text("GameOverUI/Txt_Bet");
     EXPECT_NE(Text("GameOverUI/Txt_win").find("600"), std::string::npos) << Text("GameOverUI/Txt_win");
+    EXPECT_EQ(Text("GameOverUI/Txt_Net"), "+300");
     ASSERT_TRUE(Press("Fun_Btn_Next"));
     EXPECT_EQ(Play2P_BJ21::Play_PA, "Pa_GoLobby01");
     h.step();

@@ -1,7 +1,8 @@
 // The table mid-round and with the round-over panel up, drawn in both languages with the drawn
 // card art and with a deck from the installed deck packages, saved as PNGs in the build tree and
-// checked in code: the felt's printed rules are there, the panel hides them entirely, and a
-// deck's cards are drawn in place of the drawn art.
+// checked in code: the felt's printed rules are there, the panel hides them entirely, the cover
+// shown on the way back to the menu hides everything but its note, and a deck's cards are drawn in place
+// of the drawn art.
 
 #include <gtest/gtest.h>
 
@@ -115,14 +116,33 @@ TEST_P(TableLooks, MidRoundAndRoundOverPanel) {
     Color fill = over->panel()->color;
     int through = 0;
     for (int y = kFeltTextBottom; y < kFeltTextTop; ++y) {
-        for (int x = kFeltTextLeft; x < kFeltTextRight; ++x) through += Distance(PixelAt(panel, x, y), fill) > 12 ? 1 : 0;
+        for (int x = kFeltTextLeft; x < kFeltTextRight; ++x)
+            through += Distance(PixelAt(panel, x, y), fill) > 12 ? 1 : 0;
     }
     EXPECT_EQ(through, 0) << "the table reads through the round-over panel";
+
+    // Leaving, the cover hides everything: the panel's rows and the table's buttons; its note is
+    // the only thing on it.
+    Element* cover = h.find("LoadWaitUI");
+    Element* note = h.find("LoadWaitUI/Txt_LoadWaitUI");
+    ASSERT_TRUE(cover && cover->panel() && note);
+    cover->setActive(true);
+    SDL_Surface* leaving = Shoot("leaving");
+    const plat::sdl::ScreenRect noteBox = plat::sdl::LabelRect(*note);
+    int showing = 0;
+    for (int y = 0; y < 960; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool inNote = std::abs(x - noteBox.cx) * 2 < noteBox.w && std::abs(y - noteBox.cy) * 2 < noteBox.h;
+            if (!inNote) showing += Distance(PixelAt(leaving, x, y), cover->panel()->color) > 12 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(showing, 0) << "something reads through or lies over the way back to the menu";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TableLooks,
-                         ::testing::Values(Look{"ChineseDrawnArt", "zh-TW", false}, Look{"EnglishDrawnArt", "en", false},
-                                           Look{"ChineseDeck", "zh-TW", true}, Look{"EnglishDeck", "en", true}),
+                         ::testing::Values(Look{"ChineseDrawnArt", "zh-TW", false},
+                                           Look{"EnglishDrawnArt", "en", false}, Look{"ChineseDeck", "zh-TW", true},
+                                           Look{"EnglishDeck", "en", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
