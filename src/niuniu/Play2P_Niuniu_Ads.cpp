@@ -15,7 +15,7 @@ namespace nf = Niu_Flow;
 
 void Play2P_Niuniu::CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn) {
     ChipBook::Book(engine(), table_break::kFreeChips);
-    setText(Txt_Credit, std::to_string(GsData::MyCoins));
+    ShowCredit();
     table_break::ConfirmFreeChips(TipFn(), confirmZh, confirmEn);
 }
 
@@ -38,7 +38,7 @@ table_break::Steps Play2P_Niuniu::Steps() {
     return {engine(),   element(),       *this,        Ads_cnt,    Ads_NeedCnt,
             Ads_mode,   Now_Timer,       AdWait_Timer, G_TotalBet, G_TotalWin,
             Txt_Credit, WaitUI,          LoadWaitUI,   GameOverUI, [this](bool sw) { MainCardShow(sw); },
-            TipFn(),    "Play2P_Niuniu", Tip, round_.VisitNet()};
+            TipFn(),    "Play2P_Niuniu", Tip, round_.VisitNet(), "$"};
 }
 
 void Play2P_Niuniu::ShowOver_UI() {

@@ -486,7 +486,7 @@ void Play2P_Niuniu::FlyChips_OK(const niu_table::Transfer& t) {
         std::function<bool()> record;
         if (RoundEndsWith(-1)) record = CloseRound(after);
         ChipBook::Land(engine(), 0, after - GsData::MyCoins, record);
-        setText(Txt_Credit, std::to_string(GsData::MyCoins));
+        ShowCredit();
     }
     // The last flight of a decided round that booked nothing for the player closes it.
     if (RoundEndsWith(-1)) RecordRound();
@@ -501,7 +501,7 @@ void Play2P_Niuniu::LandPending(int from) {
     ChipBook::Land(engine(), PendingId[s], PendingAmount[s], record);
     PendingId[s] = 0;
     PendingAmount[s] = 0;
-    setText(Txt_Credit, std::to_string(GsData::MyCoins));
+    ShowCredit();
 }
 
 // ---- the round's record ----

@@ -204,7 +204,7 @@ bool RunClosingState(const std::string& state, Steps& t) {
         t.Ads_cnt -= 1;
         if (t.Ads_cnt <= 0) {
             ChipBook::Book(t.engine, kBreakBonus);
-            table_ui::setText(t.Txt_Credit, std::to_string(GsData::MyCoins));
+            table_ui::setText(t.Txt_Credit, t.creditPrefix + std::to_string(GsData::MyCoins));
             t.MainCardShow(false);
             table_ui::show(t.WaitUI, true);
             restart();
@@ -228,7 +228,7 @@ bool RunClosingState(const std::string& state, Steps& t) {
         if (!AdEnded(t.engine, t.AdWait_Timer)) return true;
         ClearAdEnd();
         ShowBreakNotice(t.tip, t.Ads_NeedCnt);
-        table_ui::setText(t.Txt_Credit, std::to_string(GsData::MyCoins));
+        table_ui::setText(t.Txt_Credit, t.creditPrefix + std::to_string(GsData::MyCoins));
         move(BJ21_Flow::PA_Ads_cnt);
     } else if (state == BJ21_Flow::PA_Ads_cnt) {
         // The break waits for its notice's OK. A confirmation of free chips can take the

@@ -103,9 +103,10 @@ struct Steps {
     plat::Element* GameOverUI;
     std::function<void(bool)> MainCardShow;
     ShowTipFn tip;
-    std::string who;               // the table's name, for error lines
-    plat::Element* Tip = nullptr;  // the message tip's element, which carries the break's notice
-    int64_t visitNet = 0;          // what the visit's rounds won or lost, for the round-over panel
+    std::string who;                // the table's name, for error lines
+    plat::Element* Tip = nullptr;   // the message tip's element, which carries the break's notice
+    int64_t visitNet = 0;           // what the visit's rounds won or lost, for the round-over panel
+    const char* creditPrefix = "";  // written before the balance in Txt_Credit ("$" at the NiuNiu table)
 };
 
 // Runs the work of the states every table shares once a round is over: the count of the round

@@ -388,6 +388,7 @@ TEST_F(NiuTable, TheRoundSettlesAsTheRulesSayAndEveryChipIsBookedOnArrival) {
     // The player's result reached the balance, was saved, and nothing is left pending.
     EXPECT_EQ(GsData::MyCoins, std::max<int64_t>(0, 10000 + r.score(0)));
     EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(GsData::MyCoins));
+    EXPECT_EQ(Text("Txt_Credit"), "$" + std::to_string(GsData::MyCoins)) << "the balance reads as it did at the start";
     EXPECT_EQ(ChipBook::PendingTotal(h.engine->records()), 0);
     EXPECT_EQ(h.store.savedEntries().size(), 2u) << "only the balance and the ad countdown are kept there";
 }
@@ -485,6 +486,7 @@ TEST_F(NiuTable, TooFewChipsForARoundBringTheFreeChipsOffer) {
     EXPECT_EQ(GsData::MyCoins, 5400);
     EXPECT_EQ(Saved("Tamber_Credit"), "5400");
     EXPECT_EQ(Text("Tip/Tx_Note"), "+ 5000 點\n\n$：5400");
+    EXPECT_EQ(Text("Txt_Credit"), "$5400");
     EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_WaitOver1);
     ASSERT_TRUE(Press("BTN_Play"));
     EXPECT_TRUE(UntilFlow(Niu_Flow::PA_Grab));
@@ -535,6 +537,7 @@ TEST_F(NiuTable, TheBreakComesAtTheCountsEndWithItsBonus) {
     EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(before + 3000));
     ASSERT_TRUE(UntilFlow("PA_Ads_cnt", 10));
     EXPECT_EQ(Text("Tip/Tx_Note"), "恭喜達成 2 次下注遊戲任務!\n\n獲得 3000 點");
+    EXPECT_EQ(Text("Txt_Credit"), "$" + std::to_string(before + 3000));
     ASSERT_TRUE(Press("Tip/Btn_OK"));
     EXPECT_TRUE(UntilFlow(Niu_Flow::PA_WaitOver1, 1));
     EXPECT_EQ(Saved("Ads_cnt"), "2");
