@@ -1,4 +1,4 @@
-// The settings panel of the lobby: each change applies at once (language, sound mix) and is
+// The settings panel of the lobby and the tables: each change applies at once (language, sound mix) and is
 // stored in the records store, and the next screen's panel applies what is stored.
 
 #include <gtest/gtest.h>
@@ -73,5 +73,47 @@ TEST_F(SettingsPanel, SoundChangesApplyToTheMixAndTheNextScreenReadsThemBack) {
     EXPECT_FLOAT_EQ(h.engine->soundMix().effects, 0.9f);
     EXPECT_FALSE(h.engine->soundMix().musicOn);
 }
+
+// Every screen with a way to the settings has the panel: its button opens it, a language chosen
+// there relabels that screen at once, and its Close closes it.
+struct Screen {
+    const char* name;
+    const char* prefab;
+    const char* button;  // a button of the screen and its caption in either language
+    const char* zh;
+    const char* en;
+};
+
+class SettingsOnEveryScreen : public ::testing::TestWithParam<Screen> {
+protected:
+    testsupport::EngineHarness h{"zh-TW"};
+};
+
+TEST_P(SettingsOnEveryScreen, ItsButtonOpensThePanelThatRelabelsTheScreen) {
+    const Screen& s = GetParam();
+    GsData::MyCoins = 10000;
+    h.engine->instantiate(s.prefab);
+    h.step();
+    Element* open = h.find("BTN_Settings");
+    Element* panel = h.find("SettingsUI");
+    ASSERT_TRUE(open && panel) << s.name << " has a settings button and panel";
+    EXPECT_FALSE(panel->shown());
+    ASSERT_TRUE(open->interactable());
+    ASSERT_TRUE(h.engine->press(*open));
+    EXPECT_TRUE(panel->shown());
+    EXPECT_EQ(h.find(s.button)->button()->caption, s.zh);
+    ASSERT_TRUE(h.engine->press(*h.find("BTN_LangEn")));
+    EXPECT_EQ(h.find(s.button)->button()->caption, s.en);
+    ASSERT_TRUE(h.engine->press(*h.find("BTN_SettingsClose")));
+    EXPECT_FALSE(panel->shown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SettingsOnEveryScreen,
+                         ::testing::Values(Screen{"Lobby", "Prefabs/Lobby/GameMenu", "MyBTN_PlayBJ21", "21點", "Blackjack"},
+                                           Screen{"Blackjack", "BlackJack/Prefabs/Play2P_BlackJack", "BTN_GameExit",
+                                                  "離開", "Exit"},
+                                           Screen{"NiuNiu", "NiuNiu/Prefabs/Play2P_Niuniu", "BTN_GameExit", "離開",
+                                                  "Exit"}),
+                         [](const ::testing::TestParamInfo<Screen>& i) { return std::string(i.param.name); });
 
 }  // namespace
