@@ -21,7 +21,8 @@ if [ -n "${DISP:-}" ]; then
     Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 else
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-    for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+    # The number is whole once its line is ended.
+    for _ in $(seq 200); do [ "$(wc -l <"$WORK/display")" -ge 1 ] && break; sleep 0.05; done
     DISP=:$(head -1 "$WORK/display")
 fi
 XPID=$!
@@ -56,8 +57,17 @@ launch() {  # prints "PID MS": the time until the process's window is viewable
     t0=$(now_ms)
     "$@" >"$WORK/out.log" 2>&1 &
     pid=$!
-    # Polled every 5 ms (xdotool's own --sync waits half a second between looks).
+    # Polled every 5 ms (xdotool's own --sync waits half a second between looks). A window that
+    # never shows ends the whole measurement with a message instead of a wait without end.
+    local looks=0
     until wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1) && [ -n "$wid" ]; do
+        looks=$((looks + 1))
+        if ((looks > 2000)); then
+            echo "measure-window: no window from $1 on $DISPLAY" >&2
+            kill "$pid" 2>/dev/null
+            kill -TERM $$
+            return 1
+        fi
         sleep 0.005
     done
     echo "$pid $(($(now_ms) - t0)) $wid"
@@ -71,7 +81,9 @@ startup_ms() {
     for i in $(seq "$STARTS"); do
         read -r pid ms wid < <(launch "${@//@N@/$i}")
         kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+        # Not a child of this shell: the next start waits until it is gone, or a program that
+        # keeps one instance would hand the next start to the one still ending.
+        for _ in $(seq 500); do [ -e /proc/"$pid" ] || break; sleep 0.01; done
         runs+=("$ms")
     done
     printf '%s\n' "${runs[@]}" | sort -n | awk '{a[NR] = $1; all = all " " $1} END {printf "%d ms (median; %d starts:%s)", a[int((NR + 1) / 2)], NR, all}'
