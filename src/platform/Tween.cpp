@@ -58,6 +58,24 @@ void TweenService::dropDestroyed() {
                   tweens_.end());
 }
 
+Vec3 TweenService::placed(const Tween& t, Vec3 from, float now, bool* arrived) {
+    float elapsed = now - t.start;
+    // A small tolerance keeps float rounding of the frame clock from adding a frame.
+    *arrived = t.duration <= 0 || elapsed >= t.duration - 1e-5f;
+    if (*arrived) return t.to;
+    return from + (t.to - from) * applyEase(t.ease, elapsed / t.duration);
+}
+
+std::optional<Vec3> TweenService::placement(uint64_t id, float now) const {
+    for (const Tween& t : tweens_) {
+        if (t.id != id || t.loop || t.element->destroyed()) continue;
+        bool there = false;
+        // A move not yet begun starts from where its element is now.
+        return placed(t, t.begun ? t.from : t.element->position(), now, &there);
+    }
+    return std::nullopt;
+}
+
 bool TweenService::hasLoop(const Element& element) const {
     return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.loop && t.element == &element; });
 }
@@ -81,14 +99,9 @@ void TweenService::step(float now) {
             t.element->setPosition(t.from + (t.to - t.from) * e);
             continue;
         }
-        // A small tolerance keeps float rounding of the frame clock from adding a frame.
-        if (t.duration <= 0 || elapsed >= t.duration - 1e-5f) {
-            t.element->setPosition(t.to);
-            arrived.push_back(i);
-        } else {
-            float e = applyEase(t.ease, elapsed / t.duration);
-            t.element->setPosition(t.from + (t.to - t.from) * e);
-        }
+        bool there = false;
+        t.element->setPosition(placed(t, t.from, now, &there));
+        if (there) arrived.push_back(i);
     }
     // Then completions. Take the arrived tweens out first: a completion may start new tweens.
     std::vector<Tween> done;

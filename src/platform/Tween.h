@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/Math.h"
@@ -35,6 +36,10 @@ public:
     // Advances positions, then runs the completions of tweens that arrived.
     void step(float now);
     size_t count() const { return tweens_.size(); }
+    // Where the move `id` places its element on the tween step at `now`, the frame clock's time:
+    // a behaviour's Update, which runs before that step, can arrange what is drawn with the
+    // element this frame. Nullopt when no such move (or a looping one) is running.
+    std::optional<Vec3> placement(uint64_t id, float now) const;
     bool hasLoop(const Element& element) const;
 
 private:
@@ -52,6 +57,8 @@ private:
         Ease ease;
         std::function<void()> done;
     };
+    // The position a one-way move gives its element at `now`, and whether it has arrived.
+    static Vec3 placed(const Tween& t, Vec3 from, float now, bool* arrived);
     Engine& engine_;
     std::vector<Tween> tweens_;
     uint64_t nextId_ = 1;

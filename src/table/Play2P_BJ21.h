@@ -284,6 +284,9 @@ private:
         int64_t pending;  // the pending credit it carries (0: none)
     };
     std::vector<Flight> flights_;
+    // A flying chip's amount is drawn only where it covers no button (a chip lands on the Play
+    // button's side): run each frame before the chips move.
+    void KeepFlyAmountsClear();
     // Where the screen template placed each seat's turn indicator; every turn bobs from there.
     std::vector<plat::Vec3> nowPlayPlace_;
     // Where the template placed seat 0's points label and marks, for the layout after a split.

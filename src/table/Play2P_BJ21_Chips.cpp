@@ -1,12 +1,16 @@
 // Chip flights between seats; the balance changes when the chips land.
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "platform/Element.h"
 #include "platform/Engine.h"
+#include "platform/Tween.h"
 #include "state/ChipBook.h"
 #include "state/GsData.h"
 #include "table/Play2P_BJ21.h"
@@ -18,6 +22,45 @@ using table_ui::show;
 
 namespace {
 constexpr float kChipFlight = 1.0f;
+
+// A box centred on (cx, cy), in screen space.
+struct Box {
+    float cx, cy, w, h;
+    bool overlaps(const Box& o) const { return std::abs(cx - o.cx) * 2 < w + o.w && std::abs(cy - o.cy) * 2 < h + o.h; }
+};
+
+// The boxes of the buttons shown beneath root.
+std::vector<Box> ShownButtons(const plat::Element& root) {
+    std::vector<Box> out;
+    std::function<void(const plat::Element&)> visit = [&](const plat::Element& e) {
+        if (!e.activeSelf()) return;
+        if (const plat::Button* b = e.button()) {
+            plat::Vec3 p = e.position(), sc = e.worldScale();
+            out.push_back({p.x, p.y, b->width * std::abs(sc.x), b->height * std::abs(sc.y)});
+        }
+        for (const auto& c : e.children()) visit(*c);
+    };
+    if (root.shown()) visit(root);
+    return out;
+}
+}  // namespace
+
+void Play2P_BJ21::KeepFlyAmountsClear() {
+    std::vector<Box> buttons;
+    bool looked = false;
+    for (const Flight& fl : flights_) {
+        plat::Element* chip = at(Fly_Chips, fl.ii[3]);
+        plat::Element* amount = at(Txt_FlyChips, fl.ii[3]);
+        if (!chip || !amount || !amount->label() || !chip->shown()) continue;
+        // Where this frame's tween step puts the chip, and the amount with it.
+        std::optional<plat::Vec3> placed = engine().tweens().placement(fl.tween, engine().time());
+        if (!placed) continue;
+        if (!looked) buttons = ShownButtons(element());
+        looked = true;
+        plat::Vec3 where = *placed + (amount->position() - chip->position()), sc = amount->worldScale();
+        Box box{where.x, where.y, amount->label()->width * std::abs(sc.x), amount->label()->height * std::abs(sc.y)};
+        amount->setActive(std::none_of(buttons.begin(), buttons.end(), [&](const Box& b) { return b.overlaps(box); }));
+    }
 }
 
 void Play2P_BJ21::Show_FlyChips(int f, int t, int coins) {
@@ -35,6 +78,7 @@ void Play2P_BJ21::Show_FlyChips(int f, int t, int coins) {
     int64_t pending = 0;
     if (t == 0 && coins != 0) pending = ChipBook::RecordPending(engine(), coins, fmt::format("seat {} to seat 0", f));
     chip->setActive(true);
+    show(at(Txt_FlyChips, k), true);
     setText(at(Txt_FlyChips, k), std::to_string(coins));
     plat::Vec3 local = chip->localPosition();
     chip->setLocalPosition({static_cast<float>(fly_x1[static_cast<size_t>(f)]),
@@ -50,6 +94,8 @@ void Play2P_BJ21::Show_FlyChips(int f, int t, int coins) {
         LandChips(ii, pending);
     });
     flights_.push_back({*id, ii, pending});
+    // A flight started after this frame's Update is drawn from its start point this frame.
+    KeepFlyAmountsClear();
 }
 
 void Play2P_BJ21::FlyChips_OK(std::array<int, 4> ii) { LandChips(ii, 0); }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,29 @@ TEST_F(EngineTest, TweenArrivesAfterItsTimeAndCompletesOnce) {
     for (int i = 0; i < 30; ++i) frame();
     EXPECT_EQ(done, 1);
     EXPECT_EQ(engine->tweens().count(), 0u);
+}
+
+TEST_F(EngineTest, APlacementIsWhereTheNextStepPutsTheElement) {
+    Element* chip = engine->createElement("Chip");
+    chip->setPosition({100, 100, 0});
+    frame();
+    uint64_t loop = engine->tweens().loopMove(*chip, {0, 0, 0}, 1);
+    EXPECT_FALSE(engine->tweens().placement(loop, 0.5f)) << "a looping move has no placement";
+    EXPECT_FALSE(engine->tweens().placement(loop + 100, 0.5f)) << "nor a move that never was";
+    engine->tweens().stopAll(*chip);
+    const uint64_t id = engine->tweens().moveTo(*chip, {400, 700, 0}, 0.5f, nullptr, nullptr);
+    // Not yet begun: from where the element is.
+    ASSERT_TRUE(engine->tweens().placement(id, engine->time()));
+    EXPECT_EQ(*engine->tweens().placement(id, engine->time()), (Vec3{100, 100, 0}));
+    for (int i = 0; i < 30; ++i) {  // 0.5 s
+        std::optional<Vec3> next = engine->tweens().placement(id, (frames + 1) / 60.0f);
+        ASSERT_TRUE(next) << "frame " << i;
+        frame();
+        EXPECT_NEAR(chip->position().x, next->x, 1e-3) << "frame " << i;
+        EXPECT_NEAR(chip->position().y, next->y, 1e-3) << "frame " << i;
+    }
+    EXPECT_EQ(chip->position(), (Vec3{400, 700, 0}));
+    EXPECT_FALSE(engine->tweens().placement(id, engine->time())) << "an arrived move has none";
 }
 
 TEST_F(EngineTest, TwoMovesOnOneElementBothComplete) {

@@ -1,7 +1,8 @@
 // Rigged Blackjack rounds played to their end, drawn in both languages, saved as PNGs in the
 // build tree and checked in code: the win and lose marks and the result labels of either seat
-// lie clear of every button the table shows. (The blackjack and five-card effects stand where the
-// table's rules place them, for a moment only.)
+// lie clear of every button the table shows, and so does a flying chip's amount on every frame of
+// its flight, though the chip itself lands by the Play button. (The blackjack and five-card
+// effects stand where the table's rules place them, for a moment only.)
 
 #include <gtest/gtest.h>
 
@@ -70,10 +71,7 @@ protected:
     }
     // Saves the frame and checks that no shown result lies over a shown button.
     void Check(const std::string& what) {
-        canvas->draw(*h.engine);
-        std::string file = std::string(CR_BUILD_DIR) + "/screenshots/marks-" + GetParam().round.name + "-" +
-                           GetParam().lang + "-" + what + ".png";
-        EXPECT_EQ(IMG_SavePNG(canvas->surface(), file.c_str()), 0) << file;
+        Save(what);
         std::vector<Element*> buttons, results;
         plat::sdl::ForEachShown(*h.engine, [&](Element& e) {
             if (e.button()) buttons.push_back(&e);
@@ -93,19 +91,30 @@ protected:
         }
     }
 
+    // The table opened in room A and the rigged deck dealt.
+    void Deal() {
+        GsData::MyCoins = 10000;
+        h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
+        h.step();
+        ASSERT_TRUE(Press("BTN_Room[0]"));
+        ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; }, 30));
+        h.engine->random().setDeckOverride(testsupport::CardNumbers(GetParam().round.deck));
+        ASSERT_TRUE(Press("BTN_BetOK"));
+    }
+    void Save(const std::string& what) {
+        canvas->draw(*h.engine);
+        std::string file = std::string(CR_BUILD_DIR) + "/screenshots/marks-" + GetParam().round.name + "-" +
+                           GetParam().lang + "-" + what + ".png";
+        EXPECT_EQ(IMG_SavePNG(canvas->surface(), file.c_str()), 0) << file;
+    }
+
     testsupport::EngineHarness h{GetParam().lang, 7};
     std::unique_ptr<plat::sdl::FontLibrary> fonts;
     std::unique_ptr<plat::sdl::SoftwareCanvas> canvas;
 };
 
 TEST_P(TableMarks, ResultsLieClearOfTheButtons) {
-    GsData::MyCoins = 10000;
-    h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
-    h.step();
-    ASSERT_TRUE(Press("BTN_Room[0]"));
-    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; }, 30));
-    h.engine->random().setDeckOverride(testsupport::CardNumbers(GetParam().round.deck));
-    ASSERT_TRUE(Press("BTN_BetOK"));
+    ASSERT_NO_FATAL_FAILURE(Deal());
     for (const std::string& name : GetParam().round.presses) {
         ASSERT_TRUE(h.until([&] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard" && Press(name); }, 20)) << name;
         h.advance(0.8);
@@ -119,6 +128,52 @@ TEST_P(TableMarks, ResultsLieClearOfTheButtons) {
     Check("kept");
 }
 
+TEST_P(TableMarks, FlyingAmountsLieClearOfTheButtons) {
+    ASSERT_NO_FATAL_FAILURE(Deal());
+    for (const std::string& name : GetParam().round.presses) {
+        if (&name != &GetParam().round.presses.front()) h.advance(0.8);  // the card drawn lands first
+        ASSERT_TRUE(h.until([&] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard" && Press(name); }, 20)) << name;
+    }
+    // Frame by frame until the round is over: each frame as it is drawn.
+    int flying = 0, amountShown = 0;
+    bool savedMidway = false;
+    for (int frame = 0; frame < 60 * 30 && Play2P_BJ21::Play_PA != "PA_WaitOver1"; ++frame) {
+        h.step();
+        std::vector<Element*> buttons, amounts;
+        plat::sdl::ForEachShown(*h.engine, [&](Element& e) {
+            if (e.button()) buttons.push_back(&e);
+            if (e.name().rfind("Txt_FlyChips", 0) == 0 && e.label() && !e.text().empty()) amounts.push_back(&e);
+        });
+        for (int k = 0; k < 2; ++k) {
+            Element* chip = h.find("Fly_Chips[" + std::to_string(k) + "]");
+            flying += chip && chip->shown() ? 1 : 0;
+        }
+        amountShown += static_cast<int>(amounts.size());
+        if (!amounts.empty() && !savedMidway) {
+            Save("flying");
+            savedMidway = true;
+        }
+        for (Element* a : amounts) {
+            ScreenRect ar = plat::sdl::LabelRect(*a);
+            for (Element* b : buttons) {
+                ScreenRect br = plat::sdl::ButtonRect(*b);
+                if (!Overlap(ar, br)) continue;
+                ADD_FAILURE() << "frame " << frame << ": " << a->path() << " \"" << a->text() << "\" (" << ar.cx << ", "
+                              << ar.cy << ") lies over the button " << b->path() << " (" << br.cx << ", " << br.cy
+                              << ")";
+                Save("amount-over-button");
+                return;
+            }
+        }
+    }
+    ASSERT_EQ(Play2P_BJ21::Play_PA, "PA_WaitOver1");
+    EXPECT_GT(flying, 0) << "no chip flew";
+    // Hidden where it would cover a button, the amount still reads for a good part of the flight
+    // (the chip slows down as it nears its landing place, so the last half is spent there).
+    EXPECT_GT(amountShown * 3, flying) << "the amount is hidden for most of the flight: shown " << amountShown << " of "
+                                       << flying;
+}
+
 std::vector<Case> Cases() {
     std::vector<Case> out;
     for (const char* lang : {"zh-TW", "en"}) {
@@ -127,9 +182,8 @@ std::vector<Case> Cases() {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rounds, TableMarks, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                             return std::string(i.param.round.name) + (i.param.lang[0] == 'z' ? "Chinese" : "English");
-                         });
+INSTANTIATE_TEST_SUITE_P(Rounds, TableMarks, ::testing::ValuesIn(Cases()), [](const ::testing::TestParamInfo<Case>& i) {
+    return std::string(i.param.round.name) + (i.param.lang[0] == 'z' ? "Chinese" : "English");
+});
 
 }  // namespace
