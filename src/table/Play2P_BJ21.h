@@ -51,6 +51,8 @@ public:
     static constexpr int kSplitShift = 140;
     // How far left of its hand's middle a split hand's turn indicator stands.
     static constexpr int kSplitIndicatorLeft = 60;
+    // Where the stake's chip lies across after a split: left of the first hand's cards.
+    static constexpr int kSplitStakeX = -280;
     static constexpr int kPileSlots = 54;
     // Seconds a wait for an advertisement's end may last before the table goes on without it.
     static constexpr float kAdWaitLimit = table_break::kAdWaitLimit;

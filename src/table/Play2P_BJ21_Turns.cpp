@@ -148,6 +148,12 @@ void Play2P_BJ21::LayoutSplit(bool split) {
         p.x -= 2 * kSplitShift;
         score->setLocalPosition(p);
     }
+    // The stake's chip moves to the left of the first hand's cards, clear of its points label.
+    if (StakeOnFelt) {
+        plat::Vec3 p = StakeOnFelt->localPosition();
+        p.x = kSplitStakeX;
+        StakeOnFelt->setLocalPosition(p);
+    }
 }
 
 void Play2P_BJ21::BTN_PLay() {

@@ -2,7 +2,9 @@
 // build tree and checked in code: the win and lose marks and the result labels of either seat
 // lie clear of every button the table shows, and so does a flying chip's amount on every frame of
 // its flight, though the chip itself lands by the Play button. (The blackjack and five-card
-// effects stand where the table's rules place them, for a moment only.)
+// effects stand where the table's rules place them, for a moment only.) And the stake label of a
+// split at a high stake keeps clear of the chip beside it, and the stake's chip on the felt of the
+// first hand's points.
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,48 @@ TEST_P(TableMarks, FlyingAmountsLieClearOfTheButtons) {
     // (the chip slows down as it nears its landing place, so the last half is spent there).
     EXPECT_GT(amountShown * 3, flying) << "the amount is hidden for most of the flight: shown " << amountShown << " of "
                                        << flying;
+}
+
+// A split at the room's highest multiplier: the widest stake label the room shows.
+TEST(StakeLabel, ASplitsTwoStakesKeepClearOfTheChip) {
+    plat::sdl::FontLibrary fonts;
+    plat::sdl::SoftwareCanvas canvas(fonts, CR_GENERATED_DIR);
+    ASSERT_TRUE(canvas.ok());
+    testsupport::EngineHarness h{"en", 7};
+    GsData::MyCoins = 100000;
+    h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
+    h.step();
+    auto press = [&](const char* name) {
+        Element* e = h.find(name);
+        return e && e->shown() && e->button()->interactable && h.engine->press(*e);
+    };
+    ASSERT_TRUE(press("BTN_Room[1]"));
+    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; }, 30));
+    ASSERT_TRUE(press("BTN_Bet[3]"));
+    h.engine->random().setDeckOverride(testsupport::CardNumbers("81 82 21 31 41 T2 72 22 32 42 T3 A4 23 33 43"));
+    ASSERT_TRUE(press("BTN_BetOK"));
+    ASSERT_TRUE(h.until([&] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard" && press("BTN_SpliteCard"); }, 20));
+    h.advance(0.5);
+    Element* label = h.find("Txt_Bet[0]");
+    Element* chip = h.find("Img_Bet[0]");
+    ASSERT_TRUE(label && chip && chip->shown());
+    ASSERT_EQ(label->text(), "B:5000+5000");
+    canvas.draw(*h.engine);
+    SDL_Surface* s = canvas.surface();
+    EXPECT_EQ(IMG_SavePNG(s, (std::string(CR_BUILD_DIR) + "/screenshots/stake-split.png").c_str()), 0);
+    // The text's ink, looked for from the chip's right edge on: it starts a little way off.
+    ScreenRect c = plat::sdl::ImageRect(*chip);
+    ScreenRect b = plat::sdl::LabelRect(*label);
+    const int chipRight = static_cast<int>(c.cx + c.w / 2);
+    const plat::Color felt = sdltest::PixelAt(s, chipRight + 2, static_cast<int>(b.cy + b.h / 2) + 6);
+    sdltest::Ink ink = sdltest::InkIn(s, chipRight + 1, static_cast<int>(b.cy - b.h / 2),
+                                      static_cast<int>(b.cx + b.w / 2) + 40, static_cast<int>(b.cy + b.h / 2), felt);
+    ASSERT_TRUE(ink.any());
+    EXPECT_GE(ink.minX, chipRight + 4) << "the stake label runs into the chip at x " << chipRight;
+    // The stake's chip on the felt lies clear of the first hand's points label.
+    Element* stake = h.find("StakeOnFelt");
+    ASSERT_TRUE(stake && stake->shown());
+    EXPECT_FALSE(Overlap(plat::sdl::ImageRect(*stake), plat::sdl::LabelRect(*h.find("Txt_CType[0]"))));
 }
 
 std::vector<Case> Cases() {
