@@ -1,16 +1,19 @@
 // Rigged Blackjack rounds played to their end, drawn in both languages, saved as PNGs in the
 // build tree and checked in code: the win and lose marks and the result labels of either seat
 // lie clear of every button the table shows, and so does a flying chip's amount on every frame of
-// its flight, though the chip itself lands by the Play button. (The blackjack and five-card
-// effects stand where the table's rules place them, for a moment only.) And the stake label of a
-// split at a high stake keeps clear of the chip beside it, and the stake's chip on the felt of the
-// first hand's points.
+// its flight, though the chip itself lands by the Play button; every shown button's caption
+// draws inside the button, and the blackjack and five-card banners are the only text in their
+// boxes. (The effects stand where the table's rules place them, for a moment only.) And the
+// stake label of a split at a high stake keeps clear of the chip beside it, and the stake's chip
+// on the felt of the first hand's points.
 
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,11 +96,14 @@ protected:
         }
     }
 
-    // The table opened in room A and the rigged deck dealt.
-    void Deal() {
+    // The table opened (unless it is), room A chosen and the rigged deck dealt.
+    void Open() {
         GsData::MyCoins = 10000;
         h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
         h.step();
+    }
+    void Deal(bool opened = false) {
+        if (!opened) Open();
         ASSERT_TRUE(Press("BTN_Room[0]"));
         ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; }, 30));
         h.engine->random().setDeckOverride(testsupport::CardNumbers(GetParam().round.deck));
@@ -108,6 +114,89 @@ protected:
         std::string file = std::string(CR_BUILD_DIR) + "/screenshots/marks-" + GetParam().round.name + "-" +
                            GetParam().lang + "-" + what + ".png";
         EXPECT_EQ(IMG_SavePNG(canvas->surface(), file.c_str()), 0) << file;
+    }
+
+    // The frame as drawn, one ARGB value a pixel, top row first.
+    std::vector<uint32_t> Frame() {
+        canvas->draw(*h.engine);
+        SDL_Surface* surface = canvas->surface();
+        std::vector<uint32_t> out(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
+        for (int row = 0; row < surface->h; ++row) {
+            const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                 static_cast<ptrdiff_t>(row) * surface->pitch);
+            std::copy(line, line + surface->w, out.begin() + static_cast<ptrdiff_t>(row) * surface->w);
+        }
+        return out;
+    }
+    // Screen position (y up) of pixel i of a frame.
+    static void At(size_t i, int& x, int& y) {
+        x = static_cast<int>(i % 640);
+        y = 959 - static_cast<int>(i / 640);
+    }
+    static bool Inside(int x, int y, const ScreenRect& r, float margin) {
+        return std::abs(x + 0.5f - r.cx) < r.w / 2 - margin && std::abs(y + 0.5f - r.cy) < r.h / 2 - margin;
+    }
+    // The text an element draws: a button's caption (its label, if it has one) or a label's text.
+    static std::string* TextOf(Element& e) {
+        if (e.label()) return &e.label()->text;
+        if (e.button()) return &e.button()->caption;
+        return nullptr;
+    }
+    // Each shown button's caption, drawn and then left out: every pixel it changes lies inside
+    // the button, off its very edge (a caption cut off at the edge would reach it).
+    void CaptionsInside(const std::string& what) {
+        Save(what + "-captions");
+        std::vector<Element*> buttons;
+        plat::sdl::ForEachShown(*h.engine, [&](Element& e) {
+            if (e.button() && TextOf(e) && !TextOf(e)->empty()) buttons.push_back(&e);
+        });
+        const std::vector<uint32_t> full = Frame();
+        int inked = 0;
+        for (Element* b : buttons) {
+            std::string* text = TextOf(*b);
+            const std::string kept = *text;
+            text->clear();
+            const std::vector<uint32_t> without = Frame();
+            *text = kept;
+            const ScreenRect r = plat::sdl::ButtonRect(*b);
+            int changed = 0, outside = 0, x = 0, y = 0;
+            for (size_t i = 0; i < full.size(); ++i) {
+                if (full[i] == without[i]) continue;
+                ++changed;
+                At(i, x, y);
+                outside += Inside(x, y, r, 1) ? 0 : 1;
+            }
+            inked += changed > 0 ? 1 : 0;
+            EXPECT_EQ(outside, 0) << what << ": " << outside << " of the " << changed << " pixels of " << b->path()
+                                  << "'s caption \"" << kept << "\" lie outside or on the edge of the button";
+        }
+        EXPECT_GT(inked, 0) << what << ": no caption was drawn";
+    }
+    // A banner effect is the only text in its box: with every other text left out, nothing in the
+    // box changes (the banner's words are its picture's).
+    void OneBanner(Element& banner, const std::string& what) {
+        Save(what);
+        const std::vector<uint32_t> full = Frame();
+        std::vector<std::pair<std::string*, std::string>> texts;
+        plat::sdl::ForEachShown(*h.engine, [&](Element& e) {
+            if (std::string* t = TextOf(e); t && !t->empty()) texts.emplace_back(t, *t);
+        });
+        for (auto& [t, kept] : texts) t->clear();
+        const std::vector<uint32_t> untexted = Frame();
+        banner.image()->rendererEnabled = false;
+        const std::vector<uint32_t> bare = Frame();
+        banner.image()->rendererEnabled = true;
+        for (auto& [t, kept] : texts) *t = kept;
+        const ScreenRect box = plat::sdl::ImageRect(banner);
+        int drawn = 0, second = 0, x = 0, y = 0;
+        for (size_t i = 0; i < full.size(); ++i) {
+            At(i, x, y);
+            if (!Inside(x, y, box, 0)) continue;
+            drawn += untexted[i] != bare[i] ? 1 : 0;
+            second += full[i] != untexted[i] ? 1 : 0;
+        }
+        EXPECT_GT(drawn, static_cast<int>(box.w * box.h) / 4) << what << ": the banner is drawn";
+        EXPECT_EQ(second, 0) << what << ": " << second << " pixels of another text lie in the banner's box";
     }
 
     testsupport::EngineHarness h{GetParam().lang, 7};
@@ -174,6 +263,43 @@ TEST_P(TableMarks, FlyingAmountsLieClearOfTheButtons) {
     // (the chip slows down as it nears its landing place, so the last half is spent there).
     EXPECT_GT(amountShown * 3, flying) << "the amount is hidden for most of the flight: shown " << amountShown << " of "
                                        << flying;
+}
+
+TEST_P(TableMarks, CaptionsInsideTheirButtonsAndOneBanner) {
+    Open();
+    ASSERT_NO_FATAL_FAILURE(CaptionsInside("rooms"));
+    ASSERT_NO_FATAL_FAILURE(Deal(true));
+    ASSERT_TRUE(
+        h.until([] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard" || Play2P_BJ21::Play_PA == "PA_ShowWin"; }, 20));
+    if (Play2P_BJ21::Play_PA == "PA_Do_CallCard") ASSERT_NO_FATAL_FAILURE(CaptionsInside("turn"));
+    for (const std::string& name : GetParam().round.presses) {
+        if (&name != &GetParam().round.presses.front()) h.advance(0.8);
+        ASSERT_TRUE(h.until([&] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard" && Press(name); }, 20)) << name;
+    }
+    // Each banner the round shows, checked on its first frame and half a second in.
+    std::set<std::string> checked;
+    for (int frame = 0; frame < 60 * 30 && Play2P_BJ21::Play_PA != "PA_WaitOver1"; ++frame) {
+        h.step();
+        for (const char* kind : {"Act_BJ21", "Act_Dragon"}) {
+            for (Element* fx : h.engine->findByPathSuffix(kind)) {
+                if (!fx->shown() || !fx->image()) continue;
+                for (const char* when : {"first", "later"}) {
+                    const std::string what = std::string(kind) + "-" + when;
+                    if (checked.count(what) || (when[0] == 'l' && !checked.count(std::string(kind) + "-first")))
+                        continue;
+                    if (when[0] == 'l' && frame < 30) continue;
+                    checked.insert(what);
+                    ASSERT_NO_FATAL_FAILURE(OneBanner(*fx, what));
+                }
+            }
+        }
+    }
+    ASSERT_EQ(Play2P_BJ21::Play_PA, "PA_WaitOver1");
+    const std::string name = GetParam().round.name;
+    if (name == "Blackjack") EXPECT_TRUE(checked.count("Act_BJ21-first")) << "the blackjack banner was shown";
+    if (name == "FiveCards") EXPECT_TRUE(checked.count("Act_Dragon-first")) << "the five-card banner was shown";
+    h.advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(CaptionsInside("over"));
 }
 
 // A split at the room's highest multiplier: the widest stake label the room shows.
