@@ -225,6 +225,8 @@ void Play2P_BJ21::Update() {
     } else if (state == BJ21_Flow::PA_ShowWin) {
         if (DelayTime_Chk(1.5f)) {
             ChangePlayFlow(BJ21_Flow::PA_WaitOver);
+            // The stake is settled, its chips flown: it no longer lies on the felt.
+            show(StakeOnFelt, false);
             show(BTN_Play, true);
             table_ui::setInteractable(BTN_Play, true);
             if (Sound_Audio) Sound_Audio->stop();

@@ -69,6 +69,7 @@ TEST_P(Settlement, BalanceStoreMarksAndLog) {
     EXPECT_EQ(Shown("ActWinner[0]"), row.mark == Mark::Win);
     EXPECT_EQ(Shown("ActLoser[0]"), row.mark == Mark::Lose);
     EXPECT_EQ(Text("Txt_WinScore[0]"), row.label);
+    EXPECT_FALSE(Shown("StakeOnFelt")) << "a settled stake is off the felt";
     EXPECT_TRUE(h.hasLog("P1P2:0 Slt_Bet-->PA_IniCard"));
     // Every chip has landed.
     EXPECT_FALSE(Shown("Fly_Chips[0]"));

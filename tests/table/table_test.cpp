@@ -186,7 +186,7 @@ TEST_F(TableTest, ChosenStakeClosedRoomsAndTheResultBySeat) {
     h.engine->random().setDeckOverride(Deck({"T1", "61", "91"}, {"T2", "82"}));
     EXPECT_FALSE(Shown("StakeOnFelt"));
     ASSERT_TRUE(Press("BTN_BetOK"));
-    // The stake lies on the felt in front of the seat while the round is played.
+    // The stake lies on the felt in front of the seat while the round is played, until it is settled.
     EXPECT_TRUE(Shown("StakeOnFelt"));
     EXPECT_EQ(Text("Txt_StakeOnFelt"), "300");
     ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
@@ -194,6 +194,7 @@ TEST_F(TableTest, ChosenStakeClosedRoomsAndTheResultBySeat) {
     ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
     EXPECT_TRUE(Shown("ActLoser[0]"));
     EXPECT_EQ(Text("Txt_WinScore[0]"), "爆牌 -300");
+    EXPECT_FALSE(Shown("StakeOnFelt"));
     ASSERT_TRUE(Press("BTN_Play"));
     ASSERT_TRUE(UntilFlow("Slt_Bet"));
     EXPECT_FALSE(Shown("StakeOnFelt"));
