@@ -47,6 +47,9 @@ GameHost::GameHost(HostOptions options)
     engine_ = std::make_unique<plat::Engine>(
         plat::EngineServices{&resources_, &registry_, store_, audio, device_, utc, records_.get()}, options_.seed);
     engine_->setService<plat::AdSettings>(&adSettings_);
+    // Only the person at the window may speed up the game's own animations; the driver's runs
+    // and headless runs keep every flight's time.
+    engine_->allowAnimationSpeed(options_.window && !options_.virtualClock);
     // On the virtual clock a shown ad ends by itself; in the window the person closes it with
     // the close button the window draws on the ad's panel.
     videoAds_ = std::make_unique<plat::VideoAdSim>(*engine_, options_.virtualClock);

@@ -26,6 +26,7 @@ void Cs_Settings::Bind(plat::Fields& f) {
     f.field("BTN_DeckNext", BTN_DeckNext);
     f.field("BTN_LangZh", BTN_LangZh);
     f.field("BTN_LangEn", BTN_LangEn);
+    f.field("BTN_Speed", BTN_Speed);
     f.handler("BTN_Settings", [this] { BTN_Settings(); });
     f.handler("BTN_Sfx", [this] { BTN_Sfx_Toggle(); });
     f.handler("BTN_SfxDown", [this] { BTN_SfxDown(); });
@@ -37,6 +38,7 @@ void Cs_Settings::Bind(plat::Fields& f) {
     f.handler("BTN_DeckNext", [this] { BTN_DeckNext_Click(); });
     f.handler("BTN_LangZh", [this] { BTN_LangZh_Click(); });
     f.handler("BTN_LangEn", [this] { BTN_LangEn_Click(); });
+    f.handler("BTN_Speed", [this] { BTN_Speed_Toggle(); });
 }
 
 void Cs_Settings::Awake() {
@@ -73,8 +75,22 @@ void Cs_Settings::applyMix() {
     engine().setSoundMix(mix);
 }
 
+bool Cs_Settings::fast() const {
+    plat::Settings settings(engine().records());
+    return settings.get(kAnimationSpeed).value_or("normal") == "fast";
+}
+
+void Cs_Settings::applySpeed() { engine().setAnimationSpeed(fast() ? kFast : 1); }
+
+void Cs_Settings::BTN_Speed_Toggle() {
+    store(kAnimationSpeed, fast() ? "normal" : "fast");
+    applySpeed();
+    refresh();
+}
+
 void Cs_Settings::applyStored() {
     applyMix();
+    applySpeed();
     plat::Settings settings(engine().records());
     if (auto lang = settings.get(kLanguage); lang && (*lang == "zh" || *lang == "en")) {
         bool english = *lang == "en";
@@ -127,6 +143,7 @@ void Cs_Settings::refresh() {
     auto onOff = [&](bool v) { return std::string(v ? Pick("開", "On") : Pick("關", "Off")); };
     if (BTN_Sfx) BTN_Sfx->setText(onOff(on(kEffects)));
     if (BTN_Music) BTN_Music->setText(onOff(on(kMusic)));
+    if (BTN_Speed) BTN_Speed->setText(fast() ? Pick("快速", "Fast") : Pick("正常", "Normal"));
     if (Txt_SfxVolume) Txt_SfxVolume->setText(std::to_string(volume(kEffectsVolume)) + "%");
     if (Txt_MusicVolume) Txt_MusicVolume->setText(std::to_string(volume(kMusicVolume)) + "%");
     auto* art = engine().service<plat::CardArt>();

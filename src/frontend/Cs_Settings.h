@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel of the lobby and the table: sound effects and music (on or off, and how
-// loud), the card deck and the language. Each change applies at once and is stored in the
-// records store; every panel applies what is stored when it starts.
+// loud), the speed of the table's animations, the card deck and the language. Each change applies at once and is stored
+// in the records store; every panel applies what is stored when it starts.
 
 #include <string>
 
@@ -22,6 +22,7 @@ public:
     plat::Element* BTN_DeckNext = nullptr;
     plat::Element* BTN_LangZh = nullptr;
     plat::Element* BTN_LangEn = nullptr;
+    plat::Element* BTN_Speed = nullptr;
 
     // Stored names of the settings.
     static constexpr const char* kEffects = "sound_effects";
@@ -30,6 +31,9 @@ public:
     static constexpr const char* kMusicVolume = "music_volume";
     static constexpr const char* kDeck = "card_deck";
     static constexpr const char* kLanguage = "language";
+    static constexpr const char* kAnimationSpeed = "animation_speed";  // "normal" or "fast"
+    // How much faster the fast animations run.
+    static constexpr float kFast = 2;
 
     void Bind(plat::Fields& f) override;
     // Applies what is stored as soon as a screen with the panel opens, the panel still hidden.
@@ -47,11 +51,14 @@ public:
     void BTN_DeckNext_Click() { stepDeck(1); }
     void BTN_LangZh_Click() { setLanguage(false); }
     void BTN_LangEn_Click() { setLanguage(true); }
+    void BTN_Speed_Toggle();
 
 private:
     static constexpr int kVolumeStep = 10;
     void applyStored();
     void applyMix();
+    void applySpeed();
+    bool fast() const;
     void stepVolume(const char* name, int delta);
     void stepDeck(int delta);
     void setLanguage(bool english);

@@ -16,6 +16,15 @@ Engine::Engine(EngineServices services, uint64_t seed) : services_(services), ra
     if (services_.device) englishTexts_ = LanguageModeForTag(services_.device->language()) != 0;
 }
 
+void Engine::allowAnimationSpeed(bool allowed) {
+    animationSpeedAllowed_ = allowed;
+    if (!allowed) animationSpeed_ = 1;
+}
+
+void Engine::setAnimationSpeed(float speed) {
+    if (animationSpeedAllowed_ && speed >= 1) animationSpeed_ = speed;
+}
+
 void Engine::setEnglishTexts(bool english) {
     englishTexts_ = english;
     for (auto& r : roots_) {

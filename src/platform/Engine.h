@@ -124,6 +124,16 @@ public:
     bool englishTexts() const { return englishTexts_; }
     void setEnglishTexts(bool english);
 
+    // ---- speed of our own animations ----
+    // How much faster than normal the flights the game marks as its own drawing run (1: normal).
+    // Only a host that lets them (the interactive window) takes a speed; elsewhere, under the
+    // driver and headless, every flight keeps its time and setAnimationSpeed does nothing.
+    void allowAnimationSpeed(bool allowed);
+    void setAnimationSpeed(float speed);
+    float animationSpeed() const { return animationSpeed_; }
+    // The time a flight of `seconds` takes at the speed in force.
+    float flightTime(float seconds) const { return seconds / animationSpeed_; }
+
     // ---- sound mix ----
     // How loud sound effects and music play (music: looping clips); applied to every channel
     // at once, playing or not.
@@ -218,6 +228,8 @@ private:
     uint64_t nextElement_ = 1;
     bool anyDestroyed_ = false;
     bool englishTexts_ = true;
+    bool animationSpeedAllowed_ = false;
+    float animationSpeed_ = 1;
     SoundMix mix_;
     std::unordered_map<std::type_index, void*> extra_;
 };

@@ -87,7 +87,7 @@ void Play2P_BJ21::Show_FlyChips(int f, int t, int coins) {
                       static_cast<float>(fly_y[static_cast<size_t>(t)] + 480), 0};
     // The flight is kept until it lands, so a table destroyed meanwhile can still book it.
     auto id = std::make_shared<uint64_t>(0);
-    *id = engine().tweens().moveTo(*chip, target, kChipFlight, this, [this, ii, id, pending] {
+    *id = engine().tweens().moveTo(*chip, target, engine().flightTime(kChipFlight), this, [this, ii, id, pending] {
         flights_.erase(
             std::remove_if(flights_.begin(), flights_.end(), [&](const Flight& fl) { return fl.tween == *id; }),
             flights_.end());

@@ -107,7 +107,8 @@ void Play2P_BJ21::SendOneCard(int p1p2, int inx) {
     plat::Element* deckCard =
         Send_AllCnt >= 0 && Send_AllCnt < kPileSlots ? MainCard[static_cast<size_t>(Send_AllCnt)] : nullptr;
     if (deckCard) {
-        engine().tweens().moveTo(*deckCard, CardSpot(p1p2, inx, 36), kCardFlight, this, [this, ii] { DoSendOk(ii); });
+        engine().tweens().moveTo(*deckCard, CardSpot(p1p2, inx, 36), engine().flightTime(kCardFlight), this,
+                                 [this, ii] { DoSendOk(ii); });
     } else {
         // Without a pile object to fly, the card lands at once so the round cannot stall.
         plat::logError("Play2P_BJ21: no deck object in pile slot " + std::to_string(Send_AllCnt));

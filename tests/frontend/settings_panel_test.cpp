@@ -74,6 +74,33 @@ TEST_F(SettingsPanel, SoundChangesApplyToTheMixAndTheNextScreenReadsThemBack) {
     EXPECT_FALSE(h.engine->soundMix().musicOn);
 }
 
+TEST_F(SettingsPanel, AnimationSpeedIsStoredAndTakesEffectOnlyWhereTheHostAllowsIt) {
+    ASSERT_TRUE(Press("BTN_Settings"));
+    EXPECT_EQ(h.find("BTN_Speed")->button()->caption, "正常");
+    // Headless, as under the driver: stored and shown, but no flight changes its time.
+    ASSERT_TRUE(Press("BTN_Speed"));
+    EXPECT_EQ(Stored(Cs_Settings::kAnimationSpeed), "fast");
+    EXPECT_EQ(h.find("BTN_Speed")->button()->caption, "快速");
+    EXPECT_FLOAT_EQ(h.engine->flightTime(1.0f), 1.0f);
+
+    // In the window: the next screen applies what is stored, and the button switches it at once.
+    h.engine->allowAnimationSpeed(true);
+    h.engine->destroy(h.find("GameMenu"));
+    h.step();
+    h.engine->instantiate("Prefabs/Lobby/GameMenu");
+    h.step();
+    EXPECT_FLOAT_EQ(h.engine->flightTime(1.0f), 1.0f / Cs_Settings::kFast);
+    ASSERT_TRUE(Press("BTN_Settings"));
+    ASSERT_TRUE(Press("BTN_Speed"));
+    EXPECT_EQ(Stored(Cs_Settings::kAnimationSpeed), "normal");
+    EXPECT_FLOAT_EQ(h.engine->flightTime(1.0f), 1.0f);
+    ASSERT_TRUE(Press("BTN_Speed"));
+    EXPECT_FLOAT_EQ(h.engine->flightTime(0.2f), 0.2f / Cs_Settings::kFast);
+    // Taken back by the host, every flight keeps its time again.
+    h.engine->allowAnimationSpeed(false);
+    EXPECT_FLOAT_EQ(h.engine->flightTime(1.0f), 1.0f);
+}
+
 // Every screen with a way to the settings has the panel: its button opens it, a language chosen
 // there relabels that screen at once, and its Close closes it.
 struct Screen {
@@ -108,12 +135,11 @@ TEST_P(SettingsOnEveryScreen, ItsButtonOpensThePanelThatRelabelsTheScreen) {
     EXPECT_FALSE(panel->shown());
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, SettingsOnEveryScreen,
-                         ::testing::Values(Screen{"Lobby", "Prefabs/Lobby/GameMenu", "MyBTN_PlayBJ21", "21點", "Blackjack"},
-                                           Screen{"Blackjack", "BlackJack/Prefabs/Play2P_BlackJack", "BTN_GameExit",
-                                                  "離開", "Exit"},
-                                           Screen{"NiuNiu", "NiuNiu/Prefabs/Play2P_Niuniu", "BTN_GameExit", "離開",
-                                                  "Exit"}),
-                         [](const ::testing::TestParamInfo<Screen>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, SettingsOnEveryScreen,
+    ::testing::Values(Screen{"Lobby", "Prefabs/Lobby/GameMenu", "MyBTN_PlayBJ21", "21點", "Blackjack"},
+                      Screen{"Blackjack", "BlackJack/Prefabs/Play2P_BlackJack", "BTN_GameExit", "離開", "Exit"},
+                      Screen{"NiuNiu", "NiuNiu/Prefabs/Play2P_Niuniu", "BTN_GameExit", "離開", "Exit"}),
+    [](const ::testing::TestParamInfo<Screen>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -24,10 +24,29 @@ struct Row {
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-class Settlement : public TableTest, public ::testing::WithParamInterface<Row> {};
+class Settlement : public TableTest, public ::testing::WithParamInterface<Row> {
+protected:
+    void PlayRow(const Row& row);
+};
 
-TEST_P(Settlement, BalanceStoreMarksAndLog) {
-    const Row& row = GetParam();
+// The same rows with the window's fast animations: the cards and chips fly in half the time,
+// and every row ends exactly as at normal speed.
+class FastSettlement : public Settlement {
+protected:
+    void SetUp() override {
+        h.engine->allowAnimationSpeed(true);
+        h.engine->setAnimationSpeed(2);
+    }
+};
+
+TEST_P(Settlement, BalanceStoreMarksAndLog) { PlayRow(GetParam()); }
+
+TEST_P(FastSettlement, EndsAsAtNormalSpeed) {
+    ASSERT_FLOAT_EQ(h.engine->flightTime(1.0f), 0.5f);
+    PlayRow(GetParam());
+}
+
+void Settlement::PlayRow(const Row& row) {
     Open(10000);
     BetRoomA(Deck(row.player, row.dealer));
     EXPECT_EQ(GsData::MyCoins, 9700);
@@ -107,6 +126,8 @@ const Row kRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Settlement, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FastSettlement, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
 
 }  // namespace
