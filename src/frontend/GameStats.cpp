@@ -35,6 +35,16 @@ std::string outcomeName(const std::string& outcome) {
     return outcome;
 }
 
+// What the player put up in a round: its stake, or, for a NiuNiu round the player banked (the
+// banker stakes nothing, it pays and takes the others' stakes), the word banker.
+std::string stakeText(const RoundRecord& r) {
+    for (const RoundHand& h : r.hands) {
+        if (r.stake == 0 && h.seat.rfind("player", 0) == 0 && h.seat.find("(banker)") != std::string::npos)
+            return tr("莊家", "banker");
+    }
+    return tr("注", "stake") + " " + std::to_string(r.stake);
+}
+
 // Card numbers back from codes, "T1" -> 10.
 int cardNumber(const std::string& code) {
     static const std::string ranks = "A23456789TJQK";
@@ -249,8 +259,8 @@ void GameStats::BuildRoundsPage() {
         plat::Element* row = engine().createElement(fmt::format("Round[{}]", i), Rounds);
         row->setLocalPosition({0, kTop - kRowH * static_cast<float>(i), 0});
         AddPanel(row, "Back", 0, -14, 600, kRowH - 4, {10, 34, 22, 255});
-        std::string head = fmt::format("#{}  {}  {} {}  {} {}  {}  {}", r.id, localTime(r.time), gameName(r.game),
-                                       r.room, tr("注", "stake"), r.stake, outcomeName(r.outcome), signedChips(r.net));
+        std::string head = fmt::format("#{}  {}  {} {}  {}  {}  {}", r.id, localTime(r.time), gameName(r.game), r.room,
+                                       stakeText(r), outcomeName(r.outcome), signedChips(r.net));
         plat::Color colour = r.net > 0 ? kWinColour : r.net < 0 ? kLossColour : kWhite;
         AddLabel(row, "Txt_Round", head, -292, 6, 460, 15, colour, plat::Align::Left);
         AddLabel(row, "Txt_Balance", fmt::format("$ {}", r.balanceAfter), 292, 6, 140, 15, kGold, plat::Align::Right);
