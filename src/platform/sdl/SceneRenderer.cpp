@@ -781,6 +781,10 @@ void SceneRenderer::drawButton(Element& e, const UiState& ui) {
             caption.fontSize = fit.size;
             // Laid out wider than the button, so it is never wrapped; it is centred all the same.
             caption.width = std::max(b.width, fit.width + 2);
+        } else {
+            // Stacked lines keep inside the button's height: a line takes about 1.4 times the size.
+            const auto lines = static_cast<float>(std::count(b.caption.begin(), b.caption.end(), '\n') + 1);
+            caption.fontSize = std::min(caption.fontSize, (b.height - kCaptionPadding / 2) / (lines * 1.4f));
         }
         caption.color = live ? Color{255, 255, 255, 255} : Color{210, 210, 210, 200};
         Vec3 s = e.worldScale();

@@ -4,9 +4,13 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/sdl/Fonts.h"
@@ -71,6 +75,66 @@ inline Ink InkIn(SDL_Surface* s, int x0, int y0, int x1, int y1, plat::Color bg,
         }
     }
     return ink;
+}
+
+// The frame as drawn, one value a pixel, top row first.
+inline std::vector<uint32_t> Frame(plat::sdl::SoftwareCanvas& canvas, plat::Engine& engine) {
+    canvas.draw(engine);
+    SDL_Surface* surface = canvas.surface();
+    std::vector<uint32_t> out(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
+    for (int row = 0; row < surface->h; ++row) {
+        const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                             static_cast<ptrdiff_t>(row) * surface->pitch);
+        std::copy(line, line + surface->w, out.begin() + static_cast<ptrdiff_t>(row) * surface->w);
+    }
+    return out;
+}
+
+// Screen position (y up) of pixel i of a frame.
+inline void ScreenAt(size_t i, int& x, int& y) {
+    x = static_cast<int>(i % 640);
+    y = 959 - static_cast<int>(i / 640);
+}
+
+inline bool Inside(int x, int y, const plat::sdl::ScreenRect& r, float margin) {
+    return std::abs(x + 0.5f - r.cx) < r.w / 2 - margin && std::abs(y + 0.5f - r.cy) < r.h / 2 - margin;
+}
+
+// The text an element draws: a button's caption (its label, if it has one) or a label's text.
+inline std::string* DrawnText(plat::Element& e) {
+    if (e.label()) return &e.label()->text;
+    if (e.button()) return &e.button()->caption;
+    return nullptr;
+}
+
+// Each shown button's caption, drawn and then left out: every pixel it changes lies inside the
+// button, off its very edge (a caption cut off at the edge would reach it).
+inline void ExpectCaptionsInside(plat::sdl::SoftwareCanvas& canvas, plat::Engine& engine, const std::string& what) {
+    std::vector<plat::Element*> buttons;
+    plat::sdl::ForEachShown(engine, [&](plat::Element& e) {
+        if (e.button() && DrawnText(e) && !DrawnText(e)->empty()) buttons.push_back(&e);
+    });
+    const std::vector<uint32_t> full = Frame(canvas, engine);
+    int inked = 0;
+    for (plat::Element* b : buttons) {
+        std::string* text = DrawnText(*b);
+        const std::string kept = *text;
+        text->clear();
+        const std::vector<uint32_t> without = Frame(canvas, engine);
+        *text = kept;
+        const plat::sdl::ScreenRect r = plat::sdl::ButtonRect(*b);
+        int changed = 0, outside = 0, x = 0, y = 0;
+        for (size_t i = 0; i < full.size(); ++i) {
+            if (full[i] == without[i]) continue;
+            ++changed;
+            ScreenAt(i, x, y);
+            outside += Inside(x, y, r, 1) ? 0 : 1;
+        }
+        inked += changed > 0 ? 1 : 0;
+        EXPECT_EQ(outside, 0) << what << ": " << outside << " of the " << changed << " pixels of " << b->path()
+                              << "'s caption \"" << kept << "\" lie outside or on the edge of the button";
+    }
+    EXPECT_GT(inked, 0) << what << ": no caption was drawn";
 }
 
 // A headless engine with a canvas to draw it on and a root element with a plain background.

@@ -116,61 +116,10 @@ protected:
         EXPECT_EQ(IMG_SavePNG(canvas->surface(), file.c_str()), 0) << file;
     }
 
-    // The frame as drawn, one ARGB value a pixel, top row first.
-    std::vector<uint32_t> Frame() {
-        canvas->draw(*h.engine);
-        SDL_Surface* surface = canvas->surface();
-        std::vector<uint32_t> out(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
-        for (int row = 0; row < surface->h; ++row) {
-            const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                                 static_cast<ptrdiff_t>(row) * surface->pitch);
-            std::copy(line, line + surface->w, out.begin() + static_cast<ptrdiff_t>(row) * surface->w);
-        }
-        return out;
-    }
-    // Screen position (y up) of pixel i of a frame.
-    static void At(size_t i, int& x, int& y) {
-        x = static_cast<int>(i % 640);
-        y = 959 - static_cast<int>(i / 640);
-    }
-    static bool Inside(int x, int y, const ScreenRect& r, float margin) {
-        return std::abs(x + 0.5f - r.cx) < r.w / 2 - margin && std::abs(y + 0.5f - r.cy) < r.h / 2 - margin;
-    }
-    // The text an element draws: a button's caption (its label, if it has one) or a label's text.
-    static std::string* TextOf(Element& e) {
-        if (e.label()) return &e.label()->text;
-        if (e.button()) return &e.button()->caption;
-        return nullptr;
-    }
-    // Each shown button's caption, drawn and then left out: every pixel it changes lies inside
-    // the button, off its very edge (a caption cut off at the edge would reach it).
+    std::vector<uint32_t> Frame() { return sdltest::Frame(*canvas, *h.engine); }
     void CaptionsInside(const std::string& what) {
         Save(what + "-captions");
-        std::vector<Element*> buttons;
-        plat::sdl::ForEachShown(*h.engine, [&](Element& e) {
-            if (e.button() && TextOf(e) && !TextOf(e)->empty()) buttons.push_back(&e);
-        });
-        const std::vector<uint32_t> full = Frame();
-        int inked = 0;
-        for (Element* b : buttons) {
-            std::string* text = TextOf(*b);
-            const std::string kept = *text;
-            text->clear();
-            const std::vector<uint32_t> without = Frame();
-            *text = kept;
-            const ScreenRect r = plat::sdl::ButtonRect(*b);
-            int changed = 0, outside = 0, x = 0, y = 0;
-            for (size_t i = 0; i < full.size(); ++i) {
-                if (full[i] == without[i]) continue;
-                ++changed;
-                At(i, x, y);
-                outside += Inside(x, y, r, 1) ? 0 : 1;
-            }
-            inked += changed > 0 ? 1 : 0;
-            EXPECT_EQ(outside, 0) << what << ": " << outside << " of the " << changed << " pixels of " << b->path()
-                                  << "'s caption \"" << kept << "\" lie outside or on the edge of the button";
-        }
-        EXPECT_GT(inked, 0) << what << ": no caption was drawn";
+        sdltest::ExpectCaptionsInside(*canvas, *h.engine, what);
     }
     // A banner effect is the only text in its box: with every other text left out, nothing in the
     // box changes (the banner's words are its picture's).
@@ -179,7 +128,7 @@ protected:
         const std::vector<uint32_t> full = Frame();
         std::vector<std::pair<std::string*, std::string>> texts;
         plat::sdl::ForEachShown(*h.engine, [&](Element& e) {
-            if (std::string* t = TextOf(e); t && !t->empty()) texts.emplace_back(t, *t);
+            if (std::string* t = sdltest::DrawnText(e); t && !t->empty()) texts.emplace_back(t, *t);
         });
         for (auto& [t, kept] : texts) t->clear();
         const std::vector<uint32_t> untexted = Frame();
@@ -190,8 +139,8 @@ protected:
         const ScreenRect box = plat::sdl::ImageRect(banner);
         int drawn = 0, second = 0, x = 0, y = 0;
         for (size_t i = 0; i < full.size(); ++i) {
-            At(i, x, y);
-            if (!Inside(x, y, box, 0)) continue;
+            sdltest::ScreenAt(i, x, y);
+            if (!sdltest::Inside(x, y, box, 0)) continue;
             drawn += untexted[i] != bare[i] ? 1 : 0;
             second += full[i] != untexted[i] ? 1 : 0;
         }

@@ -1,6 +1,7 @@
 // The lobby and the Blackjack table drawn by the software renderer in a few states of a round,
 // saved as PNGs in the build tree and checked in code: not blank, every shown text readable
-// where it is, every shown card face showing card art.
+// where it is, every shown card face showing card art, every shown caption inside its button
+// (the NiuNiu table, the lobby and the settings panel, in both languages).
 
 #include <gtest/gtest.h>
 
@@ -185,9 +186,11 @@ TEST_P(NiuNiuShots, ARoundFromTheDealToTheResult) {
     ASSERT_TRUE(UntilNiu(Niu_Flow::PA_Grab));
     h.advance(1.3);
     EXPECT_EQ(Shoot("niuniu-grab-" + lang), 4);
+    sdltest::ExpectCaptionsInside(*canvas, *h.engine, "grab");
     ASSERT_TRUE(Press("BTN_Grab[0]"));
     ASSERT_TRUE(UntilNiu(Niu_Flow::PA_Bet, 10));
     EXPECT_EQ(Shoot("niuniu-bets-" + lang), 4);
+    sdltest::ExpectCaptionsInside(*canvas, *h.engine, "bets");
     ASSERT_TRUE(Press("BTN_Bet[1]"));
     ASSERT_TRUE(UntilNiu(Niu_Flow::PA_TurnCard));
     ASSERT_TRUE(Press("BTN_Turn"));
@@ -202,6 +205,25 @@ TEST_P(NiuNiuShots, ARoundFromTheDealToTheResult) {
     ASSERT_TRUE(UntilNiu(Niu_Flow::PA_WaitOver1));
     h.step();
     EXPECT_EQ(Shoot("niuniu-result-" + lang), 25);
+    sdltest::ExpectCaptionsInside(*canvas, *h.engine, "result");
+}
+
+// The lobby, and the settings panel open over it, in either language: every caption inside its
+// button.
+TEST_P(NiuNiuShots, LobbyAndSettingsCaptionsLieInsideTheirButtons) {
+    GsData::LanguageMode = GetParam();
+    h.engine->setEnglishTexts(GetParam() != 0);
+    GsData::MyCoins = 10000;
+    h.engine->instantiate("Prefabs/Lobby/GameMenu");
+    h.step();
+    sdltest::ExpectCaptionsInside(*canvas, *h.engine, "lobby");
+    ASSERT_TRUE(Press("BTN_Settings"));
+    ASSERT_TRUE(h.find("SettingsUI")->shown());
+    canvas->draw(*h.engine);
+    const std::string file =
+        std::string(CR_BUILD_DIR) + "/screenshots/settings-" + (GetParam() == 0 ? "zh" : "en") + ".png";
+    EXPECT_EQ(IMG_SavePNG(canvas->surface(), file.c_str()), 0) << file;
+    sdltest::ExpectCaptionsInside(*canvas, *h.engine, "settings");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NiuNiuShots, ::testing::Values(0, 1),
