@@ -74,7 +74,8 @@ launch() {  # prints "PID MS": the time until the process's window is viewable
 }
 
 # One launch is too noisy a figure for start-up: the median of STARTS launches is given, each
-# ended once its window shows (the game with a new data folder each time).
+# ended once its window shows (the game with a new data folder each time, then again with one
+# data folder kept from start to start, as a returning player's).
 STARTS=${STARTS:-5}
 startup_ms() {
     local runs=() i pid ms wid
@@ -91,6 +92,9 @@ startup_ms() {
 
 # ---- cardroom ----
 GSTART=$(startup_ms "$BIN" --data-dir "$WORK/start-@N@" --seed 5)
+# A returning player's starts: one data folder, made by a first start that is not counted.
+STARTS=1 startup_ms "$BIN" --data-dir "$WORK/again" --seed 5 >/dev/null
+GAGAIN=$(startup_ms "$BIN" --data-dir "$WORK/again" --seed 5)
 read -r GPID GMS GWID < <(launch "$BIN" --data-dir "$WORK/data" --seed 5)
 xdotool windowfocus "$GWID" 2>/dev/null || true
 key() { xdotool key --window "$GWID" "$@" 2>/dev/null || xdotool key "$@"; }
@@ -112,7 +116,7 @@ GRSS=$(peak_mb "$GPID")
 kill "$GPID" 2>/dev/null || true
 wait "$GPID" 2>/dev/null || true
 
-echo "cardroom:  first frame ${GSTART}; idle lobby ${GIDLE}; table round ${GMOVE}; peak RSS ${GRSS} MB"
+echo "cardroom:  first frame ${GSTART}, returning player ${GAGAIN}; idle lobby ${GIDLE}; table round ${GMOVE}; peak RSS ${GRSS} MB"
 
 # ---- Aisleriot ----
 if [ -x /usr/games/sol ]; then
