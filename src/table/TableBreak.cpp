@@ -186,6 +186,7 @@ bool WashOneCard(plat::Engine& engine, plat::Element& table, std::span<plat::Ele
 }
 
 void ShowOver(Steps& t) {
+    table_ui::show(t.roomChooser, false);
     table_ui::show(t.GameOverUI, true);
     if (!t.GameOverUI) return;
     if (auto* over = t.GameOverUI->behaviour<Cs_OverShow>()) {
@@ -244,6 +245,7 @@ bool RunClosingState(const std::string& state, Steps& t) {
         move(BJ21_Flow::PA_WaitShowAds);
     } else if (state == BJ21_Flow::Pa_GoLobby01) {
         restart();
+        table_ui::show(t.roomChooser, false);
         table_ui::show(t.LoadWaitUI, true);
         move(BJ21_Flow::Pa_GoLobby02);
     } else if (state == BJ21_Flow::Pa_GoLobby02) {

@@ -107,6 +107,7 @@ struct Steps {
     plat::Element* Tip = nullptr;   // the message tip's element, which carries the break's notice
     int64_t visitNet = 0;           // what the visit's rounds won or lost, for the round-over panel
     const char* creditPrefix = "";  // written before the balance in Txt_Credit ("$" at the NiuNiu table)
+    plat::Element* roomChooser = nullptr;  // hidden once the table is being left, so nothing shows behind the panel
 };
 
 // Runs the work of the states every table shares once a round is over: the count of the round

@@ -76,3 +76,42 @@ TEST(NiuNiuE2E, ARiggedRoundPlaysThroughTheDriverAndTheTableLeadsBackToTheLobby)
 }
 
 }  // namespace
+
+namespace {
+
+// Leaving a table before a room is chosen: the room chooser goes, so its title does not show
+// above the round-over panel, at both tables.
+struct LeaveCase {
+    const char* name;
+    const char* lobbyButton;
+    const char* screen;
+};
+
+class LeaveBeforeARoom : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(LeaveBeforeARoom, HidesTheRoomChooserBehindTheRoundOverPanel) {
+    const LeaveCase& c = GetParam();
+    DriverProcess p({"--headless", "--lang", "en", "--seed", "4"});
+    auto ok = [&](const std::string& cmd) { return testsupport::ok(p, cmd); };
+    ok("until screen=GameMenu 40");
+    ok(std::string("click ") + c.lobbyButton);
+    ok(std::string("until screen=") + c.screen + " 0.1");
+    EXPECT_TRUE(ok("get Slt_Room")["visible"]);
+    ok("click BTN_GameExit");
+    ok("click Btn_GO");
+    ok("until visible=Fun_Btn_Next 1");
+    EXPECT_FALSE(ok("get Slt_Room")["visible"]);
+    ok("click Fun_Btn_Next");
+    ok("step");
+    EXPECT_FALSE(ok("get Slt_Room")["visible"]);
+    ok("until screen=GameMenu 10");
+    ok("quit");
+    EXPECT_EQ(p.finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, LeaveBeforeARoom,
+                         ::testing::Values(LeaveCase{"NiuNiu", "MyBTN_PlayNiuNiu", "Play2P_Niuniu"},
+                                           LeaveCase{"Blackjack", "MyBTN_PlayBJ21", "Play2P_BlackJack"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
