@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "frontend/Cs_Settings.h"
 #include "platform/Settings.h"
@@ -72,6 +75,39 @@ TEST_F(SettingsPanel, SoundChangesApplyToTheMixAndTheNextScreenReadsThemBack) {
     h.step(2);
     EXPECT_FLOAT_EQ(h.engine->soundMix().effects, 0.9f);
     EXPECT_FALSE(h.engine->soundMix().musicOn);
+}
+
+// Every row of the panel and its Close button stand the same clear distance apart, inside the
+// panel: a row crowded onto Close reads as one block.
+TEST_F(SettingsPanel, RowsAndCloseAreEvenlySpacedInsideThePanel) {
+    Element* panel = h.find("SettingsUI");
+    ASSERT_TRUE(panel && panel->panel());
+    struct Band {
+        float y, half;
+    };
+    std::vector<Band> bands;  // one per row, top to bottom, the title left out
+    for (const auto& child : panel->children()) {
+        if (child->name() == "Txt_SettingsTitle") continue;
+        const float y = child->position().y;
+        float half = 0;
+        if (child->button()) half = child->button()->height / 2;
+        if (child->label()) half = std::max(half, child->label()->height / 2);
+        auto band = std::find_if(bands.begin(), bands.end(), [&](const Band& b) { return std::abs(b.y - y) < 1; });
+        if (band == bands.end()) {
+            bands.push_back({y, half});
+        } else {
+            band->half = std::max(band->half, half);
+        }
+    }
+    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.y > b.y; });
+    ASSERT_GE(bands.size(), 3u);
+    const float gap = (bands[0].y - bands[0].half) - (bands[1].y + bands[1].half);
+    EXPECT_GE(gap, 20.0f);
+    for (size_t i = 1; i + 1 < bands.size(); ++i) {
+        EXPECT_NEAR((bands[i].y - bands[i].half) - (bands[i + 1].y + bands[i + 1].half), gap, 1.0f)
+            << "between the rows at y " << bands[i].y << " and " << bands[i + 1].y;
+    }
+    EXPECT_GE(bands.back().y - bands.back().half, panel->position().y - panel->panel()->height / 2 + 20);
 }
 
 TEST_F(SettingsPanel, AnimationSpeedIsStoredAndTakesEffectOnlyWhereTheHostAllowsIt) {
