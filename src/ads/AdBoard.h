@@ -25,6 +25,7 @@ inline constexpr char Video_ShowAds_OK[] = "Video_ShowAds_OK";
 inline constexpr char Video_ShowAds_Skipped[] = "Video_ShowAds_Skipped";
 inline constexpr char Video_ShowAds_Failed[] = "Video_ShowAds_Failed";
 inline constexpr char ShowAds_OK[] = "ShowAds_OK";
+inline constexpr char ShowRewardAds_Failed[] = "ShowRewardAds_Failed";
 // Ads::Ads_mode: the lobby waits for a free-chips video.
 inline constexpr char Coins[] = "Coins";
 }  // namespace BoardValue

@@ -271,6 +271,7 @@ void AdNetworkController::RequestRewardedAd() {
             };
             ad->OnAdFullScreenContentFailed = [this](plat::AdError e) {
                 plat::logError("Rewarded ad failed to open full screen content with error : " + e.ToString());
+                AdNetworkInfo::IsVideoShowed = BoardValue::Failed;
                 RequestRewardedAd();
             };
         }));

@@ -91,8 +91,10 @@ void VideoAdNetwork::OnShowFailure(const std::string& placementId, plat::VideoAd
     plat::logDebug(
         fmt::format("Error showing Ad Unit {}: {} - {}", placementId, plat::videoAdErrorName(error), message));
     // An interstitial that cannot be shown still ends the wait of whoever asked for it; a
-    // rewarded video that cannot be shown earns nothing and is left as it was.
+    // rewarded video that cannot be shown earns nothing, and says so, so the one who asked for
+    // it can tell the player.
     if (placementId == I_adUnitId) VideoAdInfo::Ads_Flow = BoardValue::Video_ShowAds_Failed;
+    if (placementId == R_adUnitId) VideoAdInfo::Ads_Flow = BoardValue::ShowRewardAds_Failed;
     // Either placement is loaded again after its backoff, so a broken video does not stay
     // offered for the rest of the run.
     RetryLater(placementId);

@@ -75,6 +75,9 @@ void GameLobby::MyBTN_PlayNiuNiu() { OpenScreen(kNiuNiuPath); }
 void GameLobby::MyBTN_Stats() { OpenScreen(kStatsPath); }
 
 void GameLobby::MyBTN_AdsCoins() {
+    // A failure left from an earlier show (at a table) is not this press's answer.
+    if (VideoAdInfo::Ads_Flow == BoardValue::ShowRewardAds_Failed) VideoAdInfo::Ads_Flow = "";
+    if (AdNetworkInfo::IsVideoShowed == BoardValue::Failed) AdNetworkInfo::IsVideoShowed = "";
     VideoAdNetwork* video = Ads::MyVideoAds;
     bool videoReady = video && video->IsReady();
     bool primaryReady = AdNetworkInfo::IsVideoLoaded == BoardValue::Yes;
@@ -92,8 +95,7 @@ void GameLobby::MyBTN_AdsCoins() {
     } else if (primaryReady) {
         AdNetworkInfo::IsVideoLoaded = BoardValue::Show;
     } else {
-        if (MsgTip) MsgTip->setActive(true);
-        if (Cs_Tip) Cs_Tip->SetText(NoVideoNotice(), "", "", "OK", TipMode::Nothing);
+        ShowNoVideo();
     }
     // From now on the lobby, not the table, credits the rewards it sees.
     Ads::Ads_mode = BoardValue::Coins;
@@ -107,10 +109,23 @@ void GameLobby::Check_Ads_Coins() {
     } else if (AdNetworkInfo::IsVideoShowed == BoardValue::Show_Ok) {
         Credit();
         AdNetworkInfo::IsVideoShowed = "";
+    } else if (VideoAdInfo::Ads_Flow == BoardValue::ShowRewardAds_Failed ||
+               AdNetworkInfo::IsVideoShowed == BoardValue::Failed) {
+        // The video could not be opened: nothing is credited, and the player is told, as when
+        // no video is ready.
+        VideoAdInfo::Ads_Flow = "";
+        AdNetworkInfo::IsVideoShowed = "";
+        ShowNoVideo();
+        return;
     } else {
         return;
     }
     ShowCoins();
+}
+
+void GameLobby::ShowNoVideo() {
+    if (MsgTip) MsgTip->setActive(true);
+    if (Cs_Tip) Cs_Tip->SetText(NoVideoNotice(), "", "", "OK", TipMode::Nothing);
 }
 
 void GameLobby::Credit() {

@@ -52,6 +52,7 @@ public:
 
 private:
     void Credit();
+    void ShowNoVideo();
     void ShowCoins();
     // Opens the screen at path and, once it is up, removes the lobby.
     void OpenScreen(const std::string& path);

@@ -293,7 +293,7 @@ TEST(PrimaryRewarded, AVideoThatFailsToOpenIsLoggedAndReloaded) {
     AdNetworkInfo::IsVideoLoaded = "Show";
     rig.h.step(2);
     EXPECT_TRUE(rig.hasLogStartingWith("Rewarded ad failed to open full screen content with error : ", true));
-    EXPECT_EQ(AdNetworkInfo::IsVideoShowed, "");
+    EXPECT_EQ(AdNetworkInfo::IsVideoShowed, "Failed");  // nothing earned; the failure is posted
     EXPECT_EQ(rig.loadsOf("primary.rewarded").size(), 2u);
 }
 

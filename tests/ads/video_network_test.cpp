@@ -174,7 +174,7 @@ TEST_F(VideoNetworkTest, SkippedRewardedVideoWritesNothingAndDoesNotReload) {
     net->ShowRewardedAd();
     h.step();
     EXPECT_TRUE(hasLogStarting("Error showing Ad Unit rewardedVideo: NotReady - "));
-    EXPECT_EQ(VideoAdInfo::Ads_Flow, "ShowRewardAds");
+    EXPECT_EQ(VideoAdInfo::Ads_Flow, "ShowRewardAds_Failed");
 }
 
 TEST_F(VideoNetworkTest, InterstitialThatFailsToShowPostsItsFailureSoNoWaitIsEndless) {
@@ -196,7 +196,8 @@ TEST_F(VideoNetworkTest, RewardedVideoThatFailsToShowEarnsNothing) {
     bootAndLoad("video.rewarded=fail");
     net->ShowRewardedAd();
     h.advance(2.0);
-    EXPECT_EQ(VideoAdInfo::Ads_Flow, "ShowRewardAds");
+    // Nothing earned, and the failure posted for whoever asked for the video.
+    EXPECT_EQ(VideoAdInfo::Ads_Flow, "ShowRewardAds_Failed");
     EXPECT_TRUE(hasLogStarting("Error showing Ad Unit rewardedVideo: PlayerError - "));
     EXPECT_TRUE(net->IsReadyShow());
 }

@@ -108,15 +108,22 @@ TEST_F(LobbyTest, FinishedRewardedVideoCreditsFiveThousandAndSavesAtOnce) {
 }
 
 TEST_F(LobbyTest, SkippedOrFailedRewardedVideoGrantsNothing) {
-    for (const char* behaviour : {"skip", "fail", "hang"}) {
-        SCOPED_TRACE(behaviour);
-        start("zh-TW", std::string("video.rewarded=") + behaviour);
+    // A video that could not be opened is answered with the no-video notice; one skipped or
+    // still running is not.
+    struct Case {
+        const char* behaviour;
+        bool notice;
+    };
+    for (const Case& c : {Case{"skip", false}, Case{"fail", true}, Case{"hang", false}}) {
+        SCOPED_TRACE(c.behaviour);
+        start("zh-TW", std::string("video.rewarded=") + c.behaviour);
         ASSERT_TRUE(click("MyBTN_AdsCoins"));
         h->advance(5.0);
         EXPECT_EQ(GsData::MyCoins, 10000);
         EXPECT_EQ(storedBalance(), "10000");
-        EXPECT_EQ(VideoAdInfo::Ads_Flow, "ShowRewardAds");
-        EXPECT_FALSE(find("MsgTip")->shown());
+        EXPECT_EQ(VideoAdInfo::Ads_Flow, c.notice ? "" : "ShowRewardAds");
+        EXPECT_EQ(find("MsgTip")->shown(), c.notice);
+        if (c.notice) EXPECT_EQ(find("Tx_Note")->text(), GameLobby::NoVideoNotice());
     }
 }
 
