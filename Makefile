@@ -3,12 +3,13 @@
 # make bench  builds in Release and runs the benchmarks
 # make install PREFIX=DIR   builds and installs into DIR (default /usr/local)
 # make package              builds the Debian package build/release/cardroom_*.deb
+# make format               rewrites the C++ files that differ from .clang-format (make test checks them)
 
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 PREFIX ?= /usr/local
 
-.PHONY: all deps play build install package test test-build fuzz bench longrun-build soak crash clean
+.PHONY: all deps play build install package test test-build fuzz bench longrun-build soak crash clean format check-format
 
 all: build
 
@@ -32,7 +33,7 @@ test-build: deps
 	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCR_SANITIZE=ON
 	$(CMAKE) --build build/asan -j $(JOBS)
 
-test: test-build
+test: check-format test-build
 	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
@@ -67,6 +68,12 @@ soak: longrun-build
 
 crash: longrun-build
 	./build/longrun/longrun/cardroom_crash --kills $${CRASH_KILLS:-500}
+
+check-format: deps
+	scripts/check-format
+
+format: deps
+	scripts/check-format --fix
 
 clean:
 	rm -rf build

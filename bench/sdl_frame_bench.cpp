@@ -66,7 +66,7 @@ void DrawMidRound(benchmark::State& state, bool frameFirst) {
 // The last card dealt face up, an interface image of the card set.
 plat::Element* LastCard(plat::Engine& engine) {
     plat::Element* card = nullptr;
-    plat::sdl::ForEachShown(engine, [&](plat::Element& e) {
+    plat::sdl::forEachShown(engine, [&](plat::Element& e) {
         const plat::Image* im = e.image();
         if (im && !im->world && im->sprite && im->sprite->set.find("52") != std::string::npos) card = &e;
     });

@@ -22,7 +22,7 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view line(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> words = app::DriverWords(line);
+    std::vector<std::string> words = app::driverWords(line);
 
     std::string solid;
     for (char c : line) {
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const std::string& w : words) {
         long long n = 0;
-        if (app::ParseDriverInt(w, n)) {
+        if (app::parseDriverInt(w, n)) {
             // An optional minus and decimal digits only.
             size_t digits = w[0] == '-' ? 1 : 0;
             check(w.size() > digits);
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         double s = 0;
         // Finite: neither infinite nor not-a-number.
-        if (app::ParseDriverSeconds(w, s)) check(s == s && s - s == 0);
+        if (app::parseDriverSeconds(w, s)) check(s == s && s - s == 0);
     }
     return 0;
 }

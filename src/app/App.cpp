@@ -21,9 +21,9 @@
 
 namespace app {
 
-int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
+int runApp(int argc, const char* const* argv, const AppHooks& hooks) {
     Options options;
-    ParseResult parsed = ParseOptions(argc, argv, options);
+    ParseResult parsed = parseOptions(argc, argv, options);
     if (!parsed.run) {
         if (!parsed.output.empty()) std::cout << parsed.output << std::flush;
         if (!parsed.error.empty()) std::cerr << parsed.error << "\n";
@@ -60,7 +60,7 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
     if (WantsHistoryCommand(options)) {
         int code = 0;
         try {
-            code = RunHistoryCommands(options);
+            code = runHistoryCommands(options);
         } catch (const HostError& e) {
             std::cerr << "cardroom: " << e.what() << "\n";
             code = e.exitCode();
@@ -71,13 +71,13 @@ int RunApp(int argc, const char* const* argv, const AppHooks& hooks) {
 
     // The store: a file in the data folder, or memory only for automation runs without one.
     HostOptions hostOptions;
-    hostOptions.resources = ResourceRoot();
+    hostOptions.resources = resourceRoot();
     if (options.dataDir) {
         hostOptions.dataDir = *options.dataDir;
     } else if (options.mode == Mode::Window) {
-        hostOptions.dataDir = DefaultDataDir();
+        hostOptions.dataDir = defaultDataDir();
     }
-    hostOptions.language = options.lang ? *options.lang : LanguageFromEnvironment();
+    hostOptions.language = options.lang ? *options.lang : languageFromEnvironment();
     hostOptions.seed = options.seed ? *options.seed : (options.mode == Mode::Window ? std::random_device{}() : 1);
     hostOptions.fps = options.fps;
     hostOptions.virtualClock = options.mode != Mode::Window;

@@ -13,6 +13,6 @@ struct AppHooks {
     std::function<std::unique_ptr<plat::WindowBackend>()> makeWindow;
 };
 
-int RunApp(int argc, const char* const* argv, const AppHooks& hooks);
+int runApp(int argc, const char* const* argv, const AppHooks& hooks);
 
 }  // namespace app

@@ -127,7 +127,7 @@ Driver::Driver(GameHost& host) : host_(host), engine_(host.engine()) {}
 Driver::~Driver() = default;
 
 std::string Driver::handle(const std::string& line) {
-    std::vector<std::string> words = DriverWords(line);
+    std::vector<std::string> words = driverWords(line);
     if (words.empty()) return "";
     json reply;
     try {
@@ -213,7 +213,7 @@ bool Driver::condition(const std::string& cond, std::string& error, bool check) 
     }
     if (kind == "coins") {
         long long n = 0;
-        if (!ParseDriverInt(value, n)) {
+        if (!parseDriverInt(value, n)) {
             error = fmt::format("coins= needs a whole number, not \"{}\".", value);
             return false;
         }
@@ -229,7 +229,7 @@ json Driver::run(const std::vector<std::string>& w) {
     if (cmd == "step") {
         long long n = 1;
         if (w.size() > 2) return fail("step takes at most one number.");
-        if (w.size() == 2 && (!ParseDriverInt(w[1], n) || n < 1 || n > 10000000)) {
+        if (w.size() == 2 && (!parseDriverInt(w[1], n) || n < 1 || n > 10000000)) {
             return fail("step takes a number of frames from 1 to 10000000.");
         }
         host_.step(static_cast<uint64_t>(n));
@@ -237,7 +237,7 @@ json Driver::run(const std::vector<std::string>& w) {
     }
     if (cmd == "advance") {
         double s = 0;
-        if (w.size() != 2 || !ParseDriverSeconds(w[1], s) || s < 0 || s > 1e6) {
+        if (w.size() != 2 || !parseDriverSeconds(w[1], s) || s < 0 || s > 1e6) {
             return fail("advance takes a number of seconds from 0 to 1000000.");
         }
         host_.advance(s);
@@ -246,7 +246,7 @@ json Driver::run(const std::vector<std::string>& w) {
     if (cmd == "until") {
         if (w.size() < 2 || w.size() > 3) return fail("until takes a condition and at most a number of seconds.");
         double limit = 60;
-        if (w.size() == 3 && (!ParseDriverSeconds(w[2], limit) || limit < 0 || limit > 1e6)) {
+        if (w.size() == 3 && (!parseDriverSeconds(w[2], limit) || limit < 0 || limit > 1e6)) {
             return fail("until takes a number of seconds from 0 to 1000000.");
         }
         std::string error;
@@ -272,7 +272,7 @@ json Driver::run(const std::vector<std::string>& w) {
         // A pointer pressed on the button, moved by (DX, DY) in five steps and released there,
         // all between two frames as any input is.
         double dx = 0, dy = 0;
-        if (w.size() != 4 || !ParseDriverSeconds(w[2], dx) || !ParseDriverSeconds(w[3], dy) || std::abs(dx) > 2000 ||
+        if (w.size() != 4 || !parseDriverSeconds(w[2], dx) || !parseDriverSeconds(w[3], dy) || std::abs(dx) > 2000 ||
             std::abs(dy) > 2000) {
             return fail("drag takes one element name and two offsets from -2000 to 2000.");
         }

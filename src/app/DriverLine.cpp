@@ -7,7 +7,7 @@ namespace app {
 
 bool IsDriverBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-std::vector<std::string> DriverWords(std::string_view line) {
+std::vector<std::string> driverWords(std::string_view line) {
     std::vector<std::string> words;
     size_t i = 0;
     while (i < line.size()) {
@@ -20,14 +20,14 @@ std::vector<std::string> DriverWords(std::string_view line) {
     return words;
 }
 
-bool ParseDriverInt(std::string_view text, long long& out) {
+bool parseDriverInt(std::string_view text, long long& out) {
     const char* b = text.data();
     const char* e = b + text.size();
     auto [p, ec] = std::from_chars(b, e, out);
     return !text.empty() && ec == std::errc() && p == e;
 }
 
-bool ParseDriverSeconds(std::string_view text, double& out) {
+bool parseDriverSeconds(std::string_view text, double& out) {
     const char* b = text.data();
     const char* e = b + text.size();
     auto [p, ec] = std::from_chars(b, e, out);

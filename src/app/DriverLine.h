@@ -12,10 +12,10 @@ namespace app {
 bool IsDriverBlank(char c);
 // The words of a line, split at blanks. Nothing (no reply) for a line of blanks only or one whose
 // first word starts with '#'; otherwise at least one word, none empty, none holding a blank.
-std::vector<std::string> DriverWords(std::string_view line);
+std::vector<std::string> driverWords(std::string_view line);
 // A whole decimal number that fills the text, within the range of long long.
-bool ParseDriverInt(std::string_view text, long long& out);
+bool parseDriverInt(std::string_view text, long long& out);
 // A finite decimal number that fills the text.
-bool ParseDriverSeconds(std::string_view text, double& out);
+bool parseDriverSeconds(std::string_view text, double& out);
 
 }  // namespace app

@@ -23,7 +23,7 @@
 
 namespace app {
 
-void RegisterGameBehaviours(plat::BehaviourRegistry& registry) {
+void registerGameBehaviours(plat::BehaviourRegistry& registry) {
     registry.add<Play2P_BJ21>("Play2P_BJ21");
     registry.add<Cs_Act_BJ21>("Cs_Act_BJ21");
     registry.add<Cs_Act_Dragon>("Cs_Act_Dragon");
@@ -53,7 +53,7 @@ void ResetAllStatics() {
     Play2P_Niuniu::ResetStatics();
 }
 
-plat::Element* BootGame(plat::Engine& engine, const std::string& scene) {
+plat::Element* bootGame(plat::Engine& engine, const std::string& scene) {
     plat::Element* root = engine.instantiate(scene);
     engine.keepAlive(root);
     const auto& doc = engine.resources().templateJson(scene);

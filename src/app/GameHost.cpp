@@ -20,7 +20,7 @@
 
 namespace app {
 
-std::string ResourceRoot() { return plat::dataPaths().resources; }
+std::string resourceRoot() { return plat::dataPaths().resources; }
 
 GameHost::GameHost(HostOptions options)
     : options_(std::move(options)),
@@ -43,7 +43,7 @@ GameHost::GameHost(HostOptions options)
     plat::UtcClock* utc = options_.virtualClock ? static_cast<plat::UtcClock*>(&clock_) : &systemClock_;
 
     ResetAllStatics();
-    RegisterGameBehaviours(registry_);
+    registerGameBehaviours(registry_);
     engine_ = std::make_unique<plat::Engine>(
         plat::EngineServices{&resources_, &registry_, store_, audio, device_, utc, records_.get()}, options_.seed);
     engine_->setService<plat::AdSettings>(&adSettings_);
@@ -111,7 +111,7 @@ void GameHost::openStore() {
     store_ = sqliteStore_.get();
 }
 
-plat::Element* GameHost::boot(const std::string& scene) { return BootGame(*engine_, scene); }
+plat::Element* GameHost::boot(const std::string& scene) { return bootGame(*engine_, scene); }
 
 void GameHost::runFrame() {
     engine_->runFrame(clock_.tick());

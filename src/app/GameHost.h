@@ -36,10 +36,10 @@ namespace app {
 
 // The folder of the templates: $CARDROOM_RESOURCES, else the installed ones beside the binary, else
 // the source tree's (see platform/DataPaths.h).
-std::string ResourceRoot();
+std::string resourceRoot();
 
 struct HostOptions {
-    std::string resources = ResourceRoot();
+    std::string resources = resourceRoot();
     std::string language = "zh-TW";
     uint64_t seed = 1;
     int fps = 60;

@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 
-bool WriteCsvTo(const std::string& file, const std::vector<RoundRecord>& rounds) {
+bool writeCsvTo(const std::string& file, const std::vector<RoundRecord>& rounds) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (out) RoundHistory::WriteCsv(out, rounds);
     out.flush();
@@ -22,7 +22,7 @@ bool WriteCsvTo(const std::string& file, const std::vector<RoundRecord>& rounds)
 // A file (or a new one) is written beside itself and renamed over, so a failed export leaves
 // no half file; anything else (a pipe, a terminal, /dev/stdout) is written where it is, never
 // replaced.
-bool ExportCsv(const std::string& given, const std::vector<RoundRecord>& rounds) {
+bool exportCsv(const std::string& given, const std::vector<RoundRecord>& rounds) {
     namespace fs = std::filesystem;
     std::error_code ec;
     // Through a symbolic link to the file it names, which is replaced rather than the link.
@@ -32,9 +32,9 @@ bool ExportCsv(const std::string& given, const std::vector<RoundRecord>& rounds)
         if (ec) return false;
     }
     fs::file_status st = fs::status(target, ec);
-    if (fs::exists(st) && !fs::is_regular_file(st)) return WriteCsvTo(target, rounds);
+    if (fs::exists(st) && !fs::is_regular_file(st)) return writeCsvTo(target, rounds);
     const std::string part = target + ".part";
-    bool ok = WriteCsvTo(part, rounds);
+    bool ok = writeCsvTo(part, rounds);
     if (ok) {
         fs::rename(part, target, ec);
         ok = !ec;
@@ -47,14 +47,14 @@ bool ExportCsv(const std::string& given, const std::vector<RoundRecord>& rounds)
 
 bool WantsHistoryCommand(const Options& options) { return !options.exportHistory.empty() || options.stats; }
 
-int RunHistoryCommands(const Options& options) {
+int runHistoryCommands(const Options& options) {
     HostOptions hostOptions;
-    hostOptions.dataDir = options.dataDir ? *options.dataDir : DefaultDataDir();
+    hostOptions.dataDir = options.dataDir ? *options.dataDir : defaultDataDir();
     // The records are read through the game's own store, which takes the folder's lock, so a
     // running game's rounds are never read half written.
     GameHost host(std::move(hostOptions));
     std::vector<RoundRecord> rounds = RoundHistory::Load(host.engine().records());
-    if (!options.exportHistory.empty() && !ExportCsv(options.exportHistory, rounds)) {
+    if (!options.exportHistory.empty() && !exportCsv(options.exportHistory, rounds)) {
         std::cerr << "cardroom: --export-history: cannot write " << options.exportHistory << "\n";
         return 1;
     }

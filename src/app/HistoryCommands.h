@@ -9,6 +9,6 @@ namespace app {
 bool WantsHistoryCommand(const Options& options);
 // Opens the data folder's records (the window's folder unless --data-dir names one), writes the
 // CSV file and / or prints the statistics; returns the exit code.
-int RunHistoryCommands(const Options& options);
+int runHistoryCommands(const Options& options);
 
 }  // namespace app

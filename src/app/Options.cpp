@@ -20,14 +20,14 @@ ParseResult fail(ParseResult& result, std::string error) {
 
 }  // namespace
 
-bool ParseSeed(const std::string& text, uint64_t& out) {
+bool parseSeed(const std::string& text, uint64_t& out) {
     // Decimal digits only: no sign, no blank, nothing after the number, nothing beyond 64 bits.
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
+ParseResult parseOptions(int argc, const char* const* argv, Options& options) {
     ParseResult result;
     CLI::App cli{"cardroom: Blackjack and NiuNiu at the card table, with a chip balance that is kept between runs.",
                  "cardroom"};
@@ -87,7 +87,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
     }
     if (*seedOpt) {
         uint64_t value = 0;
-        if (!ParseSeed(seed, value)) {
+        if (!parseSeed(seed, value)) {
             return fail(result,
                         "cardroom: --seed needs a whole number from 0 to 18446744073709551615, not \"" + seed + "\"");
         }
@@ -99,7 +99,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options) {
     return result;
 }
 
-std::string LocaleToTag(const std::string& locale) {
+std::string localeToTag(const std::string& locale) {
     std::string s = locale;
     // "zh_TW.UTF-8@variant" -> "zh_TW"
     size_t cut = s.find_first_of(".@");
@@ -111,7 +111,7 @@ std::string LocaleToTag(const std::string& locale) {
     return s;
 }
 
-std::string LanguageFromEnvironment() {
+std::string languageFromEnvironment() {
     for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (v && *v) {
@@ -119,13 +119,13 @@ std::string LanguageFromEnvironment() {
             // LANGUAGE may list several, "zh_TW:en".
             size_t colon = s.find(':');
             if (colon != std::string::npos) s = s.substr(0, colon);
-            if (!s.empty()) return LocaleToTag(s);
+            if (!s.empty()) return localeToTag(s);
         }
     }
     return "en";
 }
 
-std::string DefaultDataDir() {
+std::string defaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) return std::string(xdg) + "/cardroom";
     const char* home = std::getenv("HOME");

@@ -32,15 +32,15 @@ struct ParseResult {
     std::string error;   // one line for standard error
 };
 
-ParseResult ParseOptions(int argc, const char* const* argv, Options& options);
+ParseResult parseOptions(int argc, const char* const* argv, Options& options);
 // A seed as --seed takes it: a decimal number from 0 to 2^64 - 1.
-bool ParseSeed(const std::string& text, uint64_t& out);
+bool parseSeed(const std::string& text, uint64_t& out);
 
 // The device language from the environment: LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as a locale
 // tag ("zh_TW.UTF-8" becomes "zh-TW"); "en" when none is set.
-std::string LanguageFromEnvironment();
-std::string LocaleToTag(const std::string& locale);
+std::string languageFromEnvironment();
+std::string localeToTag(const std::string& locale);
 // The window mode's store folder: $XDG_DATA_HOME/cardroom, else ~/.local/share/cardroom.
-std::string DefaultDataDir();
+std::string defaultDataDir();
 
 }  // namespace app

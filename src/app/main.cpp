@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     app::AppHooks hooks;
 #ifdef CR_HAVE_SDL
-    hooks.makeWindow = [] { return plat::MakeSdlBackend(); };
+    hooks.makeWindow = [] { return plat::makeSdlBackend(); };
 #endif
-    return app::RunApp(argc, argv, hooks);
+    return app::runApp(argc, argv, hooks);
 }

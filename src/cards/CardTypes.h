@@ -10,7 +10,7 @@ struct CARDINFO {
     int32_t cSlt = 0;
     int32_t cPx = 0;
     int32_t cPy = 0;
-    int32_t Num = 0;     // 13 * (cType - 1) + cValue, 1..52
+    int32_t Num = 0;  // 13 * (cType - 1) + cValue, 1..52
     int32_t cSee = 0;
     int32_t cType = 0;   // suit 1..4
     int32_t cValue = 0;  // rank 1..13

@@ -134,12 +134,8 @@ void GameLobby::Credit() {
     if (Cs_Tip) Cs_Tip->SetText("+ 5000 \n\n$：" + std::to_string(GsData::MyCoins), "", "", "OK", TipMode::Nothing);
 }
 
-void GameLobby::BTN_Policy() {
-    OpenPage(PolicyUrl);
-}
+void GameLobby::BTN_Policy() { OpenPage(PolicyUrl); }
 
-void GameLobby::MyBTN_MoreGame() {
-    OpenPage(MoreGameUrl);
-}
+void GameLobby::MyBTN_MoreGame() { OpenPage(MoreGameUrl); }
 
 void GameLobby::MyBTN_QUIT() { engine().device().quit(); }

@@ -15,7 +15,7 @@
 #include "state/GsData.h"
 #include "state/MyTools.h"
 
-int GameStart::LanguageModeFor(const std::string& tag) { return plat::LanguageModeForTag(tag); }
+int GameStart::LanguageModeFor(const std::string& tag) { return plat::languageModeForTag(tag); }
 
 void GameStart::ApplyStoredBalance(plat::KeyValueStore& store) {
     std::optional<int64_t> stored = MyTools::TryGetLong(store, MyTools::kBalanceKey);

@@ -35,10 +35,11 @@ void Play2P_Niuniu::Check_AdReward() {
 }
 
 table_break::Steps Play2P_Niuniu::Steps() {
-    return {engine(),   element(),       *this,        Ads_cnt,    Ads_NeedCnt,
-            Ads_mode,   Now_Timer,       AdWait_Timer, G_TotalBet, G_TotalWin,
-            Txt_Credit, WaitUI,          LoadWaitUI,   GameOverUI, [this](bool sw) { MainCardShow(sw); },
-            TipFn(),    "Play2P_Niuniu", Tip, round_.VisitNet(), "$", Slt_Room};
+    return {engine(),   element(),       *this,        Ads_cnt,           Ads_NeedCnt,
+            Ads_mode,   Now_Timer,       AdWait_Timer, G_TotalBet,        G_TotalWin,
+            Txt_Credit, WaitUI,          LoadWaitUI,   GameOverUI,        [this](bool sw) { MainCardShow(sw); },
+            TipFn(),    "Play2P_Niuniu", Tip,          round_.VisitNet(), "$",
+            Slt_Room};
 }
 
 void Play2P_Niuniu::ShowOver_UI() {

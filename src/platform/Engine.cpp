@@ -13,7 +13,7 @@ using nlohmann::json;
 
 Engine::Engine(EngineServices services, uint64_t seed) : services_(services), random_(seed), tweens_(*this) {
     setStore(services.store, services.records);
-    if (services_.device) englishTexts_ = LanguageModeForTag(services_.device->language()) != 0;
+    if (services_.device) englishTexts_ = languageModeForTag(services_.device->language()) != 0;
 }
 
 void Engine::allowAnimationSpeed(bool allowed) {

@@ -7,7 +7,7 @@
 
 namespace plat {
 
-int LanguageModeForTag(const std::string& tag) {
+int languageModeForTag(const std::string& tag) {
     // Normalise "zh_TW.UTF-8@x" and "zh-Hant-TW" alike into lower-case subtags.
     std::string t = tag.substr(0, tag.find_first_of(".@"));
     std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return c == '_' ? '-' : std::tolower(c); });

@@ -7,6 +7,6 @@ namespace plat {
 
 // 0 for the Chinese texts (Traditional Chinese: zh, zh-TW, zh-Hant, zh-HK, ...), 1 for the
 // English texts (every other language, and the regions that write Simplified Chinese).
-int LanguageModeForTag(const std::string& tag);
+int languageModeForTag(const std::string& tag);
 
 }  // namespace plat

@@ -22,9 +22,10 @@ int Settings::getInt(const std::string& name, int fallback) const {
 }
 
 bool Settings::set(const std::string& name, const std::string& value) {
-    return records_.exec("INSERT INTO settings (name, value) VALUES (?, ?) "
-                         "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
-                         {name, value});
+    return records_.exec(
+        "INSERT INTO settings (name, value) VALUES (?, ?) "
+        "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
+        {name, value});
 }
 
 }  // namespace plat

@@ -95,8 +95,9 @@ struct Builder {
         std::string where = parent ? parent->path() + "/" + name : name;
         try {
             if (!node.is_object()) throw TemplateError("an element must be an object");
-            checkKeys(node, {"name", "active", "pos", "scale", "label", "image", "button", "panel", "behaviours",
-                             "children", "include", "comment", "modal", "dismiss"},
+            checkKeys(node,
+                      {"name", "active", "pos", "scale", "label", "image", "button", "panel", "behaviours", "children",
+                       "include", "comment", "modal", "dismiss"},
                       "an element");
             if (name.empty()) throw TemplateError("an element needs a name");
             if (node.contains("include")) {

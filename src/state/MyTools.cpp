@@ -81,17 +81,25 @@ bool formatCustom(const std::string& p, const LocalTime& t, std::string& out, st
                 i += n;
                 break;
             case 'M':
-                if (n == 1) out += std::to_string(tm.tm_mon + 1);
-                else if (n == 2) out += pad(tm.tm_mon + 1, 2);
-                else if (n == 3) out += std::string(kMonths[tm.tm_mon]).substr(0, 3);
-                else out += kMonths[tm.tm_mon];
+                if (n == 1)
+                    out += std::to_string(tm.tm_mon + 1);
+                else if (n == 2)
+                    out += pad(tm.tm_mon + 1, 2);
+                else if (n == 3)
+                    out += std::string(kMonths[tm.tm_mon]).substr(0, 3);
+                else
+                    out += kMonths[tm.tm_mon];
                 i += n;
                 break;
             case 'd':
-                if (n == 1) out += std::to_string(tm.tm_mday);
-                else if (n == 2) out += pad(tm.tm_mday, 2);
-                else if (n == 3) out += std::string(kDays[tm.tm_wday]).substr(0, 3);
-                else out += kDays[tm.tm_wday];
+                if (n == 1)
+                    out += std::to_string(tm.tm_mday);
+                else if (n == 2)
+                    out += pad(tm.tm_mday, 2);
+                else if (n == 3)
+                    out += std::string(kDays[tm.tm_wday]).substr(0, 3);
+                else
+                    out += kDays[tm.tm_wday];
                 i += n;
                 break;
             case 'H':
@@ -138,9 +146,12 @@ bool formatCustom(const std::string& p, const LocalTime& t, std::string& out, st
                 char sign = off < 0 ? '-' : '+';
                 long a = off < 0 ? -off : off;
                 long hours = a / 3600, mins = (a % 3600) / 60;
-                if (n == 1) out += fmt::format("{}{}", sign, hours);
-                else if (n == 2) out += fmt::format("{}{:02}", sign, hours);
-                else out += fmt::format("{}{:02}:{:02}", sign, hours, mins);
+                if (n == 1)
+                    out += fmt::format("{}{}", sign, hours);
+                else if (n == 2)
+                    out += fmt::format("{}{:02}", sign, hours);
+                else
+                    out += fmt::format("{}{:02}:{:02}", sign, hours, mins);
                 i += n;
                 break;
             }
@@ -203,21 +214,34 @@ bool formatCustom(const std::string& p, const LocalTime& t, std::string& out, st
 
 std::string standardPattern(char c) {
     switch (c) {
-        case 'd': return "MM/dd/yyyy";
-        case 'D': return "dddd, dd MMMM yyyy";
-        case 'f': return "dddd, dd MMMM yyyy HH:mm";
-        case 'F': return "dddd, dd MMMM yyyy HH:mm:ss";
-        case 'g': return "MM/dd/yyyy HH:mm";
-        case 'G': return "MM/dd/yyyy HH:mm:ss";
+        case 'd':
+            return "MM/dd/yyyy";
+        case 'D':
+            return "dddd, dd MMMM yyyy";
+        case 'f':
+            return "dddd, dd MMMM yyyy HH:mm";
+        case 'F':
+            return "dddd, dd MMMM yyyy HH:mm:ss";
+        case 'g':
+            return "MM/dd/yyyy HH:mm";
+        case 'G':
+            return "MM/dd/yyyy HH:mm:ss";
         case 'M':
-        case 'm': return "MMMM dd";
-        case 's': return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
-        case 't': return "HH:mm";
-        case 'T': return "HH:mm:ss";
-        case 'u': return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
+        case 'm':
+            return "MMMM dd";
+        case 's':
+            return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
+        case 't':
+            return "HH:mm";
+        case 'T':
+            return "HH:mm:ss";
+        case 'u':
+            return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
         case 'Y':
-        case 'y': return "yyyy MMMM";
-        default: return "";
+        case 'y':
+            return "yyyy MMMM";
+        default:
+            return "";
     }
 }
 

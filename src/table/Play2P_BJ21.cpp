@@ -129,8 +129,7 @@ void Play2P_BJ21::Start() {
     nowPlayPlace_.clear();
     for (plat::Element* ind : Act_NowPlay) nowPlayPlace_.push_back(ind ? ind->localPosition() : plat::Vec3{});
     seat0Place_.clear();
-    for (plat::Element* e :
-         {at(Txt_CType, 0), at(ActWinner, 0), at(ActLoser, 0), at(Txt_WinScore, 0), StakeOnFelt}) {
+    for (plat::Element* e : {at(Txt_CType, 0), at(ActWinner, 0), at(ActLoser, 0), at(Txt_WinScore, 0), StakeOnFelt}) {
         if (e) seat0Place_.emplace_back(e, e->localPosition());
     }
     Music_Audio = &element().addAudioChannel();

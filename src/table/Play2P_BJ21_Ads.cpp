@@ -59,10 +59,11 @@ bool Play2P_BJ21::AdEnded() const { return table_break::AdEnded(engine(), AdWait
 void Play2P_BJ21::LoadAdsCount() { Ads_cnt = table_break::LoadAdsCount(engine().store(), Ads_NeedCnt); }
 
 table_break::Steps Play2P_BJ21::Steps() {
-    return {engine(),   element(),     Flow(),       Ads_cnt,    Ads_NeedCnt,
-            Ads_mode,   Now_Timer,     AdWait_Timer, G_TotalBet, G_TotalWin,
-            Txt_Credit, WaitUI,        LoadWaitUI,   GameOverUI, [this](bool sw) { MainCardShow(sw); },
-            TipFn(),    "Play2P_BJ21", Tip, round_.VisitNet(), "", Slt_Room};
+    return {engine(),   element(),     Flow(),       Ads_cnt,           Ads_NeedCnt,
+            Ads_mode,   Now_Timer,     AdWait_Timer, G_TotalBet,        G_TotalWin,
+            Txt_Credit, WaitUI,        LoadWaitUI,   GameOverUI,        [this](bool sw) { MainCardShow(sw); },
+            TipFn(),    "Play2P_BJ21", Tip,          round_.VisitNet(), "",
+            Slt_Room};
 }
 
 void Play2P_BJ21::ShowOver_UI() {

@@ -103,10 +103,10 @@ struct Steps {
     plat::Element* GameOverUI;
     std::function<void(bool)> MainCardShow;
     ShowTipFn tip;
-    std::string who;                // the table's name, for error lines
-    plat::Element* Tip = nullptr;   // the message tip's element, which carries the break's notice
-    int64_t visitNet = 0;           // what the visit's rounds won or lost, for the round-over panel
-    const char* creditPrefix = "";  // written before the balance in Txt_Credit ("$" at the NiuNiu table)
+    std::string who;                       // the table's name, for error lines
+    plat::Element* Tip = nullptr;          // the message tip's element, which carries the break's notice
+    int64_t visitNet = 0;                  // what the visit's rounds won or lost, for the round-over panel
+    const char* creditPrefix = "";         // written before the balance in Txt_Credit ("$" at the NiuNiu table)
     plat::Element* roomChooser = nullptr;  // hidden once the table is being left, so nothing shows behind the panel
 };
 

@@ -17,7 +17,7 @@ struct WordsCase {
 
 class DriverWordsTest : public ::testing::TestWithParam<WordsCase> {};
 
-TEST_P(DriverWordsTest, SplitsAtEveryKindOfBlank) { EXPECT_EQ(app::DriverWords(GetParam().line), GetParam().words); }
+TEST_P(DriverWordsTest, SplitsAtEveryKindOfBlank) { EXPECT_EQ(app::driverWords(GetParam().line), GetParam().words); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DriverWordsTest,
@@ -32,20 +32,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DriverNumbersTest, OnlyWholeTextsAreNumbers) {
     long long n = 0;
-    EXPECT_TRUE(app::ParseDriverInt("10000000", n));
+    EXPECT_TRUE(app::parseDriverInt("10000000", n));
     EXPECT_EQ(n, 10000000);
-    EXPECT_TRUE(app::ParseDriverInt("-3", n));
+    EXPECT_TRUE(app::parseDriverInt("-3", n));
     EXPECT_EQ(n, -3);
     for (const char* bad : {"", "5x", " 5", "+5", "99999999999999999999", "1.5"}) {
-        EXPECT_FALSE(app::ParseDriverInt(bad, n)) << bad;
+        EXPECT_FALSE(app::parseDriverInt(bad, n)) << bad;
     }
     double s = 0;
-    EXPECT_TRUE(app::ParseDriverSeconds("14410", s));
+    EXPECT_TRUE(app::parseDriverSeconds("14410", s));
     EXPECT_EQ(s, 14410);
-    EXPECT_TRUE(app::ParseDriverSeconds("0.25", s));
+    EXPECT_TRUE(app::parseDriverSeconds("0.25", s));
     EXPECT_EQ(s, 0.25);
     for (const char* bad : {"", "inf", "nan", "1e999", "2s", "0x10"}) {
-        EXPECT_FALSE(app::ParseDriverSeconds(bad, s)) << bad;
+        EXPECT_FALSE(app::parseDriverSeconds(bad, s)) << bad;
     }
 }
 

@@ -20,8 +20,8 @@ TEST(DeckTest, InitCardLaysTheCardsInNumberOrder) {
         int place, num, type, value;
         float cc;
     };
-    const Case cases[] = {{0, 1, 1, 1, 1.0f}, {9, 10, 1, 10, 10.0f}, {10, 11, 1, 11, 10.0f},
-                          {12, 13, 1, 13, 10.0f}, {13, 14, 2, 1, 1.0f}, {51, 52, 4, 13, 10.0f}};
+    const Case cases[] = {{0, 1, 1, 1, 1.0f},     {9, 10, 1, 10, 10.0f}, {10, 11, 1, 11, 10.0f},
+                          {12, 13, 1, 13, 10.0f}, {13, 14, 2, 1, 1.0f},  {51, 52, 4, 13, 10.0f}};
     for (const Case& c : cases) {
         const CARDINFO& card = deck[static_cast<size_t>(c.place)];
         EXPECT_EQ(card.Num, c.num) << c.place;

@@ -160,9 +160,11 @@ TEST_P(LobbyFailedVideo, ShowsTheNoVideoNoticeAndCreditsNothing) {
     EXPECT_EQ(p.finish(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Networks, LobbyFailedVideo,
-                         ::testing::Values(FailedShowCase{"VideoNetwork", "all=fail"},
-                                           FailedShowCase{"PrimaryNetwork", "video.interstitial=nofill,video.rewarded=nofill,primary.rewarded=fail"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Networks, LobbyFailedVideo,
+    ::testing::Values(FailedShowCase{"VideoNetwork", "all=fail"},
+                      FailedShowCase{"PrimaryNetwork",
+                                     "video.interstitial=nofill,video.rewarded=nofill,primary.rewarded=fail"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

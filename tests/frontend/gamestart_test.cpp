@@ -81,7 +81,7 @@ TEST(GameStartTest, FirstSceneSetsUpTheRunCarriesTheAdHolderAndOpensTheLobbyThro
     testsupport::EngineHarness h("en");
     h.store.setString("Tamber_Credit", "424242");
     h.store.save();
-    plat::Element* screen = app::BootGame(*h.engine);
+    plat::Element* screen = app::bootGame(*h.engine);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->name(), "GameLoading");
     EXPECT_EQ(h.engine->currentScreen(), screen);

@@ -21,7 +21,7 @@ struct LoadingRun {
             std::string error;
             EXPECT_TRUE(h.ads.apply(settings, error)) << error;
         }
-        screen = app::BootGame(*h.engine);
+        screen = app::bootGame(*h.engine);
         loading = screen->behaviour<GameLoading>();
     }
     // Runs frames until the lobby is up; remembers what the loading screen last showed.

@@ -29,14 +29,14 @@ constexpr int kCacheVersion = 1;
 
 // Decks with drawn court figures and large indices with the suit in both corners, best first;
 // every other deck follows in name order.
-const std::vector<std::string>& Preferred() {
+const std::vector<std::string>& preferred() {
     static const std::vector<std::string> order = {
         "gnome-bellot", "kde-standard", "gnome-paris", "kde-oxygen", "gnome-anglo",
     };
     return order;
 }
 
-std::string SafeKey(std::string s) {
+std::string safeKey(std::string s) {
     for (char& c : s) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (c >= 'A' && c <= 'Z') {
@@ -49,7 +49,7 @@ std::string SafeKey(std::string s) {
 }
 
 // The Name= and SVG= entries of a deck folder's index.desktop.
-bool ReadIndex(const fs::path& file, std::string& name, std::string& svg) {
+bool readIndex(const fs::path& file, std::string& name, std::string& svg) {
     std::ifstream in(file);
     if (!in) return false;
     std::string line;
@@ -61,7 +61,7 @@ bool ReadIndex(const fs::path& file, std::string& name, std::string& svg) {
     return !svg.empty();
 }
 
-std::string TitleCase(std::string s) {
+std::string titleCase(std::string s) {
     bool start = true;
     for (char& c : s) {
         if (c == '_' || c == '-') {
@@ -137,7 +137,7 @@ private:
     }
 };
 
-std::string TakeError(SvgLibrary& lib, GError* err) {
+std::string takeError(SvgLibrary& lib, GError* err) {
     std::string text = err && err->message ? err->message : "unknown error";
     if (err) lib.errorFree(err);
     return text;
@@ -146,12 +146,12 @@ std::string TakeError(SvgLibrary& lib, GError* err) {
 // Renders one element, scaled to fit w x h with its proportions kept and centred, into a PNG.
 // The card's logical rectangle (its outline without stroke) is what is fitted: some decks give
 // a card an ink rectangle far wider than the card, from hidden parts beside it.
-bool RenderElement(SvgLibrary& lib, RsvgHandle* handle, const std::string& id, int w, int h,
-                   const std::string& file, std::string& error) {
+bool RenderElement(SvgLibrary& lib, RsvgHandle* handle, const std::string& id, int w, int h, const std::string& file,
+                   std::string& error) {
     RsvgRectangle ink{}, logical{};
     GError* err = nullptr;
     if (!lib.geometry(handle, id.c_str(), &ink, &logical, &err)) {
-        error = fmt::format("{}: {}", id, TakeError(lib, err));
+        error = fmt::format("{}: {}", id, takeError(lib, err));
         return false;
     }
     if (logical.width <= 0 || logical.height <= 0 || ink.width <= 0 || ink.height <= 0) {
@@ -167,7 +167,7 @@ bool RenderElement(SvgLibrary& lib, RsvgHandle* handle, const std::string& id, i
     cairo_surface_t* surface = lib.surfaceCreate(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = lib.create(surface);
     bool ok = lib.renderElement(handle, cr, id.c_str(), &viewport, &err);
-    if (!ok) error = fmt::format("{}: {}", id, TakeError(lib, err));
+    if (!ok) error = fmt::format("{}: {}", id, takeError(lib, err));
     lib.destroy(cr);
     if (ok) {
         // A card is opaque over nearly all of its picture; one that is mostly empty was drawn
@@ -195,7 +195,7 @@ bool RenderElement(SvgLibrary& lib, RsvgHandle* handle, const std::string& id, i
 
 // Some decks draw a card in a group whose outline is not the card's (the figures of a court
 // card hang outside it): such a card would come out shrunk, so the deck is not used.
-bool SameSizes(SvgLibrary& lib, RsvgHandle* handle, const DeckIds& ids, std::string& error) {
+bool sameSizes(SvgLibrary& lib, RsvgHandle* handle, const DeckIds& ids, std::string& error) {
     std::vector<std::string> all = ids.faces;
     all.push_back(ids.back);
     std::vector<RsvgRectangle> rects;
@@ -203,7 +203,7 @@ bool SameSizes(SvgLibrary& lib, RsvgHandle* handle, const DeckIds& ids, std::str
         RsvgRectangle ink{}, logical{};
         GError* err = nullptr;
         if (!lib.geometry(handle, id.c_str(), &ink, &logical, &err)) {
-            error = fmt::format("{}: {}", id, TakeError(lib, err));
+            error = fmt::format("{}: {}", id, takeError(lib, err));
             return false;
         }
         rects.push_back(logical);
@@ -227,7 +227,7 @@ bool SameSizes(SvgLibrary& lib, RsvgHandle* handle, const DeckIds& ids, std::str
 
 }  // namespace
 
-std::vector<std::string> SystemDataDirs() {
+std::vector<std::string> systemDataDirs() {
     std::vector<std::string> dirs;
     const char* env = std::getenv("XDG_DATA_DIRS");
     std::string list = env && *env ? env : "/usr/local/share:/usr/share";
@@ -241,29 +241,29 @@ std::vector<std::string> SystemDataDirs() {
     return dirs;
 }
 
-std::vector<DeckSource> FindDecks(const std::vector<std::string>& dataDirs) {
+std::vector<DeckSource> findDecks(const std::vector<std::string>& dataDirs) {
     std::map<std::string, DeckSource> found;
     std::error_code ec;
     for (const std::string& dir : dataDirs) {
         for (const auto& entry : fs::directory_iterator(fs::path(dir) / "carddecks", ec)) {
             std::string name, svg;
-            if (!entry.is_directory(ec) || !ReadIndex(entry.path() / "index.desktop", name, svg)) continue;
+            if (!entry.is_directory(ec) || !readIndex(entry.path() / "index.desktop", name, svg)) continue;
             std::string folder = entry.path().filename().string();
             if (folder.rfind("svg-", 0) == 0) folder = folder.substr(4);
-            std::string key = "kde-" + SafeKey(folder);
-            if (name.empty()) name = TitleCase(folder);
+            std::string key = "kde-" + safeKey(folder);
+            if (name.empty()) name = titleCase(folder);
             found.emplace(key, DeckSource{key, name, (entry.path() / svg).string()});
         }
         for (const auto& entry : fs::directory_iterator(fs::path(dir) / "aisleriot" / "cards", ec)) {
             std::string ext = entry.path().extension().string();
             std::string stem = entry.path().stem().string();
             if (!entry.is_regular_file(ec) || (ext != ".svgz" && ext != ".svg")) continue;
-            std::string key = "gnome-" + SafeKey(stem);
-            found.emplace(key, DeckSource{key, TitleCase(stem), entry.path().string()});
+            std::string key = "gnome-" + safeKey(stem);
+            found.emplace(key, DeckSource{key, titleCase(stem), entry.path().string()});
         }
     }
     std::vector<DeckSource> out;
-    for (const std::string& key : Preferred()) {
+    for (const std::string& key : preferred()) {
         auto it = found.find(key);
         if (it != found.end()) {
             out.push_back(it->second);
@@ -274,7 +274,7 @@ std::vector<DeckSource> FindDecks(const std::vector<std::string>& dataDirs) {
     return out;
 }
 
-bool MatchDeckIds(const std::function<bool(const std::string&)>& hasId, DeckIds& ids, std::string& missing) {
+bool matchDeckIds(const std::function<bool(const std::string&)>& hasId, DeckIds& ids, std::string& missing) {
     static const char* kSuits[] = {"diamond", "club", "heart", "spade"};
     static const char* kRanks[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "jack", "queen", "king"};
     // rank_suit (the deck folders) or suit_rank (the deck files).
@@ -307,7 +307,7 @@ bool MatchDeckIds(const std::function<bool(const std::string&)>& hasId, DeckIds&
     return false;
 }
 
-CardSets GameCardSets(Resources& resources) {
+CardSets gameCardSets(Resources& resources) {
     CardSets sets;
     sets.faceSet = "Niuniu/Sprite/52張牌_1";
     sets.backSet = "BlackJack/Sprite/CardBack";
@@ -320,7 +320,7 @@ CardSets GameCardSets(Resources& resources) {
     return sets;
 }
 
-bool RenderDeck(const DeckSource& deck, const CardSets& sets, const std::string& dir, std::string& error) {
+bool renderDeck(const DeckSource& deck, const CardSets& sets, const std::string& dir, std::string& error) {
     SvgLibrary& lib = SvgLibrary::get();
     if (!lib.ok) {
         error = lib.error;
@@ -333,12 +333,12 @@ bool RenderDeck(const DeckSource& deck, const CardSets& sets, const std::string&
     GError* err = nullptr;
     RsvgHandle* handle = lib.newFromFile(deck.file.c_str(), &err);
     if (!handle) {
-        error = TakeError(lib, err);
+        error = takeError(lib, err);
         return false;
     }
     DeckIds ids;
     std::string missing;
-    bool ok = MatchDeckIds([&](const std::string& id) { return lib.hasSub(handle, id.c_str()) != 0; }, ids, missing);
+    bool ok = matchDeckIds([&](const std::string& id) { return lib.hasSub(handle, id.c_str()) != 0; }, ids, missing);
     if (!ok) error = fmt::format("no card named {}", missing);
     std::error_code ec;
     fs::path tmp = fmt::format("{}.part-{}", dir, getpid());
@@ -351,7 +351,7 @@ bool RenderDeck(const DeckSource& deck, const CardSets& sets, const std::string&
             ok = false;
         }
     }
-    if (ok) ok = SameSizes(lib, handle, ids, error);
+    if (ok) ok = sameSizes(lib, handle, ids, error);
     for (size_t i = 0; ok && i < 52; ++i) {
         ok = RenderElement(lib, handle, ids.faces[i], sets.width, sets.height,
                            (tmp / sets.faceSet / (sets.faceNames[i] + ".png")).string(), error);
@@ -373,7 +373,7 @@ bool RenderDeck(const DeckSource& deck, const CardSets& sets, const std::string&
     return ok;
 }
 
-std::string DefaultDeckCacheRoot() {
+std::string defaultDeckCacheRoot() {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     if (xdg && *xdg == '/') return std::string(xdg) + "/cardroom/decks";
     const char* home = std::getenv("HOME");
@@ -381,8 +381,8 @@ std::string DefaultDeckCacheRoot() {
     return "";
 }
 
-std::string DeckCacheDir(const std::string& root, const std::string& key, int width, int height) {
-    return fmt::format("{}/{}-{}x{}-v{}", root, SafeKey(key), width, height, kCacheVersion);
+std::string deckCacheDir(const std::string& root, const std::string& key, int width, int height) {
+    return fmt::format("{}/{}-{}x{}-v{}", root, safeKey(key), width, height, kCacheVersion);
 }
 
 // ---- the service ----
@@ -432,7 +432,7 @@ void DeckArt::work(std::vector<DeckSource> order) {
     std::vector<std::pair<bool, std::string>> lines;  // error?, text
     std::vector<std::string> failed;
     for (const DeckSource& deck : order) {
-        std::string target = DeckCacheDir(cacheRoot_, deck.key, sets_.width, sets_.height);
+        std::string target = deckCacheDir(cacheRoot_, deck.key, sets_.width, sets_.height);
         std::error_code ec;
         if (fs::is_directory(target, ec)) {
             dir = target;
@@ -440,7 +440,7 @@ void DeckArt::work(std::vector<DeckSource> order) {
             break;
         }
         std::string error;
-        if (RenderDeck(deck, sets_, target, error)) {
+        if (renderDeck(deck, sets_, target, error)) {
             lines.emplace_back(false, fmt::format("Card deck {} rendered into {}", deck.name, target));
             dir = target;
             key = deck.key;

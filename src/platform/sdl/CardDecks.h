@@ -32,11 +32,11 @@ struct DeckSource {
 };
 
 // The data folders decks are looked for in: $XDG_DATA_DIRS, else /usr/local/share:/usr/share.
-std::vector<std::string> SystemDataDirs();
+std::vector<std::string> systemDataDirs();
 
 // Every deck installed under the data folders, best looking first (decks with drawn court
 // figures and large corner indices lead), each key once.
-std::vector<DeckSource> FindDecks(const std::vector<std::string>& dataDirs);
+std::vector<DeckSource> findDecks(const std::vector<std::string>& dataDirs);
 
 // The element ids of the 52 faces in card-number order (card i: suit i / 13 + 1 of diamonds,
 // clubs, hearts, spades; rank i % 13 + 1) and of the back.
@@ -47,7 +47,7 @@ struct DeckIds {
 
 // Finds the deck's ids by asking whether it has each candidate (hasId gets "#id"); false with
 // the first card no naming scheme finds.
-bool MatchDeckIds(const std::function<bool(const std::string&)>& hasId, DeckIds& ids, std::string& missing);
+bool matchDeckIds(const std::function<bool(const std::string&)>& hasId, DeckIds& ids, std::string& missing);
 
 // Where rendered pictures are written and what they are named after.
 struct CardSets {
@@ -60,16 +60,16 @@ struct CardSets {
 };
 
 // The card sprite sets of the game's resources, at twice their listed size (as the drawn art).
-CardSets GameCardSets(Resources& resources);
+CardSets gameCardSets(Resources& resources);
 
 // Renders a deck's cards into dir/<set>/<name>.png (the layout of the drawn art's folder).
 // The pictures are written beside dir and moved in whole, so a folder that exists is complete.
-bool RenderDeck(const DeckSource& deck, const CardSets& sets, const std::string& dir, std::string& error);
+bool renderDeck(const DeckSource& deck, const CardSets& sets, const std::string& dir, std::string& error);
 
 // $XDG_CACHE_HOME/cardroom/decks, else ~/.cache/cardroom/decks ("" when neither is known).
-std::string DefaultDeckCacheRoot();
+std::string defaultDeckCacheRoot();
 // The cache folder of one deck at one picture size.
-std::string DeckCacheDir(const std::string& root, const std::string& key, int width, int height);
+std::string deckCacheDir(const std::string& root, const std::string& key, int width, int height);
 
 // The card art service of the window: keeps which deck is wanted, renders it on a worker
 // thread when it is not cached, and tells the main thread which folder to read cards from.
@@ -110,7 +110,7 @@ private:
     std::string shownKey_;
     std::thread worker_;
     std::atomic<bool> done_{true};
-    std::mutex mutex_;  // guards what the worker hands over
+    std::mutex mutex_;                                    // guards what the worker hands over
     std::vector<std::pair<bool, std::string>> logLines_;  // error?, text; written by the main thread
     std::vector<std::string> failed_;
     std::string resultDir_;

@@ -7,7 +7,7 @@
 
 namespace plat::sdl {
 
-bool MatchFont(const std::string& lang, bool bold, std::string& file, int& index) {
+bool matchFont(const std::string& lang, bool bold, std::string& file, int& index) {
     if (!FcInit()) return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
@@ -53,7 +53,7 @@ FontLibrary::Face& FontLibrary::face(bool bold) {
     Face& f = bold ? boldFace_ : regularFace_;
     if (!f.looked) {
         f.looked = true;
-        if (!MatchFont("zh-tw", bold, f.file, f.index) && bold) {
+        if (!matchFont("zh-tw", bold, f.file, f.index) && bold) {
             // No bold face: the regular one serves.
             f = face(false);
             f.looked = true;

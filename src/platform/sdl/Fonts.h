@@ -44,6 +44,6 @@ private:
 };
 
 // Asks fontconfig for a face that covers the language (e.g. "zh-tw"); false when none matches.
-bool MatchFont(const std::string& lang, bool bold, std::string& file, int& index);
+bool matchFont(const std::string& lang, bool bold, std::string& file, int& index);
 
 }  // namespace plat::sdl

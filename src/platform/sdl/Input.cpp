@@ -23,50 +23,50 @@ bool inside(const Element* e, const Element* ancestor) {
 
 }  // namespace
 
-Element* ModalDialog(Engine& engine) {
+Element* modalDialog(Engine& engine) {
     Element* top = nullptr;
-    ForEachShown(engine, [&](Element& e) {
+    forEachShown(engine, [&](Element& e) {
         if (e.isModal()) top = &e;
     });
     return top;
 }
 
-bool DismissAt(Engine& engine, float x, float y) {
-    Element* modal = ModalDialog(engine);
-    if (!modal || !modal->dismissedOutside() || !modal->panel() || PanelRect(*modal).contains(x, y)) return false;
-    Element* cancel = ButtonForKey(engine, SDLK_ESCAPE);
+bool dismissAt(Engine& engine, float x, float y) {
+    Element* modal = modalDialog(engine);
+    if (!modal || !modal->dismissedOutside() || !modal->panel() || panelRect(*modal).contains(x, y)) return false;
+    Element* cancel = buttonForKey(engine, SDLK_ESCAPE);
     if (!cancel) return false;
     engine.press(*cancel);
     return true;
 }
 
-Element* ButtonAt(Engine& engine, float x, float y) {
+Element* buttonAt(Engine& engine, float x, float y) {
     Element* top = nullptr;
-    ForEachShown(engine, [&](Element& e) {
+    forEachShown(engine, [&](Element& e) {
         // Elements are drawn in this order, so the last hit is the topmost.
         if (const Panel* p = e.panel()) {
-            if (p->color.a > 0 && PanelRect(e).contains(x, y)) top = &e;
+            if (p->color.a > 0 && panelRect(e).contains(x, y)) top = &e;
         }
         if (const Image* im = e.image()) {
-            if (!im->world && im->rendererEnabled && im->color.a > 0 && ImageRect(e).contains(x, y)) top = &e;
+            if (!im->world && im->rendererEnabled && im->color.a > 0 && imageRect(e).contains(x, y)) top = &e;
         }
-        if (e.button() && ButtonRect(e).contains(x, y)) top = &e;
+        if (e.button() && buttonRect(e).contains(x, y)) top = &e;
     });
     if (!top) return nullptr;
     // Nothing outside a modal dialog takes a press while it is shown.
-    if (Element* modal = ModalDialog(engine); modal && !inside(top, modal)) return nullptr;
+    if (Element* modal = modalDialog(engine); modal && !inside(top, modal)) return nullptr;
     if (top->button()) return top;
     // A picture that is part of a button (its icon or face) passes the press to the button.
     if (top->image() && !top->panel()) return owningButton(top);
     return nullptr;
 }
 
-bool Reachable(Engine& engine, Element& button) {
+bool reachable(Engine& engine, Element& button) {
     Vec3 p = button.position();
-    return ButtonAt(engine, p.x, p.y) == &button;
+    return buttonAt(engine, p.x, p.y) == &button;
 }
 
-const std::vector<KeyBinding>& KeyBindings() {
+const std::vector<KeyBinding>& keyBindings() {
     // Rooms and stakes are never offered at the same time, so they share the number keys. Enter
     // and Esc answer a message first, since it covers the screen beneath it.
     static const std::vector<KeyBinding> bindings = {
@@ -116,14 +116,14 @@ const std::vector<KeyBinding>& KeyBindings() {
     return bindings;
 }
 
-Element* ButtonForKey(Engine& engine, SDL_Keycode key) {
-    Element* modal = ModalDialog(engine);
-    for (const KeyBinding& b : KeyBindings()) {
+Element* buttonForKey(Engine& engine, SDL_Keycode key) {
+    Element* modal = modalDialog(engine);
+    for (const KeyBinding& b : keyBindings()) {
         if (b.key != key) continue;
         for (const std::string& name : b.buttons) {
             for (Element* e : engine.findByPathSuffix(name)) {
                 if (modal && !inside(e, modal)) continue;
-                if (e->shown() && e->button() && e->button()->interactable && Reachable(engine, *e)) return e;
+                if (e->shown() && e->button() && e->button()->interactable && reachable(engine, *e)) return e;
             }
         }
         return nullptr;
@@ -131,19 +131,19 @@ Element* ButtonForKey(Engine& engine, SDL_Keycode key) {
     return nullptr;
 }
 
-std::vector<Element*> FocusableButtons(Engine& engine) {
+std::vector<Element*> focusableButtons(Engine& engine) {
     std::vector<Element*> out;
-    ForEachShown(engine, [&](Element& e) {
+    forEachShown(engine, [&](Element& e) {
         if (e.button() && e.button()->interactable) out.push_back(&e);
     });
-    std::vector<Element*> reachable;
+    std::vector<Element*> found;
     for (Element* e : out) {
-        if (Reachable(engine, *e)) reachable.push_back(e);
+        if (reachable(engine, *e)) found.push_back(e);
     }
-    return reachable;
+    return found;
 }
 
-Element* FindById(Engine& engine, uint64_t id) {
+Element* findById(Engine& engine, uint64_t id) {
     if (id == 0) return nullptr;
     Element* found = nullptr;
     for (Element* r : engine.roots()) {

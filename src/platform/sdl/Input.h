@@ -19,10 +19,10 @@ namespace plat::sdl {
 // there that takes the pointer (a panel, a picture or a button) decides. A button, or a picture
 // inside a button, gives that button; anything else covers what lies beneath and gives nullptr.
 // The button returned may be non-interactable.
-Element* ButtonAt(Engine& engine, float x, float y);
+Element* buttonAt(Engine& engine, float x, float y);
 
 // True when a pointer on the button's centre would reach it (nothing covers it).
-bool Reachable(Engine& engine, Element& button);
+bool reachable(Engine& engine, Element& button);
 
 struct KeyBinding {
     SDL_Keycode key;
@@ -33,23 +33,23 @@ struct KeyBinding {
     std::vector<std::string> buttons;
 };
 
-const std::vector<KeyBinding>& KeyBindings();
+const std::vector<KeyBinding>& keyBindings();
 
 // The topmost shown modal dialog, or nullptr. While one is shown only its buttons take keys,
 // presses and the keyboard focus.
-Element* ModalDialog(Engine& engine);
+Element* modalDialog(Engine& engine);
 
 // A press at (x, y) outside a shown modal panel that closes that way: presses its cancel
 // button (the one Esc would press) and returns true.
-bool DismissAt(Engine& engine, float x, float y);
+bool dismissAt(Engine& engine, float x, float y);
 
 // The button a key press would press, or nullptr.
-Element* ButtonForKey(Engine& engine, SDL_Keycode key);
+Element* buttonForKey(Engine& engine, SDL_Keycode key);
 
 // The shown, interactable, uncovered buttons in drawing order, for moving the keyboard focus.
-std::vector<Element*> FocusableButtons(Engine& engine);
+std::vector<Element*> focusableButtons(Engine& engine);
 
 // Finds a live element by id (elements can go between two events).
-Element* FindById(Engine& engine, uint64_t id);
+Element* findById(Engine& engine, uint64_t id);
 
 }  // namespace plat::sdl

@@ -101,14 +101,14 @@ void hashLook(Hasher& h, const Element& e) {
 
 }  // namespace
 
-ScreenRect ButtonRect(const Element& e) {
+ScreenRect buttonRect(const Element& e) {
     Vec3 p = e.position();
     Vec3 s = e.worldScale();
     const Button* b = e.button();
     return {p.x, p.y, b ? b->width * absf(s.x) : 0, b ? b->height * absf(s.y) : 0};
 }
 
-ScreenRect ImageRect(const Element& e) {
+ScreenRect imageRect(const Element& e) {
     Vec3 p = e.position();
     Vec3 s = e.worldScale();
     const Image* im = e.image();
@@ -118,34 +118,34 @@ ScreenRect ImageRect(const Element& e) {
     return {p.x, p.y, w * absf(s.x), h * absf(s.y)};
 }
 
-ScreenRect PanelRect(const Element& e) {
+ScreenRect panelRect(const Element& e) {
     Vec3 p = e.position();
     Vec3 s = e.worldScale();
     const Panel* pn = e.panel();
     return {p.x, p.y, pn ? pn->width * absf(s.x) : 0, pn ? pn->height * absf(s.y) : 0};
 }
 
-ScreenRect LabelRect(const Element& e) {
+ScreenRect labelRect(const Element& e) {
     Vec3 p = e.position();
     Vec3 s = e.worldScale();
     const Label* l = e.label();
     return {p.x, p.y, l ? l->width * absf(s.x) : 0, l ? l->height * absf(s.y) : 0};
 }
 
-bool IsBackdrop(const Element& e) {
+bool isBackdrop(const Element& e) {
     if (e.button() || e.label() || !e.children().empty()) return false;
     ScreenRect r;
     if (e.image() && !e.image()->world) {
-        r = ImageRect(e);
+        r = imageRect(e);
     } else if (e.panel()) {
-        r = PanelRect(e);
+        r = panelRect(e);
     } else {
         return false;
     }
     return r.contains(0, 0) && r.contains(Engine::kScreenWidth, Engine::kScreenHeight);
 }
 
-void ForEachShown(Engine& engine, const std::function<void(Element&)>& fn) {
+void forEachShown(Engine& engine, const std::function<void(Element&)>& fn) {
     for (Element* root : engine.roots()) drawShownTree(*root, fn);
 }
 
@@ -154,7 +154,7 @@ uint64_t SceneSignature(Engine& engine, const UiState& ui) {
     h.add(ui.hovered);
     h.add(ui.pressed);
     h.add(ui.focused);
-    ForEachShown(engine, [&](Element& e) {
+    forEachShown(engine, [&](Element& e) {
         if (!e.label() && !e.image() && !e.button() && !e.panel()) return;
         h.add(e.id());
         hashLook(h, e);
@@ -180,14 +180,14 @@ bool overlaps(const ScreenRect& a, const ScreenRect& b) {
 // text, which can run past its box.
 ScreenRect coverOf(const Element& e) {
     ScreenRect r;
-    if (e.panel()) r = unionOf(r, PanelRect(e));
-    if (e.image()) r = unionOf(r, ImageRect(e));
+    if (e.panel()) r = unionOf(r, panelRect(e));
+    if (e.image()) r = unionOf(r, imageRect(e));
     if (e.button()) {
-        ScreenRect b = ButtonRect(e);
+        ScreenRect b = buttonRect(e);
         r = unionOf(r, {b.cx, b.cy, b.w + 14, b.h + 14});
     }
     if (const Label* l = e.label()) {
-        ScreenRect b = LabelRect(e);
+        ScreenRect b = labelRect(e);
         float s = absf(e.worldScale().y);
         size_t lines = 1 + static_cast<size_t>(std::count(l->text.begin(), l->text.end(), '\n'));
         float textH = l->fontSize * s * 1.5f * static_cast<float>(lines + 1);
@@ -201,7 +201,7 @@ ScreenRect coverOf(const Element& e) {
 std::vector<ScreenRect> DamageTracker::update(Engine& engine, const UiState& ui) {
     ++pass_;
     std::vector<ScreenRect> damage;
-    ForEachShown(engine, [&](Element& e) {
+    forEachShown(engine, [&](Element& e) {
         if (!e.label() && !e.image() && !e.button() && !e.panel()) return;
         Hasher h;
         hashLook(h, e);
@@ -588,7 +588,7 @@ void SceneRenderer::drawScene(Engine& engine, const UiState& ui) {
         if (!root->activeSelf()) continue;
         for (const auto& c : root->children()) {
             if (!c->activeSelf() || c->destroyed()) continue;
-            if (!IsBackdrop(*c)) break;
+            if (!isBackdrop(*c)) break;
             backdrops.push_back(c.get());
         }
     }
@@ -606,7 +606,7 @@ void SceneRenderer::drawWorld(Engine& engine) {
     // World objects (the deck pile, flying deck cards) lie beneath the interface. A lower z is
     // nearer the viewer, so they are drawn from the highest z down; equal depths keep tree order.
     std::vector<std::pair<float, Element*>> world;
-    ForEachShown(engine, [&](Element& e) {
+    forEachShown(engine, [&](Element& e) {
         const Image* im = e.image();
         if (im && im->world && im->rendererEnabled) world.emplace_back(e.position().z, &e);
     });
@@ -699,7 +699,7 @@ void SceneRenderer::drawTexture(SDL_Texture* tex, const ScreenRect& r, Color mod
 
 void SceneRenderer::drawImage(Element& e) {
     const Image& im = *e.image();
-    ScreenRect r = ImageRect(e);
+    ScreenRect r = imageRect(e);
     if (r.w <= 0 || r.h <= 0 || im.color.a == 0) return;
     Vec3 s = e.worldScale();
     if (im.sprite) {
@@ -710,11 +710,11 @@ void SceneRenderer::drawImage(Element& e) {
     fillRect(r, im.color);
 }
 
-void SceneRenderer::drawPanel(Element& e) { fillRect(PanelRect(e), e.panel()->color); }
+void SceneRenderer::drawPanel(Element& e) { fillRect(panelRect(e), e.panel()->color); }
 
 void SceneRenderer::drawButton(Element& e, const UiState& ui) {
     const Button& b = *e.button();
-    ScreenRect r = ButtonRect(e);
+    ScreenRect r = buttonRect(e);
     if (r.w <= 0 || r.h <= 0) return;
     bool live = b.interactable;
     bool hovered = live && ui.hovered == e.id();
@@ -776,7 +776,7 @@ void SceneRenderer::drawButton(Element& e, const UiState& ui) {
                 fit.room = room;
                 fit.density = density;
                 fit.size = FitCaptionSize(fonts_, b.caption, caption.fontSize, room, true, density);
-                fit.width = TextWidth(fonts_, b.caption, fit.size, true, density);
+                fit.width = textWidth(fonts_, b.caption, fit.size, true, density);
             }
             caption.fontSize = fit.size;
             // Laid out wider than the button, so it is never wrapped; it is centred all the same.
@@ -821,7 +821,7 @@ SceneRenderer::TextEntry* SceneRenderer::prepareText(uint64_t key, const std::st
     t.lines.clear();
     t.meshValid = false;
     TTF_Font* font = fonts_.font(px, bold);
-    RenderedText rt = RenderText(font, text, wrap);
+    RenderedText rt = renderText(font, text, wrap);
     ++textRenders_;
     if (rt.surface) {
         t.texture = SDL_CreateTextureFromSurface(renderer_, rt.surface);

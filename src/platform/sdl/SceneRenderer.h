@@ -41,18 +41,18 @@ struct UiState {
 };
 
 // The rectangle a button, image, panel or label covers on the screen.
-ScreenRect ButtonRect(const Element& e);
-ScreenRect ImageRect(const Element& e);
-ScreenRect PanelRect(const Element& e);
-ScreenRect LabelRect(const Element& e);
+ScreenRect buttonRect(const Element& e);
+ScreenRect imageRect(const Element& e);
+ScreenRect panelRect(const Element& e);
+ScreenRect labelRect(const Element& e);
 
 // A backdrop is a leading child of a root that only covers the whole screen with a picture or
 // a colour (a table's felt); it is drawn beneath the world objects.
-bool IsBackdrop(const Element& e);
+bool isBackdrop(const Element& e);
 
 // Calls fn for every shown element of every live root, in drawing order of the interface
 // (parents before children, children in order); world images are included in tree order.
-void ForEachShown(Engine& engine, const std::function<void(Element&)>& fn);
+void forEachShown(Engine& engine, const std::function<void(Element&)>& fn);
 
 // A hash of everything that changes what a frame looks like, so an unchanged frame is not
 // drawn again.

@@ -325,9 +325,9 @@ public:
 
     UiState uiState(Engine& engine) {
         UiState ui;
-        if (sdl::FindById(engine, hovered_)) ui.hovered = hovered_;
-        if (sdl::FindById(engine, pressed_)) ui.pressed = pressed_;
-        if (focusVisible_ && sdl::FindById(engine, focused_)) ui.focused = focused_;
+        if (sdl::findById(engine, hovered_)) ui.hovered = hovered_;
+        if (sdl::findById(engine, pressed_)) ui.pressed = pressed_;
+        if (focusVisible_ && sdl::findById(engine, focused_)) ui.focused = focused_;
         return ui;
     }
 
@@ -481,9 +481,9 @@ public:
             // A drag from the pressed button; beyond a few units it is no longer a click.
             float dx = x - pressX_, dy = pressY_ - y;
             if (std::abs(dx) > kDragSlop || std::abs(dy) > kDragSlop) dragged_ = true;
-            if (Element* e = sdl::FindById(engine, pressed_); e && dragged_) engine.drag(*e, dx, dy, false);
+            if (Element* e = sdl::findById(engine, pressed_); e && dragged_) engine.drag(*e, dx, dy, false);
         }
-        Element* b = sdl::ButtonAt(engine, x, Engine::kScreenHeight - y);
+        Element* b = sdl::buttonAt(engine, x, Engine::kScreenHeight - y);
         uint64_t id = (b && b->button()->interactable) ? b->id() : 0;
         bool changed = id != hovered_;
         hovered_ = id;
@@ -504,16 +504,16 @@ public:
         if (target != 0 && dragged_) {
             // A drag ends where it is released; it is no click.
             dragged_ = false;
-            if (Element* e = sdl::FindById(engine, target)) {
+            if (Element* e = sdl::findById(engine, target)) {
                 if (engine.drag(*e, pointerX_ - pressX_, pressY_ - pointerY_, true)) return true;
             }
         }
         // A click is a press and a release on the same button, delivered between two frames
         // through the same path as the driver's click.
         if (target != 0 && target == hovered_) {
-            if (Element* e = sdl::FindById(engine, target)) engine.press(*e);
+            if (Element* e = sdl::findById(engine, target)) engine.press(*e);
         } else if (target == 0) {
-            sdl::DismissAt(engine, pointerX_, Engine::kScreenHeight - pointerY_);
+            sdl::dismissAt(engine, pointerX_, Engine::kScreenHeight - pointerY_);
         }
         return true;
     }
@@ -527,13 +527,13 @@ public:
             return true;
         }
         if (focusVisible_ && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE)) {
-            Element* f = sdl::FindById(engine, focused_);
-            if (f && f->shown() && f->button() && f->button()->interactable && sdl::Reachable(engine, *f)) {
+            Element* f = sdl::findById(engine, focused_);
+            if (f && f->shown() && f->button() && f->button()->interactable && sdl::reachable(engine, *f)) {
                 engine.press(*f);
                 return true;
             }
         }
-        if (Element* b = sdl::ButtonForKey(engine, key)) {
+        if (Element* b = sdl::buttonForKey(engine, key)) {
             engine.press(*b);
             return true;
         }
@@ -541,7 +541,7 @@ public:
     }
 
     void moveFocus(Engine& engine, bool back) {
-        std::vector<Element*> list = sdl::FocusableButtons(engine);
+        std::vector<Element*> list = sdl::focusableButtons(engine);
         focusVisible_ = true;
         if (list.empty()) {
             focused_ = 0;
@@ -603,8 +603,8 @@ public:
         if (!decks_) {
             std::string wanted = options_.deck;
             if (wanted.empty() && options_.driver) wanted = CardArt::kFallback;
-            decks_ = std::make_unique<sdl::DeckArt>(sdl::FindDecks(sdl::SystemDataDirs()),
-                                                    sdl::GameCardSets(engine.resources()), sdl::DefaultDeckCacheRoot(),
+            decks_ = std::make_unique<sdl::DeckArt>(sdl::findDecks(sdl::systemDataDirs()),
+                                                    sdl::gameCardSets(engine.resources()), sdl::defaultDeckCacheRoot(),
                                                     wanted);
             engine.setService<CardArt>(decks_.get());
         }
@@ -681,6 +681,6 @@ bool SdlDisplay::pumpEvents(Engine& engine) {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> MakeSdlBackend() { return std::make_unique<SdlWindowBackend>(); }
+std::unique_ptr<WindowBackend> makeSdlBackend() { return std::make_unique<SdlWindowBackend>(); }
 
 }  // namespace plat

@@ -7,6 +7,6 @@
 
 namespace plat {
 
-std::unique_ptr<WindowBackend> MakeSdlBackend();
+std::unique_ptr<WindowBackend> makeSdlBackend();
 
 }  // namespace plat

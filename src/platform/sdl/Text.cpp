@@ -72,7 +72,7 @@ void wrapLine(TTF_Font* font, const std::string& line, int wrapWidth, std::vecto
 
 }  // namespace
 
-std::vector<std::string> LayoutLines(TTF_Font* font, const std::string& text, int wrapWidth) {
+std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, int wrapWidth) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (true) {
@@ -90,10 +90,10 @@ std::vector<std::string> LayoutLines(TTF_Font* font, const std::string& text, in
     return lines;
 }
 
-RenderedText RenderText(TTF_Font* font, const std::string& text, int wrapWidth) {
+RenderedText renderText(TTF_Font* font, const std::string& text, int wrapWidth) {
     RenderedText out;
     if (!font || text.empty()) return out;
-    std::vector<std::string> lines = LayoutLines(font, text, wrapWidth);
+    std::vector<std::string> lines = layoutLines(font, text, wrapWidth);
     out.lineSkip = TTF_FontLineSkip(font);
     std::vector<SDL_Surface*> rendered;
     int width = 1;
@@ -126,7 +126,7 @@ RenderedText RenderText(TTF_Font* font, const std::string& text, int wrapWidth) 
     return out;
 }
 
-float TextWidth(FontLibrary& fonts, const std::string& text, float fontSize, bool bold, float pixelsPerUnit) {
+float textWidth(FontLibrary& fonts, const std::string& text, float fontSize, bool bold, float pixelsPerUnit) {
     int px = static_cast<int>(std::lround(fontSize * pixelsPerUnit));
     TTF_Font* font = px >= 1 ? fonts.font(px, bold) : nullptr;
     int w = 0, h = 0;
@@ -136,11 +136,11 @@ float TextWidth(FontLibrary& fonts, const std::string& text, float fontSize, boo
 
 float FitCaptionSize(FontLibrary& fonts, const std::string& text, float fontSize, float width, bool bold,
                      float pixelsPerUnit) {
-    float w = TextWidth(fonts, text, fontSize, bold, pixelsPerUnit);
+    float w = textWidth(fonts, text, fontSize, bold, pixelsPerUnit);
     if (w <= width || w <= 0) return fontSize;
     // Glyph widths grow with the size in steps of whole pixels: try the estimate, then go down.
     float size = std::max(fontSize * kCaptionFloor, fontSize * width / w);
-    while (size > fontSize * kCaptionFloor && TextWidth(fonts, text, size, bold, pixelsPerUnit) > width) {
+    while (size > fontSize * kCaptionFloor && textWidth(fonts, text, size, bold, pixelsPerUnit) > width) {
         size = std::max(fontSize * kCaptionFloor, size - 1.0f / pixelsPerUnit);
     }
     return size;

@@ -25,10 +25,10 @@ struct RenderedText {
 
 // Splits text at "\n" and wraps lines wider than wrapWidth pixels (0: no wrapping) at spaces,
 // or between characters of scripts written without spaces.
-std::vector<std::string> LayoutLines(TTF_Font* font, const std::string& text, int wrapWidth);
+std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, int wrapWidth);
 
 // Renders the lines left-aligned into one surface; the caller places each line.
-RenderedText RenderText(TTF_Font* font, const std::string& text, int wrapWidth);
+RenderedText renderText(TTF_Font* font, const std::string& text, int wrapWidth);
 
 // The font size a one-line caption is drawn at so it fits a button: the given size when the
 // text fits width (in the same units), else smaller, down to kCaptionFloor of it. pixelsPerUnit
@@ -38,6 +38,6 @@ float FitCaptionSize(FontLibrary& fonts, const std::string& text, float fontSize
                      float pixelsPerUnit);
 
 // The width of one line of text in units of fontSize's space, measured at pixelsPerUnit.
-float TextWidth(FontLibrary& fonts, const std::string& text, float fontSize, bool bold, float pixelsPerUnit);
+float textWidth(FontLibrary& fonts, const std::string& text, float fontSize, bool bold, float pixelsPerUnit);
 
 }  // namespace plat::sdl

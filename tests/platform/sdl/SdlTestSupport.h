@@ -111,7 +111,7 @@ inline std::string* DrawnText(plat::Element& e) {
 // button, off its very edge (a caption cut off at the edge would reach it).
 inline void ExpectCaptionsInside(plat::sdl::SoftwareCanvas& canvas, plat::Engine& engine, const std::string& what) {
     std::vector<plat::Element*> buttons;
-    plat::sdl::ForEachShown(engine, [&](plat::Element& e) {
+    plat::sdl::forEachShown(engine, [&](plat::Element& e) {
         if (e.button() && DrawnText(e) && !DrawnText(e)->empty()) buttons.push_back(&e);
     });
     const std::vector<uint32_t> full = Frame(canvas, engine);
@@ -122,7 +122,7 @@ inline void ExpectCaptionsInside(plat::sdl::SoftwareCanvas& canvas, plat::Engine
         text->clear();
         const std::vector<uint32_t> without = Frame(canvas, engine);
         *text = kept;
-        const plat::sdl::ScreenRect r = plat::sdl::ButtonRect(*b);
+        const plat::sdl::ScreenRect r = plat::sdl::buttonRect(*b);
         int changed = 0, outside = 0, x = 0, y = 0;
         for (size_t i = 0; i < full.size(); ++i) {
             if (full[i] == without[i]) continue;

@@ -67,10 +67,10 @@ protected:
         ScreenRect strip = overlay->bannerRect();
         ASSERT_GT(strip.w, 0);
         int buttons = 0;
-        plat::sdl::ForEachShown(*h.engine, [&](Element& e) {
+        plat::sdl::forEachShown(*h.engine, [&](Element& e) {
             if (e.button()) {
                 ++buttons;
-                EXPECT_FALSE(Overlap(plat::sdl::ButtonRect(e), strip)) << name << ": the strip covers " << e.path();
+                EXPECT_FALSE(Overlap(plat::sdl::buttonRect(e), strip)) << name << ": the strip covers " << e.path();
             }
             const plat::Label* l = e.label();
             if (l && l->text.find_first_not_of(" \n") != std::string::npos && !(e.parent() && e.parent()->button())) {
@@ -198,7 +198,7 @@ TEST_P(RulesPanel, NamesTheTablesKeysInBothLanguages) {
         return n;
     };
     int named = 0;
-    for (const plat::sdl::KeyBinding& b : plat::sdl::KeyBindings()) {
+    for (const plat::sdl::KeyBinding& b : plat::sdl::keyBindings()) {
         bool atTable = false;
         for (const std::string& button : b.buttons) atTable = atTable || names.count(button) != 0;
         if (!atTable) continue;

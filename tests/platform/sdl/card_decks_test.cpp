@@ -34,8 +34,7 @@ enum class Naming { RankSuit, SuitRank };
 // An SVG deck: every card a 100 x 140 rectangle of its own colour in a grid, grouped under the
 // card's id. skip names a card left out; oddSize makes that card's group larger than a card.
 std::string DeckSvg(Naming naming, const std::string& skip = "", const std::string& oddSize = "") {
-    std::string svg =
-        "<svg xmlns='http://www.w3.org/2000/svg' width='1400' height='800' viewBox='0 0 1400 800'>\n";
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='1400' height='800' viewBox='0 0 1400 800'>\n";
     auto card = [&](const std::string& id, int i, const std::string& colour) {
         if (id == skip) return;
         int x = (i % 13) * 105, y = (i / 13) * 145;
@@ -118,7 +117,7 @@ TEST_P(DeckIdsTest, ReadsEitherNamingOrNamesTheMissingCard) {
     present.erase(std::string("#") + c.skip);
     DeckIds ids;
     std::string missing;
-    bool ok = plat::sdl::MatchDeckIds([&](const std::string& id) { return present.count(id) > 0; }, ids, missing);
+    bool ok = plat::sdl::matchDeckIds([&](const std::string& id) { return present.count(id) > 0; }, ids, missing);
     EXPECT_EQ(ok, c.found);
     if (c.found) {
         ASSERT_EQ(ids.faces.size(), 52u);
@@ -132,15 +131,15 @@ TEST_P(DeckIdsTest, ReadsEitherNamingOrNamesTheMissingCard) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Decks, DeckIdsTest,
-    ::testing::Values(IdCase{"RankThenSuit", Naming::RankSuit, "", true, ""},
-                      IdCase{"SuitThenRank", Naming::SuitRank, "", true, ""},
-                      IdCase{"MissingQueen", Naming::SuitRank, "heart_queen", false, "heart_queen"},
-                      IdCase{"MissingBack", Naming::RankSuit, "back", false, "back"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Decks, DeckIdsTest,
+                         ::testing::Values(IdCase{"RankThenSuit", Naming::RankSuit, "", true, ""},
+                                           IdCase{"SuitThenRank", Naming::SuitRank, "", true, ""},
+                                           IdCase{"MissingQueen", Naming::SuitRank, "heart_queen", false,
+                                                  "heart_queen"},
+                                           IdCase{"MissingBack", Naming::RankSuit, "back", false, "back"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FindDecks, ReadsBothLayoutsBestFirstAndIgnoresOtherFiles) {
+TEST(findDecks, ReadsBothLayoutsBestFirstAndIgnoresOtherFiles) {
     TempDir dir("find");
     std::string data = (dir.path / "share").string();
     dir.write("share/carddecks/svg-standard/index.desktop",
@@ -150,7 +149,7 @@ TEST(FindDecks, ReadsBothLayoutsBestFirstAndIgnoresOtherFiles) {
     dir.write("share/aisleriot/cards/zeta.svg", "x");
     dir.write("share/aisleriot/cards/bellot.svgz", "x");
     dir.write("share/aisleriot/cards/notes.txt", "x");
-    std::vector<DeckSource> decks = plat::sdl::FindDecks({data, (dir.path / "missing").string()});
+    std::vector<DeckSource> decks = plat::sdl::findDecks({data, (dir.path / "missing").string()});
     std::vector<std::string> keys;
     for (const auto& d : decks) keys.push_back(d.key);
     EXPECT_EQ(keys, (std::vector<std::string>{"gnome-bellot", "kde-standard", "gnome-zeta"}));
@@ -160,13 +159,13 @@ TEST(FindDecks, ReadsBothLayoutsBestFirstAndIgnoresOtherFiles) {
     EXPECT_EQ(decks[2].name, "Zeta");
 }
 
-TEST(RenderDeck, WritesEveryCardAsTheSpriteSetsPicturesInCardOrder) {
+TEST(renderDeck, WritesEveryCardAsTheSpriteSetsPicturesInCardOrder) {
     TempDir dir("render");
     DeckSource deck{"gnome-test", "Test", dir.write("test.svg", DeckSvg(Naming::SuitRank))};
     CardSets sets = SmallSets();
     std::string out = (dir.path / "cache" / "test").string();
     std::string error;
-    ASSERT_TRUE(plat::sdl::RenderDeck(deck, sets, out, error)) << error;
+    ASSERT_TRUE(plat::sdl::renderDeck(deck, sets, out, error)) << error;
     // Card 0 is the ace of diamonds, the first colour; card 51 the king of spades, the last.
     SDL_Color first = CentreOf(out + "/Faces/Set/face_00.png");
     SDL_Color last = CentreOf(out + "/Faces/Set/face_51.png");
@@ -203,7 +202,7 @@ TEST_P(UnreadableDeck, FailsWithAReasonAndLeavesNoFolder) {
     DeckSource deck{"gnome-bad", "Bad", dir.write("bad.svg", GetParam().text)};
     std::string out = (dir.path / "out").string();
     std::string error;
-    EXPECT_FALSE(plat::sdl::RenderDeck(deck, SmallSets(), out, error));
+    EXPECT_FALSE(plat::sdl::renderDeck(deck, SmallSets(), out, error));
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
     // Nothing but the deck itself is left: no folder, no half-written pictures beside it.
     std::vector<std::string> left;
@@ -211,12 +210,12 @@ TEST_P(UnreadableDeck, FailsWithAReasonAndLeavesNoFolder) {
     EXPECT_EQ(left, std::vector<std::string>{"bad.svg"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Decks, UnreadableDeck,
-                         ::testing::Values(BadDeck{"NotSvg", "this is not a picture", ""},
-                                           BadDeck{"NoSpadeKing", DeckSvg(Naming::RankSuit, "king_spade"), "king_spade"},
-                                           BadDeck{"OddSizedJack", DeckSvg(Naming::SuitRank, "", "club_jack"),
-                                                   "club_jack is not the size"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Decks, UnreadableDeck,
+    ::testing::Values(BadDeck{"NotSvg", "this is not a picture", ""},
+                      BadDeck{"NoSpadeKing", DeckSvg(Naming::RankSuit, "king_spade"), "king_spade"},
+                      BadDeck{"OddSizedJack", DeckSvg(Naming::SuitRank, "", "club_jack"), "club_jack is not the size"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class DeckArtTest : public ::testing::Test {
 protected:
@@ -249,7 +248,7 @@ TEST_F(DeckArtTest, BestReadableDeckIsShownAndAnUnreadableOneIsSkippedWithOneLin
     EXPECT_TRUE(art.poll(false));
     EXPECT_EQ(art.shownKey(), "gnome-good");
     EXPECT_EQ(art.current(), "gnome-good");
-    EXPECT_EQ(art.shownDir(), plat::sdl::DeckCacheDir(cache, "gnome-good", 50, 70));
+    EXPECT_EQ(art.shownDir(), plat::sdl::deckCacheDir(cache, "gnome-good", 50, 70));
     EXPECT_TRUE(fs::exists(art.shownDir() + "/Faces/Set/face_51.png"));
     EXPECT_EQ(count("error: Card deck Broken"), 1) << ::testing::PrintToString(lines);
     // Nothing more happens on later frames, and the broken deck is no longer offered.

@@ -8,8 +8,8 @@
 namespace {
 
 using plat::Element;
-using plat::sdl::ButtonAt;
-using plat::sdl::ButtonForKey;
+using plat::sdl::buttonAt;
+using plat::sdl::buttonForKey;
 
 class Input : public sdltest::Scene {
 protected:
@@ -28,11 +28,11 @@ protected:
 TEST_F(Input, PointerReachesTheTopmostButton) {
     Element* under = button("Under", {300, 300, 0});
     Element* over = button("Over", {340, 300, 0});
-    EXPECT_EQ(ButtonAt(engine(), 250, 300), under);
-    EXPECT_EQ(ButtonAt(engine(), 320, 300), over) << "the later button is drawn on top";
-    EXPECT_EQ(ButtonAt(engine(), 300, 400), nullptr);
+    EXPECT_EQ(buttonAt(engine(), 250, 300), under);
+    EXPECT_EQ(buttonAt(engine(), 320, 300), over) << "the later button is drawn on top";
+    EXPECT_EQ(buttonAt(engine(), 300, 400), nullptr);
     over->setActive(false);
-    EXPECT_EQ(ButtonAt(engine(), 320, 300), under) << "a hidden button takes no press";
+    EXPECT_EQ(buttonAt(engine(), 320, 300), under) << "a hidden button takes no press";
 }
 
 TEST_F(Input, PanelsCoverButtonsAndIconsPassPressesOn) {
@@ -42,37 +42,37 @@ TEST_F(Input, PanelsCoverButtonsAndIconsPassPressesOn) {
     auto& im = icon->addImage();
     im.width = 40;
     im.height = 40;
-    EXPECT_EQ(ButtonAt(engine(), 320, 480), b) << "a picture inside a button presses the button";
+    EXPECT_EQ(buttonAt(engine(), 320, 480), b) << "a picture inside a button presses the button";
     Element* mask = panel("Mask", {320, 480, 0}, 640, 960, {0, 0, 0, 150});
-    EXPECT_EQ(ButtonAt(engine(), 320, 480), nullptr) << "a dialog's mask covers the screen beneath";
+    EXPECT_EQ(buttonAt(engine(), 320, 480), nullptr) << "a dialog's mask covers the screen beneath";
     mask->panel()->color.a = 0;
-    EXPECT_EQ(ButtonAt(engine(), 320, 480), b) << "a fully transparent panel lets presses through";
+    EXPECT_EQ(buttonAt(engine(), 320, 480), b) << "a fully transparent panel lets presses through";
 }
 
 TEST_F(Input, KeysPressTheFirstShownInteractableUncoveredMatch) {
     Element* room = button("BTN_Room[0]", {100, 500, 0});
     Element* bet = button("BTN_Bet[0]", {100, 300, 0});
-    EXPECT_EQ(ButtonForKey(engine(), SDLK_1), room);
+    EXPECT_EQ(buttonForKey(engine(), SDLK_1), room);
     room->setActive(false);
-    EXPECT_EQ(ButtonForKey(engine(), SDLK_1), bet);
+    EXPECT_EQ(buttonForKey(engine(), SDLK_1), bet);
     bet->setInteractable(false);
-    EXPECT_EQ(ButtonForKey(engine(), SDLK_1), nullptr);
+    EXPECT_EQ(buttonForKey(engine(), SDLK_1), nullptr);
 
     // A message over the table answers Enter and Esc before the table's own buttons do.
     Element* play = button("BTN_Play", {320, 100, 0});
     Element* exit = button("BTN_GameExit", {600, 900, 0});
-    EXPECT_EQ(ButtonForKey(engine(), SDLK_RETURN), play);
-    EXPECT_EQ(ButtonForKey(engine(), SDLK_ESCAPE), exit);
+    EXPECT_EQ(buttonForKey(engine(), SDLK_RETURN), play);
+    EXPECT_EQ(buttonForKey(engine(), SDLK_ESCAPE), exit);
     Element* tip = engine().createElement("Tip", root);
     tip->setPosition({320, 480, 0});
     panel("Mask", {320, 480, 0}, 640, 960, {0, 0, 0, 150}, tip);
     Element* go = button("Btn_GO", {420, 400, 0}, tip);
     Element* no = button("Btn_NO", {220, 400, 0}, tip);
-    EXPECT_EQ(ButtonForKey(engine(), SDLK_RETURN), go);
-    EXPECT_EQ(ButtonForKey(engine(), SDLK_ESCAPE), no);
+    EXPECT_EQ(buttonForKey(engine(), SDLK_RETURN), go);
+    EXPECT_EQ(buttonForKey(engine(), SDLK_ESCAPE), no);
     go->setActive(false);
-    EXPECT_EQ(ButtonForKey(engine(), SDLK_RETURN), nullptr) << "the covered play button is not pressed";
-    EXPECT_EQ(ButtonForKey(engine(), SDLK_h), nullptr);
+    EXPECT_EQ(buttonForKey(engine(), SDLK_RETURN), nullptr) << "the covered play button is not pressed";
+    EXPECT_EQ(buttonForKey(engine(), SDLK_h), nullptr);
 }
 
 TEST_F(Input, ActionKeysFollowTheirButtons) {
@@ -89,7 +89,7 @@ TEST_F(Input, ActionKeysFollowTheirButtons) {
         SCOPED_TRACE(c.name);
         Element* b = button(c.name, {x, 600, 0}, nullptr, 30, 30);
         x += 60;
-        EXPECT_EQ(ButtonForKey(engine(), c.key), b);
+        EXPECT_EQ(buttonForKey(engine(), c.key), b);
         engine().press(*b);
         EXPECT_EQ(pressedNames.back(), c.name);
         b->setActive(false);
@@ -101,7 +101,7 @@ TEST_F(Input, FocusVisitsReachableButtonsInDrawingOrder) {
     Element* b = button("B", {300, 100, 0});
     Element* c = button("C", {500, 100, 0});
     b->setInteractable(false);
-    auto list = plat::sdl::FocusableButtons(engine());
+    auto list = plat::sdl::focusableButtons(engine());
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0], a);
     EXPECT_EQ(list[1], c);

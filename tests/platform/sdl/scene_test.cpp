@@ -262,7 +262,7 @@ TEST_F(SceneDrawing, ButtonStatesLookDifferent) {
 TEST(Fonts, FontconfigGivesTheTraditionalChineseFace) {
     std::string file;
     int index = -1;
-    ASSERT_TRUE(plat::sdl::MatchFont("zh-tw", false, file, index));
+    ASSERT_TRUE(plat::sdl::matchFont("zh-tw", false, file, index));
     FcFontSet* faces = FcFontSetCreate();
     FcFileScan(faces, nullptr, nullptr, nullptr, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue);
     std::string family;
@@ -283,7 +283,7 @@ TEST(TextLayout, BlankLinesStayAsParagraphBreaks) {
     ASSERT_EQ(TTF_Init(), 0);
     std::string file;
     int index = -1;
-    ASSERT_TRUE(plat::sdl::MatchFont("zh-tw", false, file, index));
+    ASSERT_TRUE(plat::sdl::matchFont("zh-tw", false, file, index));
     TTF_Font* font = TTF_OpenFontIndex(file.c_str(), 24, index);
     ASSERT_NE(font, nullptr);
     struct Case {
@@ -299,8 +299,8 @@ TEST(TextLayout, BlankLinesStayAsParagraphBreaks) {
     };
     for (const Case& c : cases) {
         // Wrapping on (a wide box) and off must agree for text that fits.
-        EXPECT_EQ(plat::sdl::LayoutLines(font, c.text, 2000), c.lines) << c.text;
-        EXPECT_EQ(plat::sdl::LayoutLines(font, c.text, 0), c.lines) << c.text;
+        EXPECT_EQ(plat::sdl::layoutLines(font, c.text, 2000), c.lines) << c.text;
+        EXPECT_EQ(plat::sdl::layoutLines(font, c.text, 0), c.lines) << c.text;
     }
     TTF_CloseFont(font);
     TTF_Quit();

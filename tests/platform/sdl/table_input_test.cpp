@@ -33,7 +33,7 @@ protected:
         Element* e = h.find(name);
         if (!e) return nullptr;
         plat::Vec3 p = e->position();
-        return plat::sdl::ButtonAt(*h.engine, p.x, p.y);
+        return plat::sdl::buttonAt(*h.engine, p.x, p.y);
     }
 };
 
@@ -50,7 +50,7 @@ TEST_F(TableInput, TheStakeCanBeConfirmedByPointerAndKeyInEveryRound) {
         Element* ok = h.find("BTN_BetOK");
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(AtCentreOf("BTN_BetOK"), ok);
-        EXPECT_EQ(plat::sdl::ButtonForKey(*h.engine, SDLK_RETURN), ok);
+        EXPECT_EQ(plat::sdl::buttonForKey(*h.engine, SDLK_RETURN), ok);
         if (round == 2) break;
         ASSERT_TRUE(Press("BTN_BetOK"));
         ASSERT_TRUE(h.until(
@@ -80,7 +80,7 @@ TEST_F(TableInput, TheNiuNiuTablesButtonsAnswerTheirKeysAndThePointer) {
     auto reached = [&](SDL_Keycode key, const std::string& name) {
         Element* e = h.find(name);
         ASSERT_NE(e, nullptr) << name;
-        EXPECT_EQ(plat::sdl::ButtonForKey(*h.engine, key), e) << name;
+        EXPECT_EQ(plat::sdl::buttonForKey(*h.engine, key), e) << name;
         EXPECT_EQ(AtCentreOf(name), e) << name;
     };
     reached(SDLK_1, "BTN_Room[0]");
@@ -94,7 +94,7 @@ TEST_F(TableInput, TheNiuNiuTablesButtonsAnswerTheirKeysAndThePointer) {
     ASSERT_TRUE(Press("BTN_Bet[0]"));
     ASSERT_TRUE(niu(Niu_Flow::PA_TurnCard, 10));
     reached(SDLK_t, "BTN_Turn");
-    EXPECT_EQ(plat::sdl::ButtonForKey(*h.engine, SDLK_0), h.find("BTN_Card[4]"));
+    EXPECT_EQ(plat::sdl::buttonForKey(*h.engine, SDLK_0), h.find("BTN_Card[4]"));
     ASSERT_TRUE(Press("BTN_Turn"));
     const SDL_Keycode cardKeys[] = {SDLK_6, SDLK_7, SDLK_8, SDLK_9, SDLK_0};
     for (int k = 0; k < 5; ++k) reached(cardKeys[k], "BTN_Card[" + std::to_string(k) + "]");

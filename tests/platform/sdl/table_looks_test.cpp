@@ -80,17 +80,17 @@ TEST_P(TableLooks, MidRoundAndRoundOverPanel) {
     h.advance(0.5);
     Element* card = h.find("PlayerPa[0]");
     ASSERT_TRUE(card && card->shown() && card->image());
-    plat::sdl::ScreenRect r = plat::sdl::ImageRect(*card);
+    plat::sdl::ScreenRect r = plat::sdl::imageRect(*card);
 
     // A copy: the canvas draws every frame into the same surface.
     SDL_Surface* drawn = SDL_DuplicateSurface(Shoot("midround-drawn"));
     ASSERT_NE(drawn, nullptr);
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> keep(drawn, SDL_FreeSurface);
     if (GetParam().deck) {
-        std::vector<plat::sdl::DeckSource> decks = plat::sdl::FindDecks(plat::sdl::SystemDataDirs());
+        std::vector<plat::sdl::DeckSource> decks = plat::sdl::findDecks(plat::sdl::systemDataDirs());
         if (decks.empty()) GTEST_SKIP() << "no card deck package is installed";
         cache = (fs::temp_directory_path() / ("cardroom-looks-" + std::to_string(getpid()))).string();
-        plat::sdl::DeckArt art(decks, plat::sdl::GameCardSets(h.engine->resources()), cache, "");
+        plat::sdl::DeckArt art(decks, plat::sdl::gameCardSets(h.engine->resources()), cache, "");
         art.poll(false);
         ASSERT_FALSE(art.shownDir().empty()) << "no installed deck could be read";
         canvas->scene().setSetDir(art.sets().faceSet, art.shownDir());
@@ -128,7 +128,7 @@ TEST_P(TableLooks, MidRoundAndRoundOverPanel) {
     ASSERT_TRUE(cover && cover->panel() && note);
     cover->setActive(true);
     SDL_Surface* leaving = Shoot("leaving");
-    const plat::sdl::ScreenRect noteBox = plat::sdl::LabelRect(*note);
+    const plat::sdl::ScreenRect noteBox = plat::sdl::labelRect(*note);
     int showing = 0;
     for (int y = 0; y < 960; ++y) {
         for (int x = 0; x < 640; ++x) {

@@ -78,7 +78,7 @@ protected:
     void Check(const std::string& what) {
         Save(what);
         std::vector<Element*> buttons, results;
-        plat::sdl::ForEachShown(*h.engine, [&](Element& e) {
+        plat::sdl::forEachShown(*h.engine, [&](Element& e) {
             if (e.button()) buttons.push_back(&e);
             const plat::Label* l = e.label();
             bool text = l && l->text.find_first_not_of(" \n") != std::string::npos;
@@ -87,9 +87,9 @@ protected:
         });
         ASSERT_FALSE(results.empty()) << what << ": the round's result is shown";
         for (Element* r : results) {
-            ScreenRect rr = r->label() ? plat::sdl::LabelRect(*r) : plat::sdl::ImageRect(*r);
+            ScreenRect rr = r->label() ? plat::sdl::labelRect(*r) : plat::sdl::imageRect(*r);
             for (Element* b : buttons) {
-                EXPECT_FALSE(Overlap(rr, plat::sdl::ButtonRect(*b)))
+                EXPECT_FALSE(Overlap(rr, plat::sdl::buttonRect(*b)))
                     << what << ": " << r->path() << " (" << rr.cx << ", " << rr.cy << ", " << rr.w << " x " << rr.h
                     << ") lies over the button " << b->path();
             }
@@ -127,7 +127,7 @@ protected:
         Save(what);
         const std::vector<uint32_t> full = Frame();
         std::vector<std::pair<std::string*, std::string>> texts;
-        plat::sdl::ForEachShown(*h.engine, [&](Element& e) {
+        plat::sdl::forEachShown(*h.engine, [&](Element& e) {
             if (std::string* t = sdltest::DrawnText(e); t && !t->empty()) texts.emplace_back(t, *t);
         });
         for (auto& [t, kept] : texts) t->clear();
@@ -136,7 +136,7 @@ protected:
         const std::vector<uint32_t> bare = Frame();
         banner.image()->rendererEnabled = true;
         for (auto& [t, kept] : texts) *t = kept;
-        const ScreenRect box = plat::sdl::ImageRect(banner);
+        const ScreenRect box = plat::sdl::imageRect(banner);
         int drawn = 0, second = 0, x = 0, y = 0;
         for (size_t i = 0; i < full.size(); ++i) {
             sdltest::ScreenAt(i, x, y);
@@ -180,7 +180,7 @@ TEST_P(TableMarks, FlyingAmountsLieClearOfTheButtons) {
     for (int frame = 0; frame < 60 * 30 && Play2P_BJ21::Play_PA != "PA_WaitOver1"; ++frame) {
         h.step();
         std::vector<Element*> buttons, amounts;
-        plat::sdl::ForEachShown(*h.engine, [&](Element& e) {
+        plat::sdl::forEachShown(*h.engine, [&](Element& e) {
             if (e.button()) buttons.push_back(&e);
             if (e.name().rfind("Txt_FlyChips", 0) == 0 && e.label() && !e.text().empty()) amounts.push_back(&e);
         });
@@ -194,9 +194,9 @@ TEST_P(TableMarks, FlyingAmountsLieClearOfTheButtons) {
             savedMidway = true;
         }
         for (Element* a : amounts) {
-            ScreenRect ar = plat::sdl::LabelRect(*a);
+            ScreenRect ar = plat::sdl::labelRect(*a);
             for (Element* b : buttons) {
-                ScreenRect br = plat::sdl::ButtonRect(*b);
+                ScreenRect br = plat::sdl::buttonRect(*b);
                 if (!Overlap(ar, br)) continue;
                 ADD_FAILURE() << "frame " << frame << ": " << a->path() << " \"" << a->text() << "\" (" << ar.cx << ", "
                               << ar.cy << ") lies over the button " << b->path() << " (" << br.cx << ", " << br.cy
@@ -279,8 +279,8 @@ TEST(StakeLabel, ASplitsTwoStakesKeepClearOfTheChip) {
     SDL_Surface* s = canvas.surface();
     EXPECT_EQ(IMG_SavePNG(s, (std::string(CR_BUILD_DIR) + "/screenshots/stake-split.png").c_str()), 0);
     // The text's ink, looked for from the chip's right edge on: it starts a little way off.
-    ScreenRect c = plat::sdl::ImageRect(*chip);
-    ScreenRect b = plat::sdl::LabelRect(*label);
+    ScreenRect c = plat::sdl::imageRect(*chip);
+    ScreenRect b = plat::sdl::labelRect(*label);
     const int chipRight = static_cast<int>(c.cx + c.w / 2);
     const plat::Color felt = sdltest::PixelAt(s, chipRight + 2, static_cast<int>(b.cy + b.h / 2) + 6);
     sdltest::Ink ink = sdltest::InkIn(s, chipRight + 1, static_cast<int>(b.cy - b.h / 2),
@@ -290,7 +290,7 @@ TEST(StakeLabel, ASplitsTwoStakesKeepClearOfTheChip) {
     // The stake's chip on the felt lies clear of the first hand's points label.
     Element* stake = h.find("StakeOnFelt");
     ASSERT_TRUE(stake && stake->shown());
-    EXPECT_FALSE(Overlap(plat::sdl::ImageRect(*stake), plat::sdl::LabelRect(*h.find("Txt_CType[0]"))));
+    EXPECT_FALSE(Overlap(plat::sdl::imageRect(*stake), plat::sdl::labelRect(*h.find("Txt_CType[0]"))));
 }
 
 std::vector<Case> Cases() {

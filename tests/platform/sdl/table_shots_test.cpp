@@ -66,7 +66,7 @@ protected:
         // Elements in drawing order, and the covers (panels and pictures) among them, so what a
         // dialog hides is not expected to show.
         std::vector<Element*> order;
-        plat::sdl::ForEachShown(*h.engine, [&](Element& e) { order.push_back(&e); });
+        plat::sdl::forEachShown(*h.engine, [&](Element& e) { order.push_back(&e); });
         auto covered = [&](size_t i) {
             plat::Vec3 p = order[i]->position();
             for (size_t j = i + 1; j < order.size(); ++j) {
@@ -74,9 +74,9 @@ protected:
                 bool inside = false;
                 for (Element* a = c->parent(); a; a = a->parent()) inside = inside || a == order[i];
                 if (inside) continue;
-                if (c->panel() && c->panel()->color.a > 0 && plat::sdl::PanelRect(*c).contains(p.x, p.y)) return true;
+                if (c->panel() && c->panel()->color.a > 0 && plat::sdl::panelRect(*c).contains(p.x, p.y)) return true;
                 if (c->image() && !c->image()->world && c->image()->rendererEnabled &&
-                    plat::sdl::ImageRect(*c).contains(p.x, p.y))
+                    plat::sdl::imageRect(*c).contains(p.x, p.y))
                     return true;
             }
             return false;
@@ -103,7 +103,7 @@ protected:
 
     // A card face is mostly white with dark or red marks on it, and differs from the felt.
     void ExpectCardArt(SDL_Surface* s, Element& e, const std::string& name) {
-        plat::sdl::ScreenRect r = plat::sdl::ImageRect(e);
+        plat::sdl::ScreenRect r = plat::sdl::imageRect(e);
         int white = 0, marks = 0, total = 0;
         for (float fy = -0.4f; fy <= 0.4f; fy += 0.05f) {
             for (float fx = -0.4f; fx <= 0.4f; fx += 0.05f) {

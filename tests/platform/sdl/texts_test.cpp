@@ -57,7 +57,8 @@ void Collect(const json& n, const std::string& file, std::vector<Shown>& texts, 
         const json& b = n["button"];
         for (auto& [w, t] : both(b["caption"], "caption")) {
             texts.push_back({w, t});
-            captions.push_back({w + " of " + n.value("name", "?"), t, b.value("width", 160.0f), b.value("height", 60.0f)});
+            captions.push_back(
+                {w + " of " + n.value("name", "?"), t, b.value("width", 160.0f), b.value("height", 60.0f)});
         }
     }
     for (auto it = n.begin(); it != n.end(); ++it) {
@@ -162,7 +163,7 @@ TEST_F(Texts, EveryCaptionFitsItsButtonOnOneLineInBothLanguages) {
         float room = c.width - 16;
         float fitted = plat::sdl::FitCaptionSize(fonts, c.text, size, room, true, 1.0f);
         EXPECT_GE(fitted, size * plat::sdl::kCaptionFloor - 1e-3) << c.where;
-        EXPECT_LE(plat::sdl::TextWidth(fonts, c.text, fitted, true, 1.0f), room)
+        EXPECT_LE(plat::sdl::textWidth(fonts, c.text, fitted, true, 1.0f), room)
             << c.where << ": \"" << c.text << "\" does not fit " << c.width << " units";
     }
 }
@@ -170,10 +171,10 @@ TEST_F(Texts, EveryCaptionFitsItsButtonOnOneLineInBothLanguages) {
 TEST_F(Texts, ALongCaptionIsShrunkAndAShortOneKeepsItsSize) {
     float size = 24;
     EXPECT_EQ(plat::sdl::FitCaptionSize(fonts, "OK", size, 100, true, 1.0f), size);
-    float wide = plat::sdl::TextWidth(fonts, "Free chips +5000", size, true, 1.0f);
+    float wide = plat::sdl::textWidth(fonts, "Free chips +5000", size, true, 1.0f);
     float fitted = plat::sdl::FitCaptionSize(fonts, "Free chips +5000", size, wide * 0.8f, true, 1.0f);
     EXPECT_LT(fitted, size);
-    EXPECT_LE(plat::sdl::TextWidth(fonts, "Free chips +5000", fitted, true, 1.0f), wide * 0.8f);
+    EXPECT_LE(plat::sdl::textWidth(fonts, "Free chips +5000", fitted, true, 1.0f), wide * 0.8f);
     // Never below the floor, even when it cannot fit.
     EXPECT_GE(plat::sdl::FitCaptionSize(fonts, "Free chips +5000", size, 10, true, 1.0f),
               size * plat::sdl::kCaptionFloor - 1e-3);
