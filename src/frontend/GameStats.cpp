@@ -1,7 +1,6 @@
 #include "frontend/GameStats.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include <fmt/format.h>
 
@@ -9,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "state/GsData.h"
+#include "state/MyTools.h"
 
 namespace {
 
@@ -68,14 +68,7 @@ std::vector<int> cardsOf(const std::string& cards) {
 }
 
 // When a round was played, in the player's local time, to the minute.
-std::string localTime(int64_t unixSeconds) {
-    std::time_t t = static_cast<std::time_t>(unixSeconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
-    return buf;
-}
+std::string localTime(int64_t unixSeconds) { return MyTools::ChangeTimeData(unixSeconds, "yyyy-MM-dd HH:mm"); }
 
 std::string signedChips(int64_t n) { return n > 0 ? fmt::format("+{}", n) : std::to_string(n); }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,21 +138,34 @@ inline void ExpectCaptionsInside(plat::sdl::SoftwareCanvas& canvas, plat::Engine
     EXPECT_GT(inked, 0) << what << ": no caption was drawn";
 }
 
+// Opens the fonts and the software canvas a test draws the game on, and the folder its pictures
+// are saved in.
+inline ::testing::AssertionResult OpenCanvas(std::unique_ptr<plat::sdl::FontLibrary>& fonts,
+                                             std::unique_ptr<plat::sdl::SoftwareCanvas>& canvas) {
+    fonts = std::make_unique<plat::sdl::FontLibrary>();
+    canvas = std::make_unique<plat::sdl::SoftwareCanvas>(*fonts, CR_GENERATED_DIR);
+    if (!canvas->ok()) return ::testing::AssertionFailure() << "no software canvas: " << SDL_GetError();
+    std::filesystem::create_directories(std::string(CR_BUILD_DIR) + "/screenshots");
+    return ::testing::AssertionSuccess();
+}
+
+// Closes them, the canvas first: it draws with the fonts.
+inline void CloseCanvas(std::unique_ptr<plat::sdl::FontLibrary>& fonts,
+                        std::unique_ptr<plat::sdl::SoftwareCanvas>& canvas) {
+    canvas.reset();
+    fonts.reset();
+}
+
 // A headless engine with a canvas to draw it on and a root element with a plain background.
 class Scene : public ::testing::Test {
 protected:
     void SetUp() override {
-        fonts = std::make_unique<plat::sdl::FontLibrary>();
-        canvas = std::make_unique<plat::sdl::SoftwareCanvas>(*fonts, CR_GENERATED_DIR);
-        ASSERT_TRUE(canvas->ok()) << SDL_GetError();
+        ASSERT_TRUE(OpenCanvas(fonts, canvas));
         root = engine().createElement("Root");
         root->setPosition({320, 480, 0});
         panel("Background", {320, 480, 0}, 640, 960, kBackground);
     }
-    void TearDown() override {
-        canvas.reset();
-        fonts.reset();
-    }
+    void TearDown() override { CloseCanvas(fonts, canvas); }
     plat::Engine& engine() { return *harness.engine; }
     SDL_Surface* draw(const plat::sdl::UiState& ui = {}) {
         canvas->draw(engine(), ui);

@@ -31,10 +31,7 @@ using sdltest::Overlap;
 class BannerLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        fonts = std::make_unique<plat::sdl::FontLibrary>();
-        canvas = std::make_unique<plat::sdl::SoftwareCanvas>(*fonts, CR_GENERATED_DIR);
-        ASSERT_TRUE(canvas->ok());
-        std::filesystem::create_directories(std::string(CR_BUILD_DIR) + "/screenshots");
+        ASSERT_TRUE(sdltest::OpenCanvas(fonts, canvas));
         overlay = std::make_unique<plat::sdl::AdOverlay>(*h.engine);
         canvas->scene().setOverlay([this](plat::sdl::SceneRenderer& s) { overlay->draw(s); });
         GsData::LanguageMode = 0;
@@ -52,8 +49,7 @@ protected:
         canvas->scene().setOverlay(nullptr);
         overlay.reset();
         banner.reset();
-        canvas.reset();
-        fonts.reset();
+        sdltest::CloseCanvas(fonts, canvas);
     }
     bool Press(const std::string& name) {
         Element* e = h.find(name);

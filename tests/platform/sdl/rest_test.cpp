@@ -33,9 +33,7 @@ struct RestCase {
 class VirtualLoop : public ::testing::Test {
 public:
     void SetUp() override {
-        fonts = std::make_unique<plat::sdl::FontLibrary>();
-        canvas = std::make_unique<plat::sdl::SoftwareCanvas>(*fonts, CR_GENERATED_DIR);
-        ASSERT_TRUE(canvas->ok());
+        ASSERT_TRUE(sdltest::OpenCanvas(fonts, canvas));
         // The harness's stand-in ads end by themselves, as under the driver.
         overlay = std::make_unique<plat::sdl::AdOverlay>(*h.engine, false);
         canvas->scene().setOverlay([this](plat::sdl::SceneRenderer& s) { overlay->draw(s); });
@@ -43,8 +41,7 @@ public:
     void TearDown() override {
         canvas->scene().setOverlay(nullptr);
         overlay.reset();
-        canvas.reset();
-        fonts.reset();
+        sdltest::CloseCanvas(fonts, canvas);
     }
 
     // One frame of the window's loop on the virtual clock: the game's frame, the drawing of what

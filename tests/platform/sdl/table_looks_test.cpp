@@ -36,15 +36,9 @@ constexpr int kFeltTextTop = 612, kFeltTextBottom = 568, kFeltTextLeft = 90, kFe
 
 class TableLooks : public ::testing::TestWithParam<Look> {
 protected:
-    void SetUp() override {
-        fonts = std::make_unique<plat::sdl::FontLibrary>();
-        canvas = std::make_unique<plat::sdl::SoftwareCanvas>(*fonts, CR_GENERATED_DIR);
-        ASSERT_TRUE(canvas->ok());
-        fs::create_directories(std::string(CR_BUILD_DIR) + "/screenshots");
-    }
+    void SetUp() override { ASSERT_TRUE(sdltest::OpenCanvas(fonts, canvas)); }
     void TearDown() override {
-        canvas.reset();
-        fonts.reset();
+        sdltest::CloseCanvas(fonts, canvas);
         if (!cache.empty()) fs::remove_all(cache);
     }
     SDL_Surface* Shoot(const std::string& what) {

@@ -29,16 +29,8 @@ using sdltest::PixelAt;
 
 class TableShots : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fonts = std::make_unique<plat::sdl::FontLibrary>();
-        canvas = std::make_unique<plat::sdl::SoftwareCanvas>(*fonts, CR_GENERATED_DIR);
-        ASSERT_TRUE(canvas->ok());
-        std::filesystem::create_directories(std::string(CR_BUILD_DIR) + "/screenshots");
-    }
-    void TearDown() override {
-        canvas.reset();
-        fonts.reset();
-    }
+    void SetUp() override { ASSERT_TRUE(sdltest::OpenCanvas(fonts, canvas)); }
+    void TearDown() override { sdltest::CloseCanvas(fonts, canvas); }
 
     bool Press(const std::string& name) {
         Element* e = h.find(name);
