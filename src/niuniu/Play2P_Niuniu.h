@@ -26,16 +26,17 @@ class AudioChannel;
 }
 class Cs_MsgTip;
 
-// The table's flow states, each spelled once. The end of the round and the way out are the
-// states every table shares (BJ21_Flow's, run by table_break::RunClosingState).
+// The table's flow states, each spelled once: a state whose text the Blackjack table has already
+// is taken from BJ21_Flow. The end of the round and the way out are the states every table
+// shares (run by table_break::RunClosingState).
 namespace Niu_Flow {
-inline constexpr char Nothing[] = "Nothing";
-inline constexpr char Ini_Game[] = "Ini_Game";
-inline constexpr char Wait_Play[] = "Wait_Play";
-inline constexpr char PA_WashCard[] = "PA_WashCard";
-inline constexpr char PA_IniCard[] = "PA_IniCard";
-inline constexpr char PA_SendCard[] = "PA_SendCard";
-inline constexpr char PA_WaitSendCard[] = "PA_WaitSendCard";
+using BJ21_Flow::Ini_Game;
+using BJ21_Flow::Nothing;
+using BJ21_Flow::PA_IniCard;
+using BJ21_Flow::PA_SendCard;
+using BJ21_Flow::PA_WaitSendCard;
+using BJ21_Flow::PA_WashCard;
+using BJ21_Flow::Wait_Play;
 inline constexpr char PA_Grab[] = "PA_Grab";
 inline constexpr char PA_Banker[] = "PA_Banker";
 inline constexpr char PA_Bet[] = "PA_Bet";
@@ -44,10 +45,10 @@ inline constexpr char PA_WaitFifth[] = "PA_WaitFifth";
 inline constexpr char PA_TurnCard[] = "PA_TurnCard";
 inline constexpr char PA_Reveal[] = "PA_Reveal";
 inline constexpr char PA_Show[] = "PA_Show";
-inline constexpr char PA_ComPare[] = "PA_ComPare";
+using BJ21_Flow::PA_ComPare;
 inline constexpr char PA_PayLosers[] = "PA_PayLosers";
 inline constexpr char PA_PayWinners[] = "PA_PayWinners";
-inline constexpr char PA_ShowWin[] = "PA_ShowWin";
+using BJ21_Flow::PA_ShowWin;
 using BJ21_Flow::PA_WaitOver;
 using BJ21_Flow::PA_WaitOver1;
 }  // namespace Niu_Flow
