@@ -302,13 +302,13 @@ void drawFelt(Canvas& c, Printed printed) {
     arc(h * 0.6f, 1.0f * kDensity, rgb(235, 200, 110, 0.35f));
     if (printed == Printed::None) return;
     bool zh = printed == Printed::Chinese;
-    text(c, zh ? "黑傑克賠 3 比 2" : "BLACKJACK PAYS 3 TO 2", w / 2, h * 0.395f, h * 0.026f, rgb(235, 200, 110, 0.5f));
+    text(c, zh ? "黑傑克賠 3 比 2" : "BLACKJACK PAYS 3 TO 2", w / 2, h * 0.385f, h * 0.026f, rgb(235, 200, 110, 0.5f));
     text(c,
          zh ? "莊家軟 19 點以下要牌 · 硬 17 點與軟 20 點停牌"
             : "DEALER DRAWS TO SOFT 19 · STANDS ON HARD 17 AND SOFT 20",
-         w / 2, h * 0.433f, h * 0.017f, rgb(235, 200, 110, 0.42f));
+         w / 2, h * 0.423f, h * 0.017f, rgb(235, 200, 110, 0.42f));
     text(c, zh ? "五張不爆贏雙倍 · 只有硬 11 點可加倍" : "FIVE CARDS WIN DOUBLE · DOUBLE ON HARD 11 ONLY", w / 2,
-         h * 0.458f, h * 0.017f, rgb(235, 200, 110, 0.42f));
+         h * 0.448f, h * 0.017f, rgb(235, 200, 110, 0.42f));
 }
 
 void drawButton(Canvas& c, Rgba base, bool wide) {

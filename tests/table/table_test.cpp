@@ -191,6 +191,9 @@ TEST_F(TableTest, ChosenStakeClosedRoomsAndTheResultBySeat) {
     EXPECT_EQ(Text("Txt_StakeOnFelt"), "300");
     ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
     ASSERT_TRUE(Press("BTN_CallCard"));
+    // The bust's chips carry the stake away: it is off the felt from their first frame.
+    ASSERT_TRUE(h.until([&] { return Shown("Fly_Chips[0]") || Shown("Fly_Chips[1]"); }, 2));
+    EXPECT_FALSE(Shown("StakeOnFelt"));
     ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
     EXPECT_TRUE(Shown("ActLoser[0]"));
     EXPECT_EQ(Text("Txt_WinScore[0]"), "爆牌 -300");
