@@ -32,6 +32,9 @@ void Play2P_Niuniu::Get_FreeChip_Tip() {
 void Play2P_Niuniu::Check_AdReward() {
     if (table_break::TakeVideoReward()) CreditFreeChips(table_break::RewardConfirmZh(), table_break::ConfirmEn());
     if (table_break::TakePrimaryReward()) CreditFreeChips(table_break::RewardConfirmZh(), table_break::ConfirmEn());
+    // A video that could not be opened earns nothing; the player is told there is no video
+    // now, and the table stays where it was, so the offer can be taken again or the table left.
+    if (table_break::TakeVideoFailure()) table_break::SayNoVideo(TipFn());
 }
 
 table_break::Steps Play2P_Niuniu::Steps() {

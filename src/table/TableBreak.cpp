@@ -9,6 +9,7 @@
 #include "ads/VideoAdNetwork.h"
 #include "frontend/Cs_MsgTip.h"
 #include "frontend/Cs_OverShow.h"
+#include "frontend/GameLobby.h"
 #include "frontend/PlayFlow.h"
 #include "platform/Behaviour.h"
 #include "platform/Element.h"
@@ -38,13 +39,7 @@ void OfferVideo(const ShowTipFn& tip, bool second) {
     }
 }
 
-void SayNoVideo(const ShowTipFn& tip) {
-    if (English()) {
-        tip("Sorry！No Ad Video. \n\nPlease try again later!", "", "", "OK", TipMode::Nothing);
-    } else {
-        tip("目前無廣告!!\n\n並請開啟手機網路！", "", "", "OK", TipMode::Nothing);
-    }
-}
+void SayNoVideo(const ShowTipFn& tip) { tip(GameLobby::NoVideoNotice(), "", "", "OK", TipMode::Nothing); }
 
 void ConfirmFreeChips(const ShowTipFn& tip, const std::string& confirmZh, const std::string& confirmEn) {
     if (English()) {
@@ -68,6 +63,19 @@ bool TakePrimaryReward() {
     if (AdNetworkInfo::IsVideoShowed != BoardValue::Show_Ok) return false;
     AdNetworkInfo::IsVideoShowed = "";
     return true;
+}
+
+bool TakeVideoFailure() {
+    bool failed = false;
+    if (VideoAdInfo::Ads_Flow == BoardValue::ShowRewardAds_Failed) {
+        VideoAdInfo::Ads_Flow = "";
+        failed = true;
+    }
+    if (AdNetworkInfo::IsVideoShowed == BoardValue::Failed) {
+        AdNetworkInfo::IsVideoShowed = "";
+        failed = true;
+    }
+    return failed;
 }
 
 bool ShowAds(int& Ads_mode) {

@@ -38,7 +38,7 @@ bool RewardedVideoReady();
 // The free-chips offer with a video ready, mode "AdsPoint". `second` is the table's second
 // offer (Get_FreeChip_TipExp), which reads differently in Chinese.
 void OfferVideo(const ShowTipFn& tip, bool second);
-// With no video to offer: says so in mode "Nothing".
+// With no video to offer: the lobby's no-video notice, mode "Nothing".
 void SayNoVideo(const ShowTipFn& tip);
 // The confirmation of a credit of free chips, mode "Nothing", in the table's language.
 void ConfirmFreeChips(const ShowTipFn& tip, const std::string& confirmZh, const std::string& confirmEn);
@@ -50,6 +50,9 @@ std::string ConfirmEn();
 // cleared as it is taken. Called once per report, so two at once credit twice.
 bool TakeVideoReward();
 bool TakePrimaryReward();
+// True when the board reports that a rewarded video asked for could not be opened, on either
+// network; both reports are cleared, so a later video's outcome is read on its own.
+bool TakeVideoFailure();
 
 // The interstitial choice: alternates between the networks when both are ready; false when
 // neither is.

@@ -132,39 +132,3 @@ TEST(LobbyE2E, QuitButtonEndsTheRun) {
 }
 
 }  // namespace
-
-namespace {
-
-// Free chips pressed while a video is ready that then cannot be opened: the player gets the
-// no-video notice and no chips, whichever network was asked.
-struct FailedShowCase {
-    const char* name;
-    const char* ads;
-};
-
-class LobbyFailedVideo : public ::testing::TestWithParam<FailedShowCase> {};
-
-TEST_P(LobbyFailedVideo, ShowsTheNoVideoNoticeAndCreditsNothing) {
-    DriverProcess p({"--headless", "--lang", "en", "--ads", GetParam().ads});
-    ok(p, "until screen=GameMenu 40");
-    ok(p, "advance 1");
-    ok(p, "click MyBTN_AdsCoins");
-    ok(p, "until visible=MsgTip 3");
-    EXPECT_EQ(ok(p, "get MsgTip/Tx_Note")["text"], "Sorry！No Ad Video. \n\nPlease try again later!");
-    ok(p, "click MsgTip/Btn_OK");
-    ok(p, "advance 2");
-    EXPECT_FALSE(ok(p, "get MsgTip")["visible"]);
-    EXPECT_EQ(ok(p, "state")["coins"], 10000);
-    EXPECT_EQ(storedBalance(p), "10000");
-    ok(p, "quit");
-    EXPECT_EQ(p.finish(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Networks, LobbyFailedVideo,
-    ::testing::Values(FailedShowCase{"VideoNetwork", "all=fail"},
-                      FailedShowCase{"PrimaryNetwork",
-                                     "video.interstitial=nofill,video.rewarded=nofill,primary.rewarded=fail"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyValueStore.h"
 #include "support/DriverProcess.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testsupport::DriverProcess;
+using testsupport::SaveBalance;
 
 namespace {
 
@@ -116,14 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"Bust", "T1 61 K1 31 41 T2 72 52 62 22", "hit", -300, false, true},
                       Row{"DoubleAndWin", "51 61 T1 31 41 T2 82 52 62 22", "double", 600, true, false}),
     [](const auto& i) { return std::string(i.param.name); });
-
-// A data folder whose saved balance is the given one, for a run that starts with it.
-void SaveBalance(const testsupport::DataDir& dir, const std::string& balance) {
-    fs::create_directories(dir.path);
-    plat::SqliteStore store((dir.path / "cardroom.db").string());
-    store.setString("Tamber_Credit", balance);
-    store.save();
-}
 
 // A split of seat 0's pair with stake 300 (room A, x3): the second stake is booked at once, each
 // hand plays in turn and settles against the dealer on its own. Deck places: seat 0's five, the

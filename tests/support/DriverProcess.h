@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/KeyValueStore.h"
+
 namespace testsupport {
 
 class DriverProcess {
@@ -162,6 +164,14 @@ struct DataDir {
     ~DataDir() { std::filesystem::remove_all(path); }
     std::filesystem::path path;
 };
+
+// A data folder whose saved balance is the given one, for a run that starts with it.
+inline void SaveBalance(const DataDir& dir, const std::string& balance) {
+    std::filesystem::create_directories(dir.path);
+    plat::SqliteStore store((dir.path / "cardroom.db").string());
+    store.setString("Tamber_Credit", balance);
+    store.save();
+}
 
 // Sends a command that must succeed and returns its reply.
 inline nlohmann::json ok(DriverProcess& p, const std::string& command) {
