@@ -19,29 +19,62 @@ constexpr uint64_t kBannerTextKey = kTextKey + 0x100;
 
 constexpr Color kBackdrop{8, 8, 14, 250};
 
+// Every text of the overlay is kept in both languages; the engine's text language picks the one
+// drawn, so a language switch shows the other at the next frame.
 struct FormatLook {
     const char* format;
-    const char* title;
+    Localized title;
     bool rewarded;
     // Whether closing before the ad has run its length is a skip (a video) or a plain close.
     bool skippable;
 };
 
-constexpr FormatLook kLooks[] = {
-    {"video.interstitial", "Interstitial  插頁廣告", false, true},
-    {"video.rewarded", "Rewarded video  獎勵影片", true, true},
-    {"primary.interstitial", "Interstitial  插頁廣告", false, false},
-    {"primary.rewarded", "Rewarded video  獎勵影片", true, true},
-    {"primary.rewarded_interstitial", "Rewarded interstitial  插頁式獎勵廣告", true, true},
-    {"primary.app_open", "App-open ad  開啟應用程式廣告", false, false},
+const FormatLook kLooks[] = {
+    {"video.interstitial", {"插頁廣告", "Interstitial"}, false, true},
+    {"video.rewarded", {"獎勵影片", "Rewarded video"}, true, true},
+    {"primary.interstitial", {"插頁廣告", "Interstitial"}, false, false},
+    {"primary.rewarded", {"獎勵影片", "Rewarded video"}, true, true},
+    {"primary.rewarded_interstitial", {"插頁式獎勵廣告", "Rewarded interstitial"}, true, true},
+    {"primary.app_open", {"開啟應用程式廣告", "App-open ad"}, false, false},
 };
 
 const FormatLook& lookOf(const std::string& format) {
     for (const FormatLook& l : kLooks) {
         if (format == l.format) return l;
     }
-    static const FormatLook unknown{"", "Ad  廣告", false, false};
+    static const FormatLook unknown{"", {"廣告", "Ad"}, false, false};
     return unknown;
+}
+
+// The stand-in's mark and the note under it: no one may take the panel for a real ad.
+const Localized kMark{"測試廣告", "STAND-IN AD"};
+const Localized kNoAdvertiser{"非真實廣告商", "no real advertiser"};
+const Localized kBannerTitle{"橫幅廣告", "Banner"};
+const Localized kOpen{"開啟 ▶", "Open ▶"};
+const Localized kClose{"關閉 ×", "Close ×"};
+const Localized kSkip{"略過 ▶", "Skip ▶"};
+const Localized kKeys{"Esc / Enter", "Esc / Enter"};
+const Localized kGiveUp{"離開廣告", "Leave the ad"};
+const Localized kGiveUpNote{"廣告沒有回應 · Esc", "The ad does not respond · Esc"};
+
+// The line naming the network that shows the ad and the placement or unit it was shown for.
+std::string networkLine(const std::string& network, const std::string& id, bool english) {
+    if (english) return fmt::format("{} network · {}", network, id);
+    const char* name = network == "video" ? "影片" : network == "primary" ? "主要" : nullptr;
+    return name ? fmt::format("{}廣告網路 · {}", name, id) : fmt::format("{} 廣告網路 · {}", network, id);
+}
+
+// The line under the progress bar: the seconds left, then what came of the ad.
+std::string countdownLine(const FormatLook& look, int secondsLeft, bool runsItsLength, bool english) {
+    if (secondsLeft > 0) {
+        if (look.rewarded) {
+            return english ? fmt::format("Reward in {} s", secondsLeft) : fmt::format("{} 秒後獲得獎勵", secondsLeft);
+        }
+        return english ? fmt::format("Ad ends in {} s", secondsLeft) : fmt::format("廣告 {} 秒後結束", secondsLeft);
+    }
+    if (!runsItsLength) return english ? "Ad playing" : "廣告播放中";
+    if (look.rewarded) return english ? "Reward earned" : "已獲得獎勵";
+    return english ? "Ad finished" : "廣告結束";
 }
 
 uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull; }
@@ -98,7 +131,8 @@ uint64_t AdOverlay::bannerSignature() const {
     ScreenRect r = bannerRect();
     if (r.w <= 0) return 0;
     uint64_t h = mix(0xB4AA3Eull, static_cast<uint64_t>(r.cy * 8 + r.w * 4096 + r.h * 3));
-    return mix(h, hoverBanner_ ? 7 : 1);
+    // A language switch redraws the strip in the other language at once.
+    return mix(h, (hoverBanner_ ? 7 : 1) | (engine_.englishTexts() ? 8 : 0));
 }
 
 uint64_t AdOverlay::signature() const {
@@ -111,7 +145,7 @@ uint64_t AdOverlay::signature() const {
     h = mix(h, std::min<uint64_t>(step, 41));
     h = mix(h, static_cast<uint64_t>(secondsLeft(*ad)));
     h = mix(h, (ad->closeAvailable ? 1 : 0) | (giveUpAvailable(*ad) ? 2 : 0) | (hoverClose_ ? 4 : 0) |
-                   (hoverGiveUp_ ? 8 : 0));
+                   (hoverGiveUp_ ? 8 : 0) | (engine_.englishTexts() ? 16 : 0));
     return h;
 }
 
@@ -144,6 +178,23 @@ std::vector<ScreenRect> AdOverlay::damage() {
     return regions;
 }
 
+std::vector<std::string> AdOverlay::texts(bool english) {
+    std::vector<std::string> out;
+    for (const Localized* t :
+         {&kMark, &kNoAdvertiser, &kBannerTitle, &kOpen, &kClose, &kSkip, &kKeys, &kGiveUp, &kGiveUpNote}) {
+        out.push_back(t->pick(english));
+    }
+    for (const char* network : {"video", "primary"}) out.push_back(networkLine(network, "placement-1", english));
+    for (const FormatLook& look : kLooks) {
+        out.push_back(look.title.pick(english));
+        for (int left = 0; left <= static_cast<int>(std::ceil(AdPresenter::kWindowAdLength)); ++left) {
+            for (bool runs : {true, false}) out.push_back(countdownLine(look, left, runs, english));
+        }
+    }
+    out.push_back(lookOf("").title.pick(english));
+    return out;
+}
+
 ScreenRect AdOverlay::closeRect() { return {560, 890, 120, 56}; }
 ScreenRect AdOverlay::giveUpRect() { return {320, 170, 300, 56}; }
 
@@ -161,16 +212,16 @@ void AdOverlay::drawBanner(SceneRenderer& scene) const {
     scene.fillRoundRect({r.cx, r.cy, r.w - 8, r.h - 10}, 10, top, Color{206, 210, 222, 255});
     float left = r.cx - r.w / 2;
     scene.fillRoundRect({left + 84, r.cy, 140, 56}, 8, Color{255, 214, 64, 255}, Color{240, 180, 30, 255});
-    scene.drawText(kBannerTextKey + 1, "STAND-IN AD", {left + 84, r.cy + 8, 136, 30}, 20, Color{40, 30, 10, 255},
+    const bool en = engine_.englishTexts();
+    scene.drawText(kBannerTextKey + 1, kMark.pick(en), {left + 84, r.cy, 136, 40}, en ? 20 : 22, Color{40, 30, 10, 255},
                    Align::Center, true);
-    scene.drawText(kBannerTextKey + 2, "測試廣告", {left + 84, r.cy - 14, 136, 24}, 16, Color{60, 45, 10, 255});
-    scene.drawText(kBannerTextKey + 3, "Banner  橫幅廣告", {r.cx + 10, r.cy + 14, 300, 34}, 24, Color{30, 34, 50, 255},
-                   Align::Center, true);
-    scene.drawText(kBannerTextKey + 4, "no real advertiser · 非真實廣告", {r.cx + 10, r.cy - 18, 300, 26}, 17,
+    scene.drawText(kBannerTextKey + 3, kBannerTitle.pick(en), {r.cx + 10, r.cy + 14, 300, 34}, 24,
+                   Color{30, 34, 50, 255}, Align::Center, true);
+    scene.drawText(kBannerTextKey + 4, kNoAdvertiser.pick(en), {r.cx + 10, r.cy - 18, 300, 26}, 17,
                    Color{80, 86, 104, 255});
     float right = r.cx + r.w / 2;
     scene.fillRoundRect({right - 76, r.cy, 112, 48}, 24, Color{70, 120, 220, 255}, Color{40, 80, 180, 255});
-    scene.drawText(kBannerTextKey + 5, "Open ▶", {right - 76, r.cy, 112, 48}, 20, Color{255, 255, 255, 255},
+    scene.drawText(kBannerTextKey + 5, kOpen.pick(en), {right - 76, r.cy, 112, 48}, 20, Color{255, 255, 255, 255},
                    Align::Center, true);
 }
 
@@ -185,11 +236,13 @@ void AdOverlay::drawPanel(SceneRenderer& scene, const Up& ad) const {
     auto channel = [&](float phase) { return static_cast<uint8_t>(90 + 70 * std::sin(hue + phase)); };
     scene.fillRoundRect({320, 500, 560, 420}, 18, Color{channel(0), channel(2.1f), channel(4.2f), 255},
                         Color{20, 20, 40, 255});
-    scene.drawText(kTextKey + 1, "STAND-IN AD", {320, 610, 560, 80}, 54, Color{255, 255, 255, 235}, Align::Center,
+    const bool en = engine_.englishTexts();
+    scene.drawText(kTextKey + 1, kMark.pick(en), {320, 610, 560, 80}, 54, Color{255, 255, 255, 235}, Align::Center,
                    true);
-    scene.drawText(kTextKey + 2, "測試廣告 · no real advertiser", {320, 545, 560, 50}, 26, Color{255, 255, 255, 200});
-    scene.drawText(kTextKey + 3, look.title, {320, 440, 560, 50}, 28, Color{255, 230, 140, 255}, Align::Center, true);
-    scene.drawText(kTextKey + 4, fmt::format("{} network · {}", ad.network, ad.id), {320, 395, 560, 40}, 20,
+    scene.drawText(kTextKey + 2, kNoAdvertiser.pick(en), {320, 545, 560, 50}, 26, Color{255, 255, 255, 200});
+    scene.drawText(kTextKey + 3, look.title.pick(en), {320, 440, 560, 50}, 28, Color{255, 230, 140, 255}, Align::Center,
+                   true);
+    scene.drawText(kTextKey + 4, networkLine(ad.network, ad.id, en), {320, 395, 560, 40}, 20,
                    Color{230, 230, 240, 170});
     // The progress bar and the countdown.
     scene.fillRoundRect({320, 320, 480, 14}, 7, Color{60, 60, 80, 255}, Color{60, 60, 80, 255});
@@ -197,35 +250,25 @@ void AdOverlay::drawPanel(SceneRenderer& scene, const Up& ad) const {
         float w = 480 * progress;
         scene.fillRoundRect({80 + w / 2, 320, w, 14}, 7, Color{255, 210, 90, 255}, Color{230, 150, 40, 255});
     }
-    int left = secondsLeft(ad);
-    std::string countdown;
-    if (left > 0) {
-        countdown = look.rewarded ? fmt::format("Reward in {} s  {} 秒後獲得獎勵", left, left)
-                                  : fmt::format("Ad ends in {} s  {} 秒", left, left);
-    } else if (ad.runsItsLength) {
-        countdown = look.rewarded ? "Reward earned  已獲得獎勵" : "Ad finished  廣告結束";
-    } else {
-        countdown = "Ad playing  廣告播放中";
-    }
-    scene.drawText(kTextKey + 5, countdown, {320, 270, 600, 50}, 26, Color{255, 255, 255, 230});
+    scene.drawText(kTextKey + 5, countdownLine(look, secondsLeft(ad), ad.runsItsLength, en), {320, 270, 600, 50}, 26,
+                   Color{255, 255, 255, 230});
     if (ad.closeAvailable) {
         // Closing a video before it has run its length is a skip.
         bool skip = look.skippable && !ad.runsItsLength;
         ScreenRect r = closeRect();
         Color base = hoverClose_ ? Color{110, 110, 130, 255} : Color{70, 70, 90, 255};
         scene.fillRoundRect(r, 14, base, Color{40, 40, 55, 255});
-        scene.drawText(kTextKey + 6, skip ? "Skip ▶" : "Close ×", r, 24, Color{255, 255, 255, 255}, Align::Center,
+        scene.drawText(kTextKey + 6, (skip ? kSkip : kClose).pick(en), r, 24, Color{255, 255, 255, 255}, Align::Center,
                        true);
-        scene.drawText(kTextKey + 7, "Esc / Enter", {560, 848, 140, 30}, 16, Color{200, 200, 210, 150});
+        scene.drawText(kTextKey + 7, kKeys.pick(en), {560, 848, 140, 30}, 16, Color{200, 200, 210, 150});
     }
     if (giveUpAvailable(ad)) {
         // An ad that never ends offers no close button; after a long wait the person may leave it.
         ScreenRect r = giveUpRect();
         Color base = hoverGiveUp_ ? Color{150, 70, 70, 255} : Color{110, 50, 50, 255};
         scene.fillRoundRect(r, 14, base, Color{70, 30, 30, 255});
-        scene.drawText(kTextKey + 8, "Leave the ad  離開廣告", r, 22, Color{255, 255, 255, 255}, Align::Center, true);
-        scene.drawText(kTextKey + 9, "The ad does not respond · Esc", {320, 126, 400, 28}, 16,
-                       Color{220, 200, 200, 170});
+        scene.drawText(kTextKey + 8, kGiveUp.pick(en), r, 22, Color{255, 255, 255, 255}, Align::Center, true);
+        scene.drawText(kTextKey + 9, kGiveUpNote.pick(en), {320, 126, 400, 28}, 16, Color{220, 200, 200, 170});
     }
 }
 

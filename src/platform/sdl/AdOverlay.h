@@ -59,6 +59,10 @@ public:
     // Where the banner strip is drawn, or an empty rectangle when none is shown.
     ScreenRect bannerRect() const;
 
+    // Every text the banner and the panels can show in one language (the engine's text language
+    // picks which one they draw; a switch shows the other at once).
+    static std::vector<std::string> texts(bool english);
+
 private:
     // The full-screen ad that is up, whichever network shows it.
     struct Up : AdPresenter::PresentedAd {

@@ -1,5 +1,5 @@
 // The stand-in video network's full-screen panel: drawn over the game while an ad is up, with a
-// countdown and a close or skip button that ends it.
+// countdown and a close or skip button that ends it, its texts in the chosen language.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,9 @@
 #include "platform/sdl/AdOverlay.h"
 
 namespace {
+
+using plat::Color;
+using plat::sdl::ScreenRect;
 
 using plat::VideoAdCompletion;
 using plat::VideoAdError;
@@ -34,7 +37,7 @@ struct Listener : plat::VideoAdInitListener, plat::VideoAdLoadListener, plat::Vi
     VideoAdCompletion state = VideoAdCompletion::Unknown;
 };
 
-class AdPanel : public sdltest::Scene, public ::testing::WithParamInterface<const char*> {
+class VideoPanel : public sdltest::Scene {
 protected:
     void Show(const std::string& placement) {
         sim = std::make_unique<plat::VideoAdSim>(engine(), false);
@@ -67,6 +70,8 @@ protected:
     std::unique_ptr<plat::VideoAdSim> sim;
     std::unique_ptr<plat::sdl::AdOverlay> overlay;
 };
+
+class AdPanel : public VideoPanel, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AdPanel, CoversTheGameCountsDownAndClosesAfterItsLength) {
     panel("Game", {320, 100, 0}, 200, 100, {250, 250, 250, 255});
@@ -129,5 +134,118 @@ TEST_F(AdPanel, ASkippableVideoIsSkippedAtOnceWithEsc) {
     EXPECT_TRUE(listener.completed);
     EXPECT_EQ(listener.state, VideoAdCompletion::Skipped);
 }
+
+// ---- the panel's language ----
+
+// The pixels of a rectangle close to a text's colour: the cores of its glyphs.
+std::vector<bool> GlyphCores(SDL_Surface* s, const ScreenRect& r, Color text) {
+    std::vector<bool> out;
+    for (int y = static_cast<int>(r.cy - r.h / 2); y < static_cast<int>(r.cy + r.h / 2); ++y) {
+        for (int x = static_cast<int>(r.cx - r.w / 2); x < static_cast<int>(r.cx + r.w / 2); ++x) {
+            out.push_back(Distance(PixelAt(s, x, y), text) < 100);
+        }
+    }
+    return out;
+}
+
+// How far two sets of glyph cores agree: the pixels both have over the pixels either has.
+double Agreement(const std::vector<bool>& a, const std::vector<bool>& b) {
+    int both = 0, either = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        both += a[i] && b[i];
+        either += a[i] || b[i];
+    }
+    return either == 0 ? 0 : static_cast<double>(both) / either;
+}
+
+// One text of the panel: where it is drawn, how, and what it reads in each language.
+struct PanelText {
+    const char* what;
+    ScreenRect box;
+    float size;
+    bool bold;
+    Color color;
+    Color under;  // what lies beneath it
+    std::string zh, en;
+};
+
+struct LanguageCase {
+    const char* name;
+    bool english;  // the language the panel opens in; the test then switches to the other
+};
+
+class AdPanelLanguage : public VideoPanel, public ::testing::WithParamInterface<LanguageCase> {
+protected:
+    // The glyph cores of the text drawn alone, as the panel draws it, on what lies beneath it.
+    std::vector<bool> Reference(const PanelText& t, const std::string& text) {
+        canvas->scene().setOverlay([&](plat::sdl::SceneRenderer& s) {
+            s.fillRect({320, 480, 640, 960}, t.under);
+            s.drawText(0xFEED, text, t.box, t.size, t.color, plat::Align::Center, t.bold);
+        });
+        std::vector<bool> cores = GlyphCores(draw(), t.box, t.color);
+        canvas->scene().setOverlay([this](plat::sdl::SceneRenderer& s) { overlay->draw(s); });
+        return cores;
+    }
+    // Each text of the panel reads in the given language, and not in the other.
+    void ExpectTexts(bool english, const std::string& shot) {
+        const int left = static_cast<int>(
+            std::ceil(plat::AdPresenter::kWindowAdLength - (engine().time() - sim->presentedAd()->openedAt)));
+        ASSERT_GT(left, 0);
+        const Color white{255, 255, 255, 255};
+        const Color backdrop{8, 8, 14, 255};
+        const PanelText texts[] = {
+            {"mark", {320, 610, 560, 80}, 54, true, white, {120, 120, 120, 255}, "測試廣告", "STAND-IN AD"},
+            {"title",
+             {320, 440, 560, 50},
+             28,
+             true,
+             {255, 230, 140, 255},
+             {120, 120, 120, 255},
+             "獎勵影片",
+             "Rewarded video"},
+            {"countdown",
+             {320, 270, 600, 50},
+             26,
+             false,
+             white,
+             backdrop,
+             std::to_string(left) + " 秒後獲得獎勵",
+             "Reward in " + std::to_string(left) + " s"},
+            {"skip", plat::sdl::AdOverlay::closeRect(), 24, true, white, {70, 70, 90, 255}, "略過 ▶", "Skip ▶"},
+        };
+        SDL_Surface* s = draw();
+        IMG_SavePNG(s, (std::string(CR_BUILD_DIR) + "/screenshots/" + shot + ".png").c_str());
+        for (const PanelText& t : texts) {
+            const std::vector<bool> drawn = GlyphCores(s, t.box, t.color);
+            const double chosen = Agreement(drawn, Reference(t, english ? t.en : t.zh));
+            const double other = Agreement(drawn, Reference(t, english ? t.zh : t.en));
+            const double both = Agreement(drawn, Reference(t, t.en + "  " + t.zh));
+            EXPECT_GT(chosen, 0.75) << shot << ": the " << t.what << " does not read \"" << (english ? t.en : t.zh)
+                                    << "\"";
+            EXPECT_LT(other, 0.5) << shot << ": the " << t.what << " shows the other language";
+            EXPECT_LT(both, 0.5) << shot << ": the " << t.what << " shows both languages";
+            s = draw();
+        }
+    }
+};
+
+TEST_P(AdPanelLanguage, ShowsItsTextsInTheChosenLanguageAndSwitchesWhileUp) {
+    const bool english = GetParam().english;
+    engine().setEnglishTexts(english);
+    std::string error;
+    ASSERT_TRUE(harness.ads.apply("video.rewarded=skip", error)) << error;
+    Show("rewardedVideo");
+    ExpectTexts(english, std::string("ad-panel-") + GetParam().name);
+    // The settings panel switches the language at once: the panel that is up follows.
+    const uint64_t before = overlay->signature();
+    engine().setEnglishTexts(!english);
+    EXPECT_NE(overlay->signature(), before) << "the window would not redraw the panel";
+    ExpectTexts(!english, std::string("ad-panel-") + GetParam().name + "-switched");
+}
+
+const LanguageCase kLanguages[] = {{"Chinese", false}, {"English", true}};
+
+INSTANTIATE_TEST_SUITE_P(Languages, AdPanelLanguage, ::testing::ValuesIn(kLanguages),
+                         [](const ::testing::TestParamInfo<LanguageCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Every text the game can show, from the templates in both languages and from the code, drawn
-// with the font the window picks: no character falls back to a missing-glyph box, and every
-// button caption fits its button on one line at no less than the caption floor.
+// Every text the game can show, from the templates in both languages, from the code and from the
+// stand-in ads' panels in both languages, drawn with the font the window picks: no character
+// falls back to a missing-glyph box, and every button caption fits its button on one line at no
+// less than the caption floor.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/Text.h"
 
@@ -136,6 +138,12 @@ TEST_F(Texts, EveryTextOfTheTemplatesAndTheCodeHasItsGlyphsInTheFont) {
     std::vector<Shown> code = CodeTexts();
     ASSERT_GT(code.size(), 10u);
     all.insert(all.end(), code.begin(), code.end());
+    // The stand-in ads' own texts as the window composes them, in each language.
+    for (bool english : {false, true}) {
+        for (const std::string& t : plat::sdl::AdOverlay::texts(english)) {
+            all.push_back({english ? "ad overlay (en)" : "ad overlay (zh)", t});
+        }
+    }
     for (bool bold : {false, true}) {
         TTF_Font* font = fonts.font(24, bold);
         ASSERT_NE(font, nullptr);
