@@ -25,6 +25,16 @@ using nlohmann::json;
 
 namespace {
 
+// A pointer press cannot reach a button outside a shown modal dialog, so neither can a click.
+bool behindDialog(const plat::Engine& engine, const plat::Element& button) {
+    const plat::Element* modal = engine.modalDialog();
+    if (!modal) return false;
+    for (const plat::Element* p = &button; p; p = p->parent()) {
+        if (p == modal) return false;
+    }
+    return true;
+}
+
 // The NiuNiu table when it is the screen the player sees.
 Play2P_Niuniu* niuniuTable(plat::Engine& engine) {
     plat::Element* screen = engine.currentScreen();
@@ -265,6 +275,7 @@ json Driver::run(const std::vector<std::string>& w) {
         if (!e->button()) return fail(fmt::format("{} is not a button.", w[1]));
         if (!e->shown()) return fail(fmt::format("{} is not shown.", w[1]));
         if (!e->button()->interactable) return fail(fmt::format("{} is not interactable.", w[1]));
+        if (behindDialog(engine_, *e)) return fail(fmt::format("{} is behind a dialog.", w[1]));
         engine_.press(*e);
         return frameReply();
     }
@@ -282,6 +293,7 @@ json Driver::run(const std::vector<std::string>& w) {
         if (!e->button() || !e->button()->onDrag) return fail(fmt::format("{} cannot be dragged.", w[1]));
         if (!e->shown()) return fail(fmt::format("{} is not shown.", w[1]));
         if (!e->button()->interactable) return fail(fmt::format("{} is not interactable.", w[1]));
+        if (behindDialog(engine_, *e)) return fail(fmt::format("{} is behind a dialog.", w[1]));
         for (int i = 1; i <= 5; ++i) {
             if (!engine_.drag(*e, static_cast<float>(dx * i / 5), static_cast<float>(dy * i / 5), i == 5)) break;
         }

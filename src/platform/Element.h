@@ -106,6 +106,9 @@ struct Panel {
     Color color{0, 0, 0, 160};
     float width = 640;
     float height = 960;
+    // How much a dialog's panel dims the whole screen beneath it (the alpha of a black veil; 0:
+    // none), so what lies behind a dialog, and peeks out around it, reads as out of reach.
+    uint8_t scrim = 0;
 };
 
 // One sound channel attached to an element.

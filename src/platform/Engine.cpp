@@ -180,6 +180,20 @@ std::vector<Element*> Engine::roots() const {
     return out;
 }
 
+namespace {
+void findModal(Element& e, Element*& top) {
+    if (!e.activeSelf() || e.destroyed()) return;
+    if (e.isModal()) top = &e;
+    for (const auto& c : e.children()) findModal(*c, top);
+}
+}  // namespace
+
+Element* Engine::modalDialog() const {
+    Element* top = nullptr;
+    for (Element* root : roots()) findModal(*root, top);
+    return top;
+}
+
 Element* Engine::currentScreen() const {
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
         if ((*it)->screen_ && !(*it)->destroyed_) return it->get();

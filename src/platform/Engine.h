@@ -106,6 +106,9 @@ public:
     // Elements whose path ends with the given names (see the driver's name rule).
     std::vector<Element*> findByPathSuffix(const std::string& suffix) const;
     Element* findOne(const std::string& suffix) const;
+    // The topmost shown modal dialog (the last in drawing order), or none: while it is shown,
+    // nothing outside it takes a press or a key.
+    Element* modalDialog() const;
 
     // Adds a behaviour from code (templates add theirs while instantiating).
     Behaviour* addBehaviour(Element& element, const std::string& typeName);

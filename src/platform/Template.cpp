@@ -152,11 +152,16 @@ struct Builder {
             }
             if (node.contains("panel")) {
                 const json& p = node["panel"];
-                checkKeys(p, {"color", "width", "height"}, "a panel");
+                checkKeys(p, {"color", "width", "height", "scrim"}, "a panel");
                 Panel& pan = e->addPanel();
                 if (p.contains("color")) pan.color = color(p["color"]);
                 pan.width = p.value("width", pan.width);
                 pan.height = p.value("height", pan.height);
+                if (p.contains("scrim")) {
+                    const int scrim = p["scrim"].get<int>();
+                    if (scrim < 0 || scrim > 255) throw TemplateError("a panel's scrim is an alpha from 0 to 255");
+                    pan.scrim = static_cast<uint8_t>(scrim);
+                }
             }
             if (node.contains("button")) {
                 const json& b = node["button"];

@@ -85,6 +85,14 @@ TEST(DriverTest, ClicksOnlyShownInteractableButtons) {
     }
     EXPECT_TRUE(g["interactable"]);
     EXPECT_EQ(g["path"], "GameMenu/MyBTN_AdsCoins");
+
+    // The notice is a modal dialog: a pointer cannot reach the lobby behind it, nor a click.
+    json behind = p.send("click MyBTN_PlayBJ21");
+    EXPECT_FALSE(behind["ok"]);
+    EXPECT_NE(behind["error"].get<std::string>().find("behind a dialog"), std::string::npos) << behind;
+    EXPECT_EQ(p.send("state")["screen"], "GameMenu");
+    EXPECT_TRUE(p.send("click MsgTip/Btn_OK")["ok"]);
+    EXPECT_TRUE(p.send("click MyBTN_PlayBJ21")["ok"]);
 }
 
 TEST(DriverTest, OptionsAndExitCodes) {

@@ -23,13 +23,7 @@ bool inside(const Element* e, const Element* ancestor) {
 
 }  // namespace
 
-Element* modalDialog(Engine& engine) {
-    Element* top = nullptr;
-    forEachShown(engine, [&](Element& e) {
-        if (e.isModal()) top = &e;
-    });
-    return top;
-}
+Element* modalDialog(Engine& engine) { return engine.modalDialog(); }
 
 bool dismissAt(Engine& engine, float x, float y) {
     Element* modal = modalDialog(engine);

@@ -96,6 +96,7 @@ void hashLook(Hasher& h, const Element& e) {
         h.add(p->color);
         h.add(p->width);
         h.add(p->height);
+        h.add(p->scrim);
     }
 }
 
@@ -123,6 +124,10 @@ ScreenRect panelRect(const Element& e) {
     Vec3 s = e.worldScale();
     const Panel* pn = e.panel();
     return {p.x, p.y, pn ? pn->width * absf(s.x) : 0, pn ? pn->height * absf(s.y) : 0};
+}
+
+ScreenRect wholeScreen() {
+    return {Engine::kScreenWidth / 2, Engine::kScreenHeight / 2, Engine::kScreenWidth, Engine::kScreenHeight};
 }
 
 ScreenRect labelRect(const Element& e) {
@@ -180,7 +185,7 @@ bool overlaps(const ScreenRect& a, const ScreenRect& b) {
 // text, which can run past its box.
 ScreenRect coverOf(const Element& e) {
     ScreenRect r;
-    if (e.panel()) r = unionOf(r, panelRect(e));
+    if (e.panel()) r = unionOf(r, e.panel()->scrim > 0 ? wholeScreen() : panelRect(e));
     if (e.image()) r = unionOf(r, imageRect(e));
     if (e.button()) {
         ScreenRect b = buttonRect(e);
@@ -710,7 +715,10 @@ void SceneRenderer::drawImage(Element& e) {
     fillRect(r, im.color);
 }
 
-void SceneRenderer::drawPanel(Element& e) { fillRect(panelRect(e), e.panel()->color); }
+void SceneRenderer::drawPanel(Element& e) {
+    if (const uint8_t scrim = e.panel()->scrim; scrim > 0) fillRect(wholeScreen(), Color{0, 0, 0, scrim});
+    fillRect(panelRect(e), e.panel()->color);
+}
 
 void SceneRenderer::drawButton(Element& e, const UiState& ui) {
     const Button& b = *e.button();

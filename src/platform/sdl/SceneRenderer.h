@@ -45,6 +45,8 @@ ScreenRect buttonRect(const Element& e);
 ScreenRect imageRect(const Element& e);
 ScreenRect panelRect(const Element& e);
 ScreenRect labelRect(const Element& e);
+// The whole 640 x 960 screen.
+ScreenRect wholeScreen();
 
 // A backdrop is a leading child of a root that only covers the whole screen with a picture or
 // a colour (a table's felt); it is drawn beneath the world objects.

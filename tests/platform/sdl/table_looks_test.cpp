@@ -101,6 +101,24 @@ TEST_P(TableLooks, MidRoundAndRoundOverPanel) {
     }
     SDL_Surface* mid = Shoot("midround");
     EXPECT_GT(FeltTextInk(mid), 200) << "the felt's printed rules are in their place";
+    // The Hit button peeks out below the dialogs; a dialog dims it as it dims the whole table.
+    Element* hit = h.find("BTN_CallCard");
+    ASSERT_TRUE(hit && hit->shown());
+    const int hitX = static_cast<int>(hit->position().x) - 40, hitY = static_cast<int>(hit->position().y);
+    const Color open = PixelAt(mid, hitX, hitY);
+    ASSERT_GT(open.r + open.g + open.b, 150) << "the sample lies on the button";
+    auto dimmedBy = [&](const char* dialog) {
+        Element* d = h.find(dialog);
+        ASSERT_TRUE(d && d->panel());
+        d->setActive(true);
+        SDL_Surface* s = Shoot(std::string("dimmed-") + dialog);
+        const Color under = PixelAt(s, hitX, hitY);
+        EXPECT_FALSE(plat::sdl::panelRect(*d).contains(static_cast<float>(hitX), static_cast<float>(hitY)));
+        EXPECT_LE(under.r + under.g + under.b, (open.r + open.g + open.b) / 2) << dialog << " leaves the table bright";
+        d->setActive(false);
+    };
+    dimmedBy("Tmg_Rule");
+    dimmedBy("SettingsUI");
 
     // The round-over panel hides the felt text completely: only the panel's colour is there.
     Element* over = h.find("GameOverUI");
