@@ -203,12 +203,14 @@ void GameStats::BuildPlot() {
     if (!Plot) return;
     for (const auto& c : Plot->children()) engine().destroy(c.get());
     constexpr float kW = 560, kH = 200;
-    AddPanel(Plot, "Frame", 0, 0, kW + 8, kH + 8, {8, 30, 18, 255});
     size_t n = std::min<size_t>(rounds_.size(), kPlotRounds);
-    AddLabel(Plot, "Txt_PlotTitle",
-             fmt::format("{} {}", tr("籌碼餘額，最近局數：", "Balance over the last rounds:"), n), 0, kH / 2 + 22, kW,
-             18, kGold);
+    // With no round there is nothing to plot: the summary says so, and no empty frame is shown.
     if (n == 0) return;
+    AddPanel(Plot, "Frame", 0, 0, kW + 8, kH + 8, {8, 30, 18, 255});
+    AddLabel(Plot, "Txt_PlotTitle",
+             n == 1 ? tr("最近 1 局後的籌碼餘額", "Balance after the last round")
+                    : fmt::format(fmt::runtime(tr("最近 {} 局的籌碼餘額", "Balance over the last {} rounds")), n),
+             0, kH / 2 + 22, kW, 18, kGold);
     auto first = rounds_.end() - static_cast<std::ptrdiff_t>(n);
     int64_t lo = first->balanceAfter, hi = first->balanceAfter;
     for (auto it = first; it != rounds_.end(); ++it) {

@@ -87,6 +87,7 @@ struct Language {
     const char* tag;
     const char* title;
     const char* allRooms;
+    const char* plotTitle;
 };
 
 void PrintTo(const Language& l, std::ostream* os) { *os << l.name; }
@@ -114,6 +115,7 @@ TEST_P(StatsShots, SummaryWithThePlotAndAPageOfRounds) {
     EXPECT_EQ(ok(p, "get Game[0]/Row_All/Txt_Cell[0]")["text"], lang.allRooms);
     EXPECT_EQ(ok(p, "get Game[0]/Row_All/Txt_Cell[1]")["text"], "256");
     EXPECT_EQ(ok(p, "get Game[1]/Row_All/Txt_Cell[1]")["text"], "64");
+    EXPECT_EQ(ok(p, "get Txt_PlotTitle")["text"], lang.plotTitle);
     json summary = ok(p, "dump");
     ok(p, "shot " + summaryFile);
     ok(p, "click Btn_StatsNext");
@@ -188,8 +190,9 @@ TEST_P(StatsShots, SummaryWithThePlotAndAPageOfRounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StatsShots,
-                         ::testing::Values(Language{"English", "en", "Statistics", "All"},
-                                           Language{"Chinese", "zh-TW", "遊戲統計", "全部"}),
+                         ::testing::Values(Language{"English", "en", "Statistics", "All",
+                                                    "Balance over the last 320 rounds"},
+                                           Language{"Chinese", "zh-TW", "遊戲統計", "全部", "最近 320 局的籌碼餘額"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
