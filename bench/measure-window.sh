@@ -8,7 +8,13 @@
 #
 #   bench/measure-window.sh [CARDROOM_BINARY]      (default build/release/cardroom)
 #
-# Needs Xvfb, xdotool and xdpyinfo (Debian: xvfb xdotool x11-utils); Aisleriot (/usr/games/sol) is measured when it is installed.
+# Start-up is timed twice: from the X server's map event (bench/map-watch.c, built here with cc and
+# Xlib; no polling error), and as before by looking for the window with xdotool every 5 ms, which
+# starts a process per look (up to about 10 ms late, and competing for the CPU); the polled figure
+# is printed beside the exact one so earlier runs can be compared.
+#
+# Needs Xvfb, xdotool and xdpyinfo (Debian: xvfb xdotool x11-utils), cc and libx11-dev for the exact
+# figure; Aisleriot (/usr/games/sol) is measured when it is installed.
 set -euo pipefail
 
 BIN=${1:-build/release/cardroom}
@@ -29,6 +35,13 @@ XPID=$!
 export DISPLAY=$DISP
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+WATCH=""
+if cc -O2 -o "$WORK/map-watch" "$(dirname "$0")/map-watch.c" -lX11 2>"$WORK/cc.log"; then
+    WATCH=$WORK/map-watch
+else
+    echo "measure-window: map-watch not built (needs cc and libx11-dev); start-up is only polled" >&2
+fi
 
 now_ms() { date +%s%3N; }
 # CPU nanoseconds of every thread of a process.
@@ -72,29 +85,52 @@ launch() {  # prints "PID MS": the time until the process's window is viewable
     done
     echo "$pid $(($(now_ms) - t0)) $wid"
 }
+# As launch, the time taken from the map event (with a tenth of a millisecond).
+launch_watched() {
+    local out
+    if ! out=$("$WATCH" 10000 "$@" 2>"$WORK/out.log"); then
+        echo "measure-window: no window from $1 on $DISPLAY" >&2
+        kill -TERM $$
+        return 1
+    fi
+    echo "$out"
+}
 
 # One launch is too noisy a figure for start-up: the median of STARTS launches is given, each
 # ended once its window shows (the game with a new data folder each time, then again with one
 # data folder kept from start to start, as a returning player's).
 STARTS=${STARTS:-5}
+LAUNCH=launch
 startup_ms() {
     local runs=() i pid ms wid
     for i in $(seq "$STARTS"); do
-        read -r pid ms wid < <(launch "${@//@N@/$i}")
+        read -r pid ms wid < <("$LAUNCH" "${@//@N@/$i}")
         kill "$pid" 2>/dev/null || true
         # Not a child of this shell: the next start waits until it is gone, or a program that
         # keeps one instance would hand the next start to the one still ending.
         for _ in $(seq 500); do [ -e /proc/"$pid" ] || break; sleep 0.01; done
         runs+=("$ms")
     done
-    printf '%s\n' "${runs[@]}" | sort -n | awk '{a[NR] = $1; all = all " " $1} END {printf "%d ms (median; %d starts:%s)", a[int((NR + 1) / 2)], NR, all}'
+    printf '%s\n' "${runs[@]}" | sort -n | awk '{a[NR] = $1; all = all " " $1} END {printf "%s ms (median; %d starts:%s)", a[int((NR + 1) / 2)], NR, all}'
+}
+# "EXACT ms (...) [polled: MS ms (...)]": STARTS starts timed from the map event, then STARTS
+# polled ones; only the polled figure when map-watch could not be built.
+startup() {
+    local polled
+    polled=$(startup_ms "$@")
+    if [ -n "$WATCH" ]; then
+        # New data folders of their own (@N@ is each start's number).
+        echo "$(LAUNCH=launch_watched startup_ms "${@//@N@/w@N@}") [polled: ${polled}]"
+    else
+        echo "$polled"
+    fi
 }
 
 # ---- cardroom ----
-GSTART=$(startup_ms "$BIN" --data-dir "$WORK/start-@N@" --seed 5)
+GSTART=$(startup "$BIN" --data-dir "$WORK/start-@N@" --seed 5)
 # A returning player's starts: one data folder, made by a first start that is not counted.
 STARTS=1 startup_ms "$BIN" --data-dir "$WORK/again" --seed 5 >/dev/null
-GAGAIN=$(startup_ms "$BIN" --data-dir "$WORK/again" --seed 5)
+GAGAIN=$(startup "$BIN" --data-dir "$WORK/again" --seed 5)
 read -r GPID GMS GWID < <(launch "$BIN" --data-dir "$WORK/data" --seed 5)
 xdotool windowfocus "$GWID" 2>/dev/null || true
 key() { xdotool key --window "$GWID" "$@" 2>/dev/null || xdotool key "$@"; }
@@ -120,7 +156,7 @@ echo "cardroom:  first frame ${GSTART}, returning player ${GAGAIN}; idle lobby $
 
 # ---- Aisleriot ----
 if [ -x /usr/games/sol ]; then
-    SSTART=$(startup_ms /usr/games/sol --variation klondike)
+    SSTART=$(startup /usr/games/sol --variation klondike)
     read -r SPID SMS SWID < <(launch /usr/games/sol --variation klondike)
     sleep 2
     SIDLE=$(measure "$SPID" idle)
