@@ -39,6 +39,14 @@ DataPaths resolveDataPaths(const std::string& folder) {
     return paths;
 }
 
+std::string userCachePath(const std::string& name) {
+    std::string xdg = fromEnv("XDG_CACHE_HOME");
+    if (!xdg.empty() && xdg[0] == '/') return xdg + "/cardroom/" + name;
+    std::string home = fromEnv("HOME");
+    if (!home.empty() && home[0] == '/') return home + "/.cache/cardroom/" + name;
+    return "";
+}
+
 const DataPaths& dataPaths() {
     static const DataPaths paths = resolveDataPaths(binaryFolder());
     return paths;

@@ -21,4 +21,8 @@ const DataPaths& dataPaths();
 // The same rule for a given binary folder, so it can be checked without installing.
 DataPaths resolveDataPaths(const std::string& binaryFolder);
 
+// name under the game's folder in the user's cache folder ($XDG_CACHE_HOME/cardroom, else
+// ~/.cache/cardroom); "" when neither is set to an absolute path.
+std::string userCachePath(const std::string& name);
+
 }  // namespace plat

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/DataPaths.h"
+
 namespace plat::sdl {
 
 namespace {
@@ -29,23 +31,17 @@ struct Header {
     int64_t sourceMtimeNs;
 };
 
-bool sourceStamp(const std::string& source, int64_t& size, int64_t& mtimeNs) {
+}  // namespace
+
+bool fileStamp(const std::string& file, int64_t& size, int64_t& mtimeNs) {
     struct stat st {};
-    if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     size = static_cast<int64_t>(st.st_size);
     mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
 
-}  // namespace
-
-std::string PixelCache::DefaultDir() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/cardroom/pictures";
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/') return std::string(home) + "/.cache/cardroom/pictures";
-    return "";
-}
+std::string PixelCache::DefaultDir() { return userCachePath("pictures"); }
 
 std::string PixelCache::entryFile(const std::string& source, int w, int h) const {
     return fmt::format("{}/{:016x}-{}x{}.px", dir_, std::hash<std::string>{}(source), w, h);
@@ -54,7 +50,7 @@ std::string PixelCache::entryFile(const std::string& source, int w, int h) const
 SDL_Surface* PixelCache::load(const std::string& source, int w, int h, bool& opaque) const {
     if (dir_.empty() || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
     int64_t size = 0, mtime = 0;
-    if (!sourceStamp(source, size, mtime)) return nullptr;
+    if (!fileStamp(source, size, mtime)) return nullptr;
     std::FILE* f = std::fopen(entryFile(source, w, h).c_str(), "rb");
     if (!f) return nullptr;
     Header hd{};
@@ -87,7 +83,7 @@ void PixelCache::store(const std::string& source, SDL_Surface* pixels, bool opaq
     hd.width = pixels->w;
     hd.height = pixels->h;
     hd.opaque = opaque ? 1 : 0;
-    if (!sourceStamp(source, hd.sourceSize, hd.sourceMtimeNs)) return;
+    if (!fileStamp(source, hd.sourceSize, hd.sourceMtimeNs)) return;
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     if (ec) return;

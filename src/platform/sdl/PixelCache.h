@@ -6,11 +6,16 @@
 // or that is damaged in any way, is not used. Writing is best effort: a cache that cannot be
 // written costs nothing but the time saved.
 
+#include <cstdint>
 #include <string>
 
 #include <SDL.h>
 
 namespace plat::sdl {
+
+// The size and modification time (in nanoseconds) of a regular file; false when it is none.
+// Cached copies name these of the file they were made from.
+bool fileStamp(const std::string& file, int64_t& size, int64_t& mtimeNs);
 
 class PixelCache {
 public:

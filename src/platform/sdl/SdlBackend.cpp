@@ -135,7 +135,8 @@ public:
             error = fmt::format("cannot start the text renderer: {}", TTF_GetError());
             return false;
         }
-        fonts_ = std::make_unique<sdl::FontLibrary>();
+        // Driver runs stay apart from the user's cache, as with the pictures below.
+        fonts_ = std::make_unique<sdl::FontLibrary>(options.driver ? "" : sdl::FontLibrary::DefaultCacheFile());
         audio_ = std::make_unique<sdl::SdlAudio>(artDir() + "/Audio", options.driver);
         // The sound device is opened by the first sound (SdlAudio::start), not before the window.
 
