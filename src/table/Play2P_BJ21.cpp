@@ -174,7 +174,7 @@ void Play2P_BJ21::Start() {
 }
 
 void Play2P_BJ21::Update() {
-    KeepFlyAmountsClear();
+    KeepFlyChipsClear();
     // The stake on the felt follows seat 0's stake (a double raises it).
     if (StakeOnFelt && StakeOnFelt->activeSelf()) table_ui::setText(Txt_StakeOnFelt, std::to_string(User_Bet[0]));
     // The state is read once; a move made by this frame's work runs from the next frame.

@@ -286,9 +286,10 @@ private:
         int64_t pending;  // the pending credit it carries (0: none)
     };
     std::vector<Flight> flights_;
-    // A flying chip's amount is drawn only where it covers no button (a chip lands on the Play
-    // button's side): run each frame before the chips move.
-    void KeepFlyAmountsClear();
+    // A flying chip fades out as it nears a button and its amount is drawn only where it covers
+    // no button (the player's chips land on the Play button): run each frame before the chips
+    // move.
+    void KeepFlyChipsClear();
     // Where the screen template placed each seat's turn indicator; every turn bobs from there.
     std::vector<plat::Vec3> nowPlayPlace_;
     // Where the template placed seat 0's points label and marks, for the layout after a split.

@@ -138,6 +138,72 @@ inline void ExpectCaptionsInside(plat::sdl::SoftwareCanvas& canvas, plat::Engine
     EXPECT_GT(inked, 0) << what << ": no caption was drawn";
 }
 
+// The shown flying chips' pictures (elements named Fly_Chips[i]).
+inline std::vector<plat::Element*> FlyingChips(plat::Engine& engine) {
+    std::vector<plat::Element*> out;
+    plat::sdl::forEachShown(engine, [&](plat::Element& e) {
+        const plat::Image* im = e.image();
+        if (e.name().rfind("Fly_Chips[", 0) == 0 && im && im->sprite && im->rendererEnabled && im->color.a > 0)
+            out.push_back(&e);
+    });
+    return out;
+}
+
+// What PicturePixelsOnCaptions found: the pixels of the pictures inside a caption, and the first
+// button whose caption they lie in.
+struct OnCaptions {
+    int pixels = 0;
+    std::string over;
+};
+
+// The pixels of the pictures that lie inside a shown button's caption. A caption's box is the box of the pixels its
+// text changes, with the pictures left out; a picture's pixels are those the frame changes with it drawn. Only buttons
+// a picture's box reaches are looked at, so a frame without one costs nothing.
+inline OnCaptions PicturePixelsOnCaptions(plat::sdl::SoftwareCanvas& canvas, plat::Engine& engine,
+                                          const std::vector<plat::Element*>& pictures) {
+    OnCaptions found;
+    std::vector<plat::Element*> buttons;
+    plat::sdl::forEachShown(engine, [&](plat::Element& e) {
+        if (!e.button() || !DrawnText(e) || DrawnText(e)->empty()) return;
+        const plat::sdl::ScreenRect br = plat::sdl::buttonRect(e);
+        for (plat::Element* p : pictures) {
+            const plat::sdl::ScreenRect pr = plat::sdl::imageRect(*p);
+            if (std::abs(pr.cx - br.cx) * 2 < pr.w + br.w && std::abs(pr.cy - br.cy) * 2 < pr.h + br.h) {
+                buttons.push_back(&e);
+                return;
+            }
+        }
+    });
+    if (buttons.empty()) return found;
+    const std::vector<uint32_t> full = Frame(canvas, engine);
+    for (plat::Element* p : pictures) p->image()->rendererEnabled = false;
+    const std::vector<uint32_t> bare = Frame(canvas, engine);
+    int x = 0, y = 0;
+    for (plat::Element* b : buttons) {
+        std::string* text = DrawnText(*b);
+        const std::string kept = *text;
+        text->clear();
+        const std::vector<uint32_t> uncaptioned = Frame(canvas, engine);
+        *text = kept;
+        int x0 = 1 << 30, x1 = -1, y0 = 1 << 30, y1 = -1;
+        for (size_t i = 0; i < bare.size(); ++i) {
+            if (bare[i] == uncaptioned[i]) continue;
+            ScreenAt(i, x, y);
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        int here = 0;
+        for (size_t i = 0; i < full.size(); ++i) {
+            if (full[i] == bare[i]) continue;
+            ScreenAt(i, x, y);
+            here += x >= x0 && x <= x1 && y >= y0 && y <= y1 ? 1 : 0;
+        }
+        if (here > 0 && found.over.empty()) found.over = b->path();
+        found.pixels += here;
+    }
+    for (plat::Element* p : pictures) p->image()->rendererEnabled = true;
+    return found;
+}
+
 // Opens the fonts and the software canvas a test draws the game on, and the folder its pictures
 // are saved in.
 inline ::testing::AssertionResult OpenCanvas(std::unique_ptr<plat::sdl::FontLibrary>& fonts,

@@ -1,7 +1,8 @@
 // Rigged Blackjack rounds played to their end, drawn in both languages, saved as PNGs in the
 // build tree and checked in code: the win and lose marks and the result labels of either seat
 // lie clear of every button the table shows, and so does a flying chip's amount on every frame of
-// its flight, though the chip itself lands by the Play button; every shown button's caption
+// its flight, and the chip's picture keeps off every caption, though the chip lands on the Play
+// button's edge; every shown button's caption
 // draws inside the button, and the blackjack and five-card banners are the only text in their
 // boxes. (The effects stand where the table's rules place them, for a moment only.) And the
 // stake label of a split at a high stake keeps clear of the chip beside it, and the stake's chip
@@ -160,7 +161,7 @@ TEST_P(TableMarks, ResultsLieClearOfTheButtons) {
     Check("kept");
 }
 
-TEST_P(TableMarks, FlyingAmountsLieClearOfTheButtons) {
+TEST_P(TableMarks, FlyingChipsLieClearOfTheButtons) {
     ASSERT_NO_FATAL_FAILURE(Deal());
     for (const std::string& name : GetParam().round.presses) {
         if (&name != &GetParam().round.presses.front()) h.advance(0.8);  // the card drawn lands first
@@ -171,6 +172,16 @@ TEST_P(TableMarks, FlyingAmountsLieClearOfTheButtons) {
     bool savedMidway = false;
     for (int frame = 0; frame < 60 * 30 && Play2P_BJ21::Play_PA != "PA_WaitOver1"; ++frame) {
         h.step();
+        // A chip's picture may come near a button (a flight's end lies on Play), never over its
+        // caption.
+        const sdltest::OnCaptions chips =
+            sdltest::PicturePixelsOnCaptions(*canvas, *h.engine, sdltest::FlyingChips(*h.engine));
+        if (chips.pixels > 0) {
+            Save("chip-over-caption");
+            ADD_FAILURE() << "frame " << frame << ": " << chips.pixels
+                          << " pixels of a flying chip lie on the caption of " << chips.over;
+            return;
+        }
         std::vector<Element*> buttons, amounts;
         plat::sdl::forEachShown(*h.engine, [&](Element& e) {
             if (e.button()) buttons.push_back(&e);

@@ -154,7 +154,8 @@ TEST_F(TableShots, MessageTipInEnglish) {
 }
 
 // A NiuNiu round from the deal to the result on a rigged deal (the player's 7 3 10 K 5 make
-// niu 5; seat 1's four face cards grab the bank), in each language.
+// niu 5; seat 1's four face cards grab the bank), in each language; its chips keep off every
+// caption as they fly.
 class NiuNiuShots : public TableShots, public ::testing::WithParamInterface<int> {
 protected:
     bool UntilNiu(const std::string& state, double seconds = 30) {
@@ -194,7 +195,21 @@ TEST_P(NiuNiuShots, ARoundFromTheDealToTheResult) {
     ASSERT_TRUE(Press("BTN_Niu"));
     h.advance(0.8);
     EXPECT_GE(Shoot("niuniu-show-" + lang), 7) << "the player's hand and the first seats turned over";
-    ASSERT_TRUE(UntilNiu(Niu_Flow::PA_WaitOver1));
+    // Frame by frame to the result: the chips that settle the round keep off every caption.
+    int flying = 0;
+    for (int frame = 0; frame < 60 * 30 && Play2P_Niuniu::Play_PA != Niu_Flow::PA_WaitOver1; ++frame) {
+        h.step();
+        const std::vector<Element*> chips = sdltest::FlyingChips(*h.engine);
+        flying += static_cast<int>(chips.size());
+        const sdltest::OnCaptions on = sdltest::PicturePixelsOnCaptions(*canvas, *h.engine, chips);
+        if (on.pixels > 0) {
+            Shoot("niuniu-chip-over-caption-" + lang);
+            FAIL() << "frame " << frame << ": " << on.pixels << " pixels of a flying chip lie on the caption of "
+                   << on.over;
+        }
+    }
+    ASSERT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_WaitOver1);
+    EXPECT_GT(flying, 0) << "no chip flew";
     h.step();
     EXPECT_EQ(Shoot("niuniu-result-" + lang), 25);
     sdltest::ExpectCaptionsInside(*canvas, *h.engine, "result");
