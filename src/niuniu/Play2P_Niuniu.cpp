@@ -143,14 +143,20 @@ void Play2P_Niuniu::Update() {
         Play(Sound_Audio, WashCard);
         MoveFlow(nf::PA_WashCard);
     } else if (state == nf::PA_WashCard) {
-        if (DoWashCard_01()) MoveFlow(nf::PA_IniCard);
+        // One pile card a frame, more at the window's fast speed.
+        for (int i = 0; i < engine().stepsPerFrame(); ++i) {
+            if (DoWashCard_01()) {
+                MoveFlow(nf::PA_IniCard);
+                break;
+            }
+        }
     } else if (state == nf::PA_IniCard) {
         DoIniCard();
         DelayTime_To00();
         MoveFlow(nf::PA_SendCard);
     } else if (state == nf::PA_SendCard) {
         // Four rounds of one card to every seat, kCardGap apart.
-        if (DelayTime_Chk(kCardGap)) {
+        if (DelayTime_Chk(engine().pauseTime(kCardGap))) {
             DelayTime_To00();
             SendOneCard(Send_inx % kSeats, Send_inx / kSeats);
             if (++Send_inx == 4 * kSeats) MoveFlow(nf::PA_WaitSendCard);
@@ -158,11 +164,11 @@ void Play2P_Niuniu::Update() {
     } else if (state == nf::PA_Grab) {
         Flow_Grab();
     } else if (state == nf::PA_Banker) {
-        if (DelayTime_Chk(0.8f)) Flow_Banker();
+        if (DelayTime_Chk(engine().pauseTime(kBankerPause))) Flow_Banker();
     } else if (state == nf::PA_Bet) {
         Flow_Bet();
     } else if (state == nf::PA_SendFifth) {
-        if (DelayTime_Chk(kCardGap)) {
+        if (DelayTime_Chk(engine().pauseTime(kCardGap))) {
             DelayTime_To00();
             SendOneCard(Send_inx % kSeats, 4);
             if (++Send_inx == 5 * kSeats) MoveFlow(nf::PA_WaitFifth);
@@ -193,7 +199,7 @@ void Play2P_Niuniu::Update() {
             MoveFlow(nf::PA_ShowWin);
         }
     } else if (state == nf::PA_ShowWin) {
-        if (DelayTime_Chk(1.5f)) {
+        if (DelayTime_Chk(engine().pauseTime(kResultPause))) {
             MoveFlow(nf::PA_WaitOver);
             show(BTN_Play, true);
             setInteractable(BTN_Play, true);

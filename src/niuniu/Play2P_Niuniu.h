@@ -57,14 +57,20 @@ class Play2P_Niuniu : public plat::Behaviour, public PlayFlow {
 public:
     static constexpr int kSeats = niu_table::kSeats;
     static constexpr int kPileSlots = 54;
+    // The player's time to answer, the same at every animation speed.
     static constexpr float kGrabSeconds = 8.0f;
     static constexpr float kBetSeconds = 8.0f;
     static constexpr float kTurnSeconds = 8.0f;
     static constexpr float kRevealSeconds = 10.0f;
+    // The table's own pacing of what it draws, quicker at the window's fast animation speed:
+    // the deal's gaps and flights, the show seat by seat, the chips, how long the banker's badge
+    // shows before the bets and the result before the play button.
     static constexpr float kCardGap = 0.06f;
     static constexpr float kCardFlight = 0.2f;
     static constexpr float kShowGap = 0.35f;
     static constexpr float kChipFlight = 1.0f;
+    static constexpr float kBankerPause = 0.8f;
+    static constexpr float kResultPause = 1.5f;
 
     // The flow state, written only by ChangePlayFlow; the seat whose card is dealt last.
     static inline std::string Play_PA = Niu_Flow::Nothing;
@@ -130,7 +136,7 @@ public:
     std::array<int, kSeats> BetRate{};  // 0 not yet bet, 1..5
     std::array<int32_t, kSeats> User_Bet{};
     std::array<double, kSeats> Strength{};  // computer seats' view of their own four cards
-    std::array<float, kSeats> BidAt{};      // when each computer seat bids, after the grab opens
+    std::array<float, kSeats> BidAt{};      // when each computer seat bids, after the grab opens, at normal speed
     niu_table::Banker Banker{};
     std::optional<niu_table::RoundResult> Result;  // the finished round, in one place
     // Decided winnings of the player not yet landed, by paying seat: the journal entry and amount.

@@ -108,7 +108,7 @@ void Play2P_Niuniu::SendOneCard(int p1p2, int inx) {
         pic->setActive(false);
         // The card flies at the size it lands at: the player's large, the computer seats' small.
         deckCard->setLocalScale(pic->localScale());
-        engine().tweens().moveTo(*deckCard, pic->position(), kCardFlight, this,
+        engine().tweens().moveTo(*deckCard, pic->position(), engine().flightTime(kCardFlight), this,
                                  [this, p1p2, inx, pile] { DoSendOk(p1p2, inx, pile); });
     } else {
         // Without a pile object to fly, the card lands at once so the round cannot stall.
@@ -176,7 +176,7 @@ void Play2P_Niuniu::Flow_Grab() {
     SetTimer(kGrabSeconds);
     for (int p = 1; p < kSeats; ++p) {
         size_t s = static_cast<size_t>(p);
-        if (Bid[s] >= 0 || !engine().delayPassed(Phase_Timer, BidAt[s])) continue;
+        if (Bid[s] >= 0 || !engine().delayPassed(Phase_Timer, engine().pauseTime(BidAt[s]))) continue;
         Bid[s] = niu_table::ComputerGrab(Strength[s], engine().random().range(0, 100));
         table_ui::setText(at(Txt_Bid, p), BidTexts(Bid[s]), english());
     }
@@ -400,7 +400,7 @@ void Play2P_Niuniu::ShowHand(int p1p2, bool arranged) {
 }
 
 void Play2P_Niuniu::Flow_Show() {
-    if (!DelayTime_Chk(kShowGap)) return;
+    if (!DelayTime_Chk(engine().pauseTime(kShowGap))) return;
     DelayTime_To00();
     // The computer seats in seat order, the banker last.
     std::vector<int> order;
@@ -467,13 +467,14 @@ void Play2P_Niuniu::Show_FlyChips(const niu_table::Transfer& t) {
     plat::Vec3 target = to->position();
     // The flight is kept until it lands, so a table destroyed meanwhile can still book it.
     auto id = std::make_shared<uint64_t>(0);
-    *id = engine().tweens().moveTo(*chip, {target.x, target.y, 0}, kChipFlight, this, [this, t, id, chip] {
-        flights_.erase(
-            std::remove_if(flights_.begin(), flights_.end(), [&](const Flight& fl) { return fl.tween == *id; }),
-            flights_.end());
-        chip->setActive(false);
-        FlyChips_OK(t);
-    });
+    *id = engine().tweens().moveTo(
+        *chip, {target.x, target.y, 0}, engine().flightTime(kChipFlight), this, [this, t, id, chip] {
+            flights_.erase(
+                std::remove_if(flights_.begin(), flights_.end(), [&](const Flight& fl) { return fl.tween == *id; }),
+                flights_.end());
+            chip->setActive(false);
+            FlyChips_OK(t);
+        });
     flights_.push_back({*id, t});
 }
 

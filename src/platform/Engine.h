@@ -128,14 +128,22 @@ public:
     void setEnglishTexts(bool english);
 
     // ---- speed of our own animations ----
-    // How much faster than normal the flights the game marks as its own drawing run (1: normal).
-    // Only a host that lets them (the interactive window) takes a speed; elsewhere, under the
-    // driver and headless, every flight keeps its time and setAnimationSpeed does nothing.
+    // How much faster than normal the flights and pauses the game marks as its own drawing run
+    // (1: normal). Only a host that lets them (the interactive window) takes a speed; elsewhere,
+    // under the driver and headless, every flight and pause keeps its time and
+    // setAnimationSpeed does nothing.
     void allowAnimationSpeed(bool allowed);
     void setAnimationSpeed(float speed);
     float animationSpeed() const { return animationSpeed_; }
     // The time a flight of `seconds` takes at the speed in force.
     float flightTime(float seconds) const { return seconds / animationSpeed_; }
+    // The time a pause of our own pacing takes at the speed in force: the gap between cards
+    // dealt one after another, hands shown seat by seat, the computer seats' moments to bid.
+    // Never a rule's wait, a countdown the player answers, or a note the player must read.
+    float pauseTime(float seconds) const { return flightTime(seconds); }
+    // How many steps of an animation of our own that moves one step a frame (a pile built card
+    // by card) run in one frame at the speed in force; 1 at normal speed.
+    int stepsPerFrame() const { return std::max(1, static_cast<int>(animationSpeed_)); }
 
     // ---- sound mix ----
     // How loud sound effects and music play (music: looping clips); applied to every channel

@@ -1,5 +1,6 @@
 #pragma once
-// The five-card hand effect: removes its own copy 3.0 s after it appeared.
+// The five-card hand effect: removes its own copy 3.0 s after it appeared. The lifetime is the
+// table's rule, so the window's fast animation speed leaves it as it is.
 
 #include "platform/Behaviour.h"
 

@@ -153,7 +153,8 @@ public:
     bool Coach_sw = false;
     // Rounds started at this table, so auto-play tells one round's steps from the next's.
     int Round_cnt = 0;
-    // Seconds between two steps of auto-play.
+    // Seconds between two steps of auto-play: our own pace, quicker at the window's fast
+    // animation speed.
     static constexpr float kAutoDelay = 1.0f;
     // When the current wait for an advertisement's end began.
     float AdWait_Timer = 0;

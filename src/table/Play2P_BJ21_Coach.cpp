@@ -160,7 +160,7 @@ void Play2P_BJ21::AutoStep() {
         autoSince_ = engine().time();
         return;
     }
-    if (!engine().delayPassed(autoSince_, kAutoDelay)) return;
+    if (!engine().delayPassed(autoSince_, engine().pauseTime(kAutoDelay))) return;
     autoDone_ = id;
     autoStep_.clear();
     if (step == "decide") {

@@ -1,5 +1,6 @@
 // Fast animations chosen in the settings and stored: a later run under the driver or headless
-// still flies the payout chip for its whole second.
+// still flies the Blackjack payout chip for its whole second, and the NiuNiu table still deals,
+// shows the hands and flies its chips at its normal pace.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@ protected:
     fs::path dir;
 };
 
-TEST_P(AnimationSpeed, AStoredFastSpeedChangesNoFlightUnderTheDriver) {
+TEST_P(AnimationSpeed, AStoredFastSpeedChangesNoFlightOrPauseUnderTheDriver) {
     {
         DriverProcess p({GetParam(), "--data-dir", dir.string(), "--lang", "en"});
         testsupport::ok(p, "until screen=GameMenu 40");
@@ -56,6 +57,35 @@ TEST_P(AnimationSpeed, AStoredFastSpeedChangesNoFlightUnderTheDriver) {
     EXPECT_NEAR(end - start, 1.0, 1.5 / 60) << "the payout chip's flight";
     ok("quit");
     EXPECT_EQ(p.finish(), 0);
+
+    DriverProcess n({GetParam(), "--data-dir", dir.string(), "--lang", "en"});
+    auto at = [&](const std::string& cmd) { return testsupport::ok(n, cmd)["time"].get<double>(); };
+    at("until screen=GameMenu 40");
+    at("step");
+    at("click MyBTN_PlayNiuNiu");
+    at("until screen=Play2P_Niuniu 10");
+    at("step");
+    // The player's four cards make niu 5; seat 1 grabs the bank with four face cards.
+    testsupport::ok(n, "deck 73 32 T4 K1 52  J2 Q3 K4 Q1 A2  A1 21 31 41 54  A3 23 33 43 61  A4 24 34 44 62");
+    at("click BTN_Room[0]");
+    const double dealt = at("until flow=PA_IniCard 10");
+    // Twenty cards 0.06 s apart (four frames each at 60 fps), the last one's 0.2 s flight.
+    EXPECT_GE(at("until flow=PA_Grab 10") - dealt, 20 * 4 / 60.0 + 0.2) << "the deal";
+    at("click BTN_Grab[0]");
+    at("until flow=PA_Bet 10");
+    at("click BTN_Bet[1]");
+    at("until flow=PA_TurnCard 10");
+    at("click BTN_Turn");
+    at("click BTN_Hint");
+    const double shown = at("click BTN_Niu");
+    // Four hands and the close of the show, 0.35 s apart.
+    EXPECT_GE(at("until flow=PA_ComPare 10") - shown, 5 * 0.35) << "the show";
+    const double paid = at("until visible=Fly_Chips[0] 5");
+    EXPECT_NEAR(at("until hidden=Fly_Chips[0] 5") - paid, 1.0, 1.5 / 60) << "the player's chips";
+    const double result = at("until flow=PA_ShowWin 10");
+    EXPECT_GE(at("until flow=PA_WaitOver1 10") - result, 1.5) << "the result";
+    testsupport::ok(n, "quit");
+    EXPECT_EQ(n.finish(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AnimationSpeed, ::testing::Values("--headless", "--driver"),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,9 +15,11 @@
 #include "ads/VideoAdNetwork.h"
 #include "cards/Niu_Data.h"
 #include "cards/Niu_Table.h"
+#include "frontend/Cs_Settings.h"
 #include "niuniu/Play2P_Niuniu.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
+#include "platform/Settings.h"
 #include "state/ChipBook.h"
 #include "state/GsData.h"
 #include "support/EngineFixture.h"
@@ -542,5 +545,126 @@ TEST_F(NiuTable, TheBreakComesAtTheCountsEndWithItsBonus) {
     EXPECT_TRUE(UntilFlow(Niu_Flow::PA_WaitOver1, 1));
     EXPECT_EQ(Saved("Ads_cnt"), "2");
 }
+
+// ---- the window's fast animations ----
+
+// What a whole round came to, as the player and the log saw it, how many frames it took and how
+// many frames the flow spent in each state.
+struct NiuSeen {
+    int64_t coins = 0;
+    std::string saved;
+    std::array<int, 5> bids{}, bets{}, scores{}, types{};
+    int banker = -1;
+    std::vector<std::string> log;
+    uint64_t frames = 0;
+    std::map<std::string, int> dwell;
+};
+
+// One round on a table of its own, with the animation speed stored in the settings as the panel
+// stores it, in a host that lets it apply as the window does. The round ends with the
+// advertisement break, so the break's waits are played too.
+class NiuRoundAtSpeed : public NiuTable {
+public:
+    explicit NiuRoundAtSpeed(bool fast) : speed_(fast ? Cs_Settings::kFast : 1) {
+        h.engine->allowAnimationSpeed(true);
+        plat::Settings(h.engine->records()).set(Cs_Settings::kAnimationSpeed, fast ? "fast" : "normal");
+        h.store.setInt("Ads_cnt", 1);
+        h.store.save();
+        // The video network with both placements loaded, for the break's interstitial.
+        h.engine->addBehaviour<Ads>(*h.engine->createElement("AdsHolder"));
+        h.advance(2.0);
+        EXPECT_TRUE(Ads::MyVideoAds && Ads::MyVideoAds->IsReadyShow());
+        h.countFlowFrames(Play2P_Niuniu::Play_PA);
+    }
+    void TestBody() override {}
+    // The player answers at once, or lets every countdown run out.
+    NiuSeen Play(bool answers) {
+        NiuSeen seen;
+        Open();
+        EXPECT_FLOAT_EQ(h.engine->animationSpeed(), speed_) << "the stored speed took effect";
+        const uint64_t start = h.engine->frame();
+        ToGrab(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
+        if (answers) EXPECT_TRUE(Press("BTN_Grab[0]"));
+        EXPECT_TRUE(UntilFlow(Niu_Flow::PA_Bet, 10));
+        if (answers) EXPECT_TRUE(Press("BTN_Bet[1]"));
+        EXPECT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard, 10));
+        if (answers) {
+            EXPECT_TRUE(Press("BTN_Turn"));
+            EXPECT_TRUE(Press("BTN_Hint"));
+            EXPECT_TRUE(Press("BTN_Niu"));
+            EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Show);
+        }
+        EXPECT_TRUE(UntilFlow("PA_Ads_cnt", 40));
+        EXPECT_TRUE(Press("Tip/Btn_OK"));
+        EXPECT_TRUE(UntilFlow(Niu_Flow::PA_WaitOver1, 1));
+        seen.frames = h.engine->frame() - start;
+        seen.coins = GsData::MyCoins;
+        seen.saved = Saved("Tamber_Credit");
+        seen.banker = table->Banker.seat;
+        for (int p = 0; p < 5; ++p) {
+            const size_t i = static_cast<size_t>(p);
+            seen.bids[i] = table->Bid[i];
+            seen.bets[i] = table->BetRate[i];
+            if (table->Result) {
+                seen.scores[i] = table->Result->score(p);
+                seen.types[i] = table->Result->hands[i].NiuType;
+            }
+        }
+        seen.log = h.logLines();
+        seen.dwell = h.flowFrames;
+        return seen;
+    }
+
+private:
+    float speed_;
+};
+
+struct SpeedCase {
+    const char* name;
+    bool answers;
+};
+
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
+
+class NiuFastRound : public ::testing::TestWithParam<SpeedCase> {};
+
+// The round ends as at normal speed, with the same log, in fewer frames: the table's own pauses
+// are shorter, while the player's countdowns and the break's waits keep their time.
+TEST_P(NiuFastRound, EndsAsAtNormalSpeedInFewerFrames) {
+    const NiuSeen normal = NiuRoundAtSpeed(false).Play(GetParam().answers);
+    const NiuSeen fast = NiuRoundAtSpeed(true).Play(GetParam().answers);
+    EXPECT_EQ(fast.coins, normal.coins);
+    EXPECT_EQ(fast.saved, normal.saved);
+    EXPECT_EQ(fast.banker, normal.banker);
+    EXPECT_EQ(fast.bids, normal.bids);
+    EXPECT_EQ(fast.bets, normal.bets);
+    EXPECT_EQ(fast.scores, normal.scores);
+    EXPECT_EQ(fast.types, normal.types);
+    EXPECT_EQ(fast.log, normal.log);
+    EXPECT_LT(fast.frames, normal.frames);
+    auto dwell = [](const NiuSeen& s, const char* state) { return s.dwell.count(state) ? s.dwell.at(state) : 0; };
+    std::vector<const char*> shorter = {Niu_Flow::PA_WashCard, Niu_Flow::PA_SendCard,   Niu_Flow::PA_Banker,
+                                        Niu_Flow::PA_Show,     Niu_Flow::PA_PayWinners, Niu_Flow::PA_ShowWin};
+    std::vector<const char*> kept = {"PA_Ads_cnt02"};
+    if (GetParam().answers) {
+        shorter.push_back(Niu_Flow::PA_Grab);  // the computer seats' bids come sooner
+    } else {
+        for (const char* s : {Niu_Flow::PA_Grab, Niu_Flow::PA_Bet, Niu_Flow::PA_TurnCard, Niu_Flow::PA_Reveal}) {
+            kept.push_back(s);
+        }
+    }
+    for (const char* state : shorter) {
+        // Half the time, give or take a frame.
+        EXPECT_LE(dwell(fast, state), dwell(normal, state) * 3 / 4) << state << " is the table's own pause";
+    }
+    for (const char* state : kept) {
+        // A wait that starts between two frames may end a frame earlier or later.
+        EXPECT_NEAR(dwell(fast, state), dwell(normal, state), 1) << state << " keeps its time";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, NiuFastRound,
+                         ::testing::Values(SpeedCase{"Answers", true}, SpeedCase{"Waits", false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

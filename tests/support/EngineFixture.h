@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -76,8 +77,24 @@ public:
         }
         return false;
     }
+    // Every line logged so far, "I " or "E " before its text.
+    std::vector<std::string> logLines() const {
+        std::vector<std::string> out;
+        for (auto& l : log) out.push_back((l.error ? "E " : "I ") + l.text);
+        return out;
+    }
+    // From now on, counts the frames that begin with the flow state (a table's static) at each
+    // value, in flowFrames.
+    void countFlowFrames(const std::string& flow) {
+        engine->addFrameHook([this, &flow] { ++flowFrames[flow]; });
+    }
+    int flowFramesIn(const std::string& state) const {
+        auto it = flowFrames.find(state);
+        return it == flowFrames.end() ? 0 : it->second;
+    }
 
     std::vector<LogLine> log;
+    std::map<std::string, int> flowFrames;
 
 private:
     // Before the host, so the lines written while it is built are kept; removed after it is gone.

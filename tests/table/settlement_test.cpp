@@ -2,7 +2,10 @@
 // followed by leaving the table.
 
 #include <algorithm>
+#include <map>
 
+#include "frontend/Cs_Settings.h"
+#include "platform/Settings.h"
 #include "table/TableFixture.h"
 
 namespace tabletest {
@@ -27,28 +30,83 @@ void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 class Settlement : public TableTest, public ::testing::WithParamInterface<Row> {
 protected:
     void PlayRow(const Row& row);
-};
-
-// The same rows with the window's fast animations: the cards and chips fly in half the time,
-// and every row ends exactly as at normal speed.
-class FastSettlement : public Settlement {
-protected:
-    void SetUp() override {
-        h.engine->allowAnimationSpeed(true);
-        h.engine->setAnimationSpeed(2);
-    }
+    // Frames from the bet's confirmation to the play button of the next round.
+    uint64_t roundFrames = 0;
 };
 
 TEST_P(Settlement, BalanceStoreMarksAndLog) { PlayRow(GetParam()); }
 
-TEST_P(FastSettlement, EndsAsAtNormalSpeed) {
-    ASSERT_FLOAT_EQ(h.engine->flightTime(1.0f), 0.5f);
-    PlayRow(GetParam());
+// What a row's round came to, as the player and the log saw it, how many frames it took, and
+// how many frames the flow spent in each state.
+struct Seen {
+    int64_t coins = 0;
+    std::string saved, label;
+    int winScore = 0;
+    std::vector<std::string> log;
+    uint64_t frames = 0;
+    std::map<std::string, int> dwell;
+};
+
+// One row on a table of its own, with the animation speed stored in the settings as the panel
+// stores it, in a host that lets it apply as the window does.
+class RowAtSpeed : public Settlement {
+public:
+    explicit RowAtSpeed(bool fast) {
+        h.engine->allowAnimationSpeed(true);
+        plat::Settings(h.engine->records()).set(Cs_Settings::kAnimationSpeed, fast ? "fast" : "normal");
+        speed_ = fast ? Cs_Settings::kFast : 1;
+        h.countFlowFrames(Play2P_BJ21::Play_PA);
+    }
+    void TestBody() override {}
+    Seen Play(const Row& row) {
+        PlayRow(row);
+        EXPECT_FLOAT_EQ(h.engine->animationSpeed(), speed_) << "the stored speed took effect";
+        Seen seen;
+        seen.coins = GsData::MyCoins;
+        seen.saved = Saved("Tamber_Credit");
+        seen.label = Text("Txt_WinScore[0]");
+        seen.winScore = table->GameResult[0].WinScore;
+        seen.log = h.logLines();
+        seen.frames = roundFrames;
+        seen.dwell = h.flowFrames;
+        return seen;
+    }
+
+private:
+    float speed_ = 1;
+};
+
+// The same rows with the window's fast animations: the cards and chips fly in half the time,
+// every row ends exactly as at normal speed, with the same log, in fewer frames; the table's
+// rules keep their waits (the pile, the deal's pace, the dealer's thinking, the showdown's and
+// the result's delays) and only the waits for a card in the air get shorter.
+class FastSettlement : public ::testing::TestWithParam<Row> {};
+
+const char* const kRuleWaits[] = {"PA_WashCard", "PA_SendCard", "PA_AI_CallCard", "PA_ComPare1", "PA_ShowWin"};
+
+TEST_P(FastSettlement, EndsAsAtNormalSpeedInFewerFrames) {
+    const Seen normal = RowAtSpeed(false).Play(GetParam());
+    const Seen fast = RowAtSpeed(true).Play(GetParam());
+    EXPECT_EQ(fast.coins, normal.coins);
+    EXPECT_EQ(fast.saved, normal.saved);
+    EXPECT_EQ(fast.label, normal.label);
+    EXPECT_EQ(fast.winScore, normal.winScore);
+    EXPECT_EQ(fast.log, normal.log);
+    EXPECT_LT(fast.frames, normal.frames);
+    for (const char* state : kRuleWaits) {
+        // A delay that starts between two frames may end a frame earlier or later.
+        EXPECT_NEAR(fast.dwell.count(state) ? fast.dwell.at(state) : 0,
+                    normal.dwell.count(state) ? normal.dwell.at(state) : 0, 1)
+            << state << " keeps its time";
+    }
+    EXPECT_LE(fast.dwell.at("PA_WaitSendCard"), normal.dwell.at("PA_WaitSendCard") * 3 / 4)
+        << "the deal's last card lands sooner";
 }
 
 void Settlement::PlayRow(const Row& row) {
     Open(10000);
     BetRoomA(Deck(row.player, row.dealer));
+    const uint64_t betFrame = h.engine->frame();
     EXPECT_EQ(GsData::MyCoins, 9700);
     EXPECT_EQ(Saved("Tamber_Credit"), "9700");
 
@@ -81,6 +139,7 @@ void Settlement::PlayRow(const Row& row) {
             break;
     }
     ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
+    roundFrames = h.engine->frame() - betFrame;
 
     EXPECT_EQ(GsData::MyCoins, 10000 + row.change);
     EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(10000 + row.change));
