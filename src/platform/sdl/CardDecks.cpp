@@ -17,6 +17,7 @@
 
 #include "platform/Log.h"
 #include "platform/Template.h"
+#include "platform/sdl/LoadedLibrary.h"
 
 namespace plat::sdl {
 
@@ -111,9 +112,7 @@ struct SvgLibrary {
 private:
     template <class F>
     bool sym(void* handle, const char* name, F& out) {
-        out = reinterpret_cast<F>(dlsym(handle, name));
-        if (!out) error = fmt::format("{} is missing", name);
-        return out != nullptr;
+        return loadedFunction(handle, name, out, error);
     }
     void load() {
         // The libraries stay loaded for the rest of the run: GLib cannot be unloaded safely.

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -9,19 +10,9 @@
 
 #include "platform/Log.h"
 #include "platform/Template.h"
+#include "platform/sdl/LoadedLibrary.h"
 
 namespace plat::sdl {
-
-SdlAudio::SdlAudio(std::string clipDir, bool logicalState) : clipDir_(std::move(clipDir)), logical_(logicalState) {}
-
-SdlAudio::~SdlAudio() {
-    if (deviceOpen_) {
-        Mix_HaltChannel(-1);
-        freeChunks();
-        Mix_CloseAudio();
-    }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
 
 namespace {
 
@@ -29,18 +20,81 @@ constexpr int kFrequency = 44100;
 constexpr int kOutChannels = 2;
 constexpr int kBufferFrames = 1024;
 
+// SDL_mixer is loaded with the first sound, not linked: it and the codec libraries it brings
+// (a score of them) took a tenth of the time to the first frame only to be mapped and linked at
+// start. It stays loaded for the rest of the run.
+struct Mixer {
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_LoadWAV_RW) loadWavRw = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) playChannelTimed = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_Volume) volume = nullptr;
+    decltype(&Mix_Playing) playing = nullptr;
+    decltype(&Mix_Pause) pause = nullptr;
+    decltype(&Mix_Resume) resume = nullptr;
+    bool ok = false;
+    std::string error;
+
+    template <class F>
+    bool sym(void* handle, const char* name, F& out) {
+        return loadedFunction(handle, name, out, error);
+    }
+    void load() {
+        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            error = fmt::format("the sound mixer cannot be loaded: {}", why ? why : "library missing");
+            return;
+        }
+        ok = sym(lib, "Mix_OpenAudio", openAudio) && sym(lib, "Mix_CloseAudio", closeAudio) &&
+             sym(lib, "Mix_AllocateChannels", allocateChannels) && sym(lib, "Mix_LoadWAV_RW", loadWavRw) &&
+             sym(lib, "Mix_FreeChunk", freeChunk) && sym(lib, "Mix_PlayChannelTimed", playChannelTimed) &&
+             sym(lib, "Mix_HaltChannel", haltChannel) && sym(lib, "Mix_Volume", volume) &&
+             sym(lib, "Mix_Playing", playing) && sym(lib, "Mix_Pause", pause) && sym(lib, "Mix_Resume", resume);
+    }
+};
+
+// Loaded at the first call; every call but the first only once it loaded (the device can only
+// be open when it did).
+const Mixer& mixer() {
+    static const Mixer m = [] {
+        Mixer loaded;
+        loaded.load();
+        return loaded;
+    }();
+    return m;
+}
+
 }  // namespace
+
+SdlAudio::SdlAudio(std::string clipDir, bool logicalState) : clipDir_(std::move(clipDir)), logical_(logicalState) {}
+
+SdlAudio::~SdlAudio() {
+    if (deviceOpen_) {
+        mixer().haltChannel(-1);
+        freeChunks();
+        mixer().closeAudio();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
 
 bool SdlAudio::open(std::string& note) {
     auto tryOpen = [&]() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutChannels, kBufferFrames) != 0) {
+        if (mixer().openAudio(kFrequency, AUDIO_S16SYS, kOutChannels, kBufferFrames) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         return true;
     };
     tried_ = true;
+    if (!mixer().ok) {
+        note = fmt::format("No sound: {}; the game runs silent.", mixer().error);
+        return false;
+    }
     open_ = tryOpen();
     if (!open_) {
         note = fmt::format("No sound device ({}); the game runs silent.", SDL_GetError());
@@ -50,7 +104,7 @@ bool SdlAudio::open(std::string& note) {
     }
     deviceOpen_ = open_;
     if (open_) {
-        allocated_ = Mix_AllocateChannels(16);
+        allocated_ = mixer().allocateChannels(16);
         for (int i = allocated_ - 1; i >= 0; --i) freeMix_.push_back(i);
     }
     return open_;
@@ -68,13 +122,13 @@ bool SdlAudio::openDevice() {
     if (!tried_) return start() && deviceOpen_;
     if (!open_) return false;
     if (deviceOpen_) return true;
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutChannels, kBufferFrames) != 0) {
+    if (mixer().openAudio(kFrequency, AUDIO_S16SYS, kOutChannels, kBufferFrames) != 0) {
         logError(fmt::format("The sound device cannot be opened again: {}", Mix_GetError()));
         return false;
     }
     deviceOpen_ = true;
     // A newly opened mixer has its default channel count; the engine's channels keep theirs.
-    Mix_AllocateChannels(allocated_);
+    mixer().allocateChannels(allocated_);
     return true;
 }
 
@@ -84,7 +138,7 @@ double SdlAudio::closeWhenSilent(Uint32 silentMs) {
     constexpr double kPlayingLook = 0.25;
     if (!deviceOpen_) return -1;
     // A paused channel still counts as playing: it goes on where it was when resumed.
-    if (Mix_Playing(-1) > 0) {
+    if (mixer().playing(-1) > 0) {
         silentSince_ = 0;
         return kPlayingLook;
     }
@@ -95,17 +149,17 @@ double SdlAudio::closeWhenSilent(Uint32 silentMs) {
     }
     if (now - silentSince_ < silentMs) return (silentMs - (now - silentSince_)) / 1000.0;
     silentSince_ = 0;
-    Mix_HaltChannel(-1);
+    mixer().haltChannel(-1);
     // Clips are made in the device's format, so they are loaded again with the device.
     freeChunks();
-    Mix_CloseAudio();
+    mixer().closeAudio();
     deviceOpen_ = false;
     return -1;
 }
 
 void SdlAudio::freeChunks() {
     for (auto& [name, c] : chunks_) {
-        if (c) Mix_FreeChunk(c);
+        if (c) mixer().freeChunk(c);
     }
     chunks_.clear();
 }
@@ -114,7 +168,7 @@ Mix_Chunk* SdlAudio::chunk(const std::string& name) {
     auto it = chunks_.find(name);
     if (it != chunks_.end()) return it->second;
     std::string file = clipDir_ + "/" + name + ".wav";
-    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+    Mix_Chunk* c = mixer().loadWavRw(SDL_RWFromFile(file.c_str(), "rb"), 1);
     if (!c) logError(fmt::format("The clip {} cannot be loaded from {}: {}", name, file, Mix_GetError()));
     chunks_[name] = c;
     return c;
@@ -123,7 +177,7 @@ Mix_Chunk* SdlAudio::chunk(const std::string& name) {
 int SdlAudio::mixerChannel(Channel& c) {
     if (c.mix >= 0) return c.mix;
     if (freeMix_.empty()) {
-        int more = Mix_AllocateChannels(allocated_ * 2);
+        int more = mixer().allocateChannels(allocated_ * 2);
         for (int i = more - 1; i >= allocated_; --i) freeMix_.push_back(i);
         allocated_ = more;
     }
@@ -142,23 +196,23 @@ void SdlAudio::play(int channel, const Clip& clip, bool loop, float volume) {
     Mix_Chunk* ch = chunk(clip.name);
     int mix = mixerChannel(c);
     if (!ch || mix < 0) return;
-    Mix_HaltChannel(mix);
-    Mix_Volume(mix, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    Mix_PlayChannel(mix, ch, loop ? -1 : 0);
-    if (paused_) Mix_Pause(mix);
+    mixer().haltChannel(mix);
+    mixer().volume(mix, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mixer().playChannelTimed(mix, ch, loop ? -1 : 0, -1);
+    if (paused_) mixer().pause(mix);
 }
 
 void SdlAudio::stop(int channel) {
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
     it->second.playing = false;
-    if (deviceOpen_ && it->second.mix >= 0) Mix_HaltChannel(it->second.mix);
+    if (deviceOpen_ && it->second.mix >= 0) mixer().haltChannel(it->second.mix);
 }
 
 void SdlAudio::setVolume(int channel, float volume) {
     Channel& c = channels_[channel];
     if (deviceOpen_ && c.mix >= 0) {
-        Mix_Volume(c.mix, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        mixer().volume(c.mix, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     }
 }
 
@@ -167,7 +221,7 @@ bool SdlAudio::isPlaying(int channel) const {
     if (it == channels_.end() || !it->second.playing) return false;
     if (logical_ || !open_ || it->second.mix < 0) return true;
     // The device is only closed once every channel has finished.
-    return deviceOpen_ && Mix_Playing(it->second.mix) != 0;
+    return deviceOpen_ && mixer().playing(it->second.mix) != 0;
 }
 
 void SdlAudio::setPaused(bool paused) {
@@ -179,9 +233,9 @@ void SdlAudio::setPaused(bool paused) {
     }
     for (int i = 0; i < allocated_; ++i) {
         if (paused) {
-            Mix_Pause(i);
+            mixer().pause(i);
         } else {
-            Mix_Resume(i);
+            mixer().resume(i);
         }
     }
 }
@@ -190,7 +244,7 @@ void SdlAudio::release(int channel) {
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
     if (open_ && it->second.mix >= 0) {
-        if (deviceOpen_) Mix_HaltChannel(it->second.mix);
+        if (deviceOpen_) mixer().haltChannel(it->second.mix);
         freeMix_.push_back(it->second.mix);
     }
     channels_.erase(it);

@@ -1,6 +1,6 @@
 #pragma once
-// Audio through SDL_mixer: each engine channel gets a mixer channel of its own; clips are the
-// WAV files the build synthesized.
+// Audio through SDL_mixer, loaded with the first sound: each engine channel gets a mixer channel
+// of its own; clips are the WAV files the build synthesized.
 
 #include <map>
 #include <string>
