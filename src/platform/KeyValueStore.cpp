@@ -237,9 +237,11 @@ bool SqliteStore::writeAll(const std::map<std::string, StoreValue>& entries,
                            const std::map<std::string, bool>& changed) {
     if (!db_) return false;
     // Inside a transaction the records store opened, the entries are written as part of it and
-    // it commits; otherwise the save is a transaction of its own.
+    // it commits; otherwise the save is a transaction of its own. That one writes this file
+    // only, so it is begun deferred: an immediate one would also take the records attached to
+    // this connection, and its commit would go through a journal naming both files.
     const bool own = sqlite3_get_autocommit(db_) != 0;
-    if (own && execPrepared(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
+    if (own && execPrepared(db_, "BEGIN") != SQLITE_OK) {
         logError(fmt::format("Store save failed to begin: {}", sqlite3_errmsg(db_)));
         return false;
     }

@@ -60,8 +60,10 @@ int readUserVersion(sqlite3* db, int& version) {
     return SQLITE_OK;
 }
 
-// Brings the schema of db (its main database) from its version to the newest, each step in a
-// transaction of its own together with the new version number.
+// Brings the schema of db (its main database) from its version to the newest: every step not
+// yet run and the new version number in one transaction, so new records are made with one commit
+// (each commit waits for the disk several times) and a step that fails leaves the records as
+// they were before the first.
 int migrate(sqlite3* db, const std::vector<RecordsMigration>& migrations, int& version, std::string& error) {
     int rc = readUserVersion(db, version);
     if (rc != SQLITE_OK) {
@@ -76,18 +78,23 @@ int migrate(sqlite3* db, const std::vector<RecordsMigration>& migrations, int& v
                         version, newest));
         return SQLITE_OK;
     }
-    for (; version < newest; ++version) {
-        const RecordsMigration& m = migrations[static_cast<size_t>(version)];
-        rc = execPrepared(db, "BEGIN IMMEDIATE");
-        if (rc == SQLITE_OK) rc = execScript(db, m.sql);
-        if (rc == SQLITE_OK) rc = execScript(db, fmt::format("PRAGMA user_version = {}", version + 1).c_str());
-        if (rc == SQLITE_OK) rc = execPrepared(db, "COMMIT");
-        if (rc != SQLITE_OK) {
-            error = fmt::format("migration {} \"{}\": {}", version + 1, m.name, sqlite3_errmsg(db));
-            execPrepared(db, "ROLLBACK");
-            return rc;
-        }
+    if (version == newest) return SQLITE_OK;
+    rc = execPrepared(db, "BEGIN IMMEDIATE");
+    int step = version;
+    while (rc == SQLITE_OK && step < newest) {
+        rc = execScript(db, migrations[static_cast<size_t>(step)].sql);
+        if (rc == SQLITE_OK) ++step;
     }
+    if (rc == SQLITE_OK) rc = execScript(db, fmt::format("PRAGMA user_version = {}", newest).c_str());
+    if (rc == SQLITE_OK) rc = execPrepared(db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        error = step < newest ? fmt::format("migration {} \"{}\": {}", step + 1,
+                                            migrations[static_cast<size_t>(step)].name, sqlite3_errmsg(db))
+                              : fmt::format("migrations up to {}: {}", newest, sqlite3_errmsg(db));
+        execPrepared(db, "ROLLBACK");
+        return rc;
+    }
+    version = newest;
     return SQLITE_OK;
 }
 
@@ -273,6 +280,10 @@ bool RecordsStore::commit(std::function<bool()> work) {
 }
 
 bool RecordsStore::commitWith(const std::function<bool()>& writeEntries) {
+    // Entries alone are saved in a transaction of the key-value store's own, on its file only:
+    // one begun on both files is committed through a journal naming both, with several more
+    // waits for the disk, though the records did not change.
+    if (waiting_.empty()) return writeEntries();
     if (execPrepared(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
         logError(fmt::format("Records transaction failed to begin: {}", sqlite3_errmsg(db_)));
         return false;

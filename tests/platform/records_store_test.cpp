@@ -119,6 +119,42 @@ TEST_F(RecordsTest, MigrationsRunOnceEachInOrderAndKeepTheRecords) {
     EXPECT_NE(errors[0].find("newer than this build"), std::string::npos) << errors[0];
 }
 
+TEST_F(RecordsTest, MigrationsThatFailPartWayLeaveTheRecordsAsTheyWere) {
+    // The second step fails (its table is the first step's); the first must not stay done.
+    const std::vector<plat::RecordsMigration> secondFails = {
+        kOneStep[0],
+        {"rounds again", "CREATE TABLE rounds (n INTEGER NOT NULL)"},
+    };
+    {
+        plat::SqliteStore kv(kvFile);
+        try {
+            plat::RecordsStore records(kv, recFile, plat::kStoreBusyTimeoutMs, secondFails);
+            FAIL() << "a failed migration opened the records";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("migration 2 \"rounds again\""), std::string::npos) << e.what();
+        }
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(recFile.c_str(), &db), SQLITE_OK);
+    auto one = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        int v = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            v = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+        return v;
+    };
+    EXPECT_EQ(one("PRAGMA user_version"), 0);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM sqlite_master WHERE name = 'rounds'"), 0);
+    sqlite3_close(db);
+    // The next start with a good schema makes the records from the start.
+    plat::SqliteStore kv(kvFile);
+    plat::RecordsStore records(kv, recFile, plat::kStoreBusyTimeoutMs, kTwoSteps);
+    EXPECT_EQ(records.schemaVersion(), 2);
+    EXPECT_TRUE(records.movedAside().empty());
+}
+
 TEST_F(RecordsTest, TheShippedSchemaMigratesAFreshStore) {
     plat::MemoryStore kv;
     plat::RecordsStore records(kv);
@@ -204,6 +240,30 @@ TEST_F(RecordsTest, RecordsLockedByAnotherProcessAreReportedAndKept) {
     plat::RecordsStore records(kv, recFile, 200, kOneStep);
     EXPECT_TRUE(records.movedAside().empty());
     EXPECT_EQ(count(records, "SELECT COUNT(*) FROM rounds"), 1);
+}
+
+// A save of entries alone writes the key-value file only: another program holding the records
+// does not keep the balance from being saved.
+TEST_F(RecordsTest, EntriesAloneAreSavedWhileTheRecordsAreLocked) {
+    {
+        plat::SqliteStore kv(kvFile, 200);
+        plat::RecordsStore records(kv, recFile, 200, kOneStep);
+        testsupport::LockHolder holder(recFile, "BEGIN EXCLUSIVE; INSERT INTO rounds (n) VALUES (10);");
+        ASSERT_TRUE(holder.locked());
+        kv.setString("Tamber_Credit", "4200");
+        EXPECT_TRUE(kv.save());
+        // A commit with a record waits for the records, and keeps both for the next save.
+        kv.setInt("Ads_cnt", 3);
+        EXPECT_FALSE(records.commit([&] { return records.exec("INSERT INTO rounds (n) VALUES (11)"); }));
+        holder.release();
+        EXPECT_TRUE(kv.save());
+    }
+    plat::SqliteStore kv(kvFile);
+    plat::RecordsStore records(kv, recFile, 200, kOneStep);
+    EXPECT_EQ(kv.getString("Tamber_Credit"), "4200");
+    EXPECT_EQ(kv.getInt("Ads_cnt"), 3);
+    EXPECT_EQ(count(records, "SELECT COUNT(*) FROM rounds WHERE n = 11"), 1);
+    EXPECT_EQ(count(records, "SELECT COUNT(*) FROM rounds WHERE n = 10"), 0) << "the other program's rolled back";
 }
 
 TEST_F(RecordsTest, AFailedCommitIsStoredWithTheNextSaveAndAGivenUpOneNever) {
