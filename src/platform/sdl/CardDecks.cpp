@@ -29,10 +29,18 @@ namespace {
 constexpr int kCacheVersion = 1;
 
 // Decks with drawn court figures and large indices with the suit in both corners, best first;
-// every other deck follows in name order.
+// every other deck follows in name order. The order is set by what can be read where cards are
+// smallest: the NiuNiu table's computer seats, fanned so only a strip of each card's left edge
+// shows, in a window of 480 x 720, where a card's index is a few pixels tall. Ornamental and
+// Tango draw a bold rank with its suit under it in both corners, and their court cards are
+// drawn figures (crowned king and queen, jack), so every fanned card still reads; Ornamental's
+// index is the boldest of the two. Ancient Egyptians has portraits for its courts and an index
+// that still reads, though smaller. Bellot and Standard have the finest court figures but
+// indices too small to read with confidence at that size, so they come after.
 const std::vector<std::string>& preferred() {
     static const std::vector<std::string> order = {
-        "gnome-bellot", "kde-standard", "gnome-paris", "kde-oxygen", "gnome-anglo",
+        "gnome-ornamental", "gnome-tango", "kde-ancient-egyptians", "gnome-bellot", "kde-standard",
+        "gnome-paris",      "kde-oxygen",  "gnome-anglo",
     };
     return order;
 }
