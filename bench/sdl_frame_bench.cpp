@@ -1,12 +1,16 @@
 // One frame of the Blackjack table in the middle of a round (cards dealt, chips and labels up,
 // the turn indicator bobbing), drawn by the software renderer at 640 x 960 as screenshots are;
-// and the frame in which only one card moves, drawn as the window draws it with the software
-// renderer: the changed regions only.
+// the frame in which only one card moves, drawn as the window draws it with the software
+// renderer: the changed regions only; the frames of the round waiting for the player, game
+// step and painting as the window runs them, with how many of them had anything to show; and,
+// where a display is open, the handing of a small changed region of a window to the display
+// beside that of the whole window.
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,16 +49,25 @@ private:
     benchgame::HeadlessGame game_;
 };
 
+// The mid-round table with a software canvas to draw it on.
+struct TableCanvas {
+    MidRound table;
+    plat::sdl::FontLibrary fonts;
+    plat::sdl::SoftwareCanvas canvas{fonts, CR_GENERATED_DIR};
+    // False, with the benchmark skipped, when the round did not reach the player's turn.
+    bool ready(benchmark::State& state) {
+        if (!table.ok()) state.SkipWithError("the round did not reach the player's turn");
+        return table.ok();
+    }
+};
+
 // Draws the mid-round table into a software canvas once per iteration; with frameFirst, the
 // game's frame step runs before each draw, as the window runs it.
 void DrawMidRound(benchmark::State& state, bool frameFirst) {
-    MidRound table;
-    if (!table.ok()) {
-        state.SkipWithError("the round did not reach the player's turn");
-        return;
-    }
-    plat::sdl::FontLibrary fonts;
-    plat::sdl::SoftwareCanvas canvas(fonts, CR_GENERATED_DIR);
+    TableCanvas t;
+    if (!t.ready(state)) return;
+    MidRound& table = t.table;
+    plat::sdl::SoftwareCanvas& canvas = t.canvas;
     canvas.draw(table.engine());  // textures and texts are made once, as in the window
     for (auto _ : state) {
         if (frameFirst) table.frame();
@@ -103,6 +116,93 @@ void BM_DrawOneMovingCard(benchmark::State& state) {
     state.counters["regions"] = benchmark::Counter(static_cast<double>(regions), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DrawOneMovingCard)->Unit(benchmark::kMillisecond);
+
+// The frames of the round while it waits for the player: only the turn indicator bobs. Each
+// iteration runs the game's frame step and paints what changed, as the window's loop does;
+// counters: the share of frames drawn and of frames with pixels to show, and the pixels per frame
+// redrawn and shown (a present of every redrawn region would show them all).
+void BM_FrameWhileIndicatorBobs(benchmark::State& state) {
+    TableCanvas t;
+    if (!t.ready(state)) return;
+    MidRound& table = t.table;
+    plat::sdl::SoftwareCanvas& canvas = t.canvas;
+    canvas.drawChanges(table.engine());
+    size_t frames = 0, drawn = 0, shown = 0, pixels = 0, redrawn = 0;
+    for (auto _ : state) {
+        table.frame();
+        plat::sdl::FramePainter::Painted painted = canvas.drawChanges(table.engine());
+        ++frames;
+        drawn += painted.drawn ? 1 : 0;
+        for (const SDL_Rect& r :
+             plat::sdl::FramePainter::OutputRects(canvas.scene().renderer(), painted.regions, 640, 960))
+            redrawn += static_cast<size_t>(r.w) * r.h;
+        shown += painted.whole || !painted.changed.empty() ? 1 : 0;
+        for (const SDL_Rect& r : painted.changed) pixels += static_cast<size_t>(r.w) * r.h;
+    }
+    if (!table.ok()) state.SkipWithError("the round moved on from the player's turn");
+    const auto share = [&](size_t n) {
+        return static_cast<double>(n) / static_cast<double>(std::max<size_t>(frames, 1));
+    };
+    state.counters["drawn"] = share(drawn);
+    state.counters["shown"] = share(shown);
+    state.counters["redrawn"] = benchmark::Counter(static_cast<double>(redrawn), benchmark::Counter::kAvgIterations);
+    state.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameWhileIndicatorBobs)->Unit(benchmark::kMillisecond);
+
+// A window of 640 x 960 drawn by the software renderer, as the game's window without a graphics
+// card; skipped where no display can be opened (run it under xvfb-run).
+class PresentWindow {
+public:
+    PresentWindow() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        const char* video = SDL_GetCurrentVideoDriver();
+        if (!video || std::string(video) == "offscreen" || std::string(video) == "dummy") return;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        window_ = SDL_CreateWindow("bench", 0, 0, 640, 960, 0);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_) {
+            SDL_SetRenderDrawColor(renderer_, 20, 90, 40, 255);
+            SDL_RenderClear(renderer_);
+            SDL_RenderPresent(renderer_);
+        }
+    }
+    ~PresentWindow() {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool ok() const { return renderer_ != nullptr; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+// Hands one region of the window to the display each iteration; width x height 0: the whole
+// window, as a present of the renderer does.
+void PresentRegion(benchmark::State& state, int w, int h) {
+    PresentWindow win;
+    if (!win.ok()) {
+        state.SkipWithError("no display to open a window on");
+        return;
+    }
+    SDL_Rect r{300, 400, w, h};
+    for (auto _ : state) {
+        if (w == 0) {
+            SDL_RenderPresent(win.renderer());
+        } else {
+            SDL_UpdateWindowSurfaceRects(win.window(), &r, 1);
+        }
+    }
+}
+// The turn indicator's place and where it bobbed from, about 70 x 60 pixels.
+void BM_PresentSmallRegion(benchmark::State& state) { PresentRegion(state, 70, 60); }
+BENCHMARK(BM_PresentSmallRegion)->Unit(benchmark::kMillisecond);
+void BM_PresentWholeWindow(benchmark::State& state) { PresentRegion(state, 0, 0); }
+BENCHMARK(BM_PresentWholeWindow)->Unit(benchmark::kMillisecond);
 
 void BM_DrawTableMidRound(benchmark::State& state) { DrawMidRound(state, false); }
 BENCHMARK(BM_DrawTableMidRound)->Unit(benchmark::kMillisecond);

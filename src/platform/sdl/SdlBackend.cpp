@@ -283,13 +283,13 @@ public:
         lastOutH_ = oh;
         float ppu = std::min(static_cast<float>(ow) / kLogicalW, static_cast<float>(oh) / kLogicalH);
         sdl::FramePainter::Painted painted =
-            painter_->paint(engine, uiState(engine), ppu, &overlay(engine), keepsPicture_);
+            painter_->paint(engine, uiState(engine), ppu, &overlay(engine), keptPicture());
         if (!painted.drawn) return false;
         if (painted.whole) {
             SDL_RenderPresent(renderer_);
         } else {
             // The software renderer keeps the last picture: only what changed was drawn again.
-            presentRegions(painted.regions, ow, oh);
+            presentChanged(painted.changed);
         }
         if (!shown_) {
             shown_ = true;
@@ -301,25 +301,15 @@ public:
         return true;
     }
 
-    // Sends only the repainted parts of the window surface to the display; a whole-window
-    // present copies every pixel of the window to the display server each frame.
-    void presentRegions(const std::vector<ScreenRect>& damage, int outW, int outH) {
-        SDL_RenderFlush(renderer_);
-        SDL_Rect vp;
-        SDL_RenderGetViewport(renderer_, &vp);
-        float sx = 1, sy = 1;
-        SDL_RenderGetScale(renderer_, &sx, &sy);
-        std::vector<SDL_Rect> rects;
-        for (const ScreenRect& r : damage) {
-            SDL_Rect l = sdl::SceneRenderer::RegionPixels(r);
-            int x0 = std::max(0, static_cast<int>(std::floor((vp.x + l.x) * sx)) - 1);
-            int y0 = std::max(0, static_cast<int>(std::floor((vp.y + l.y) * sy)) - 1);
-            int x1 = std::min(outW, static_cast<int>(std::ceil((vp.x + l.x + l.w) * sx)) + 1);
-            int y1 = std::min(outH, static_cast<int>(std::ceil((vp.y + l.y + l.h) * sy)) + 1);
-            if (x1 > x0 && y1 > y0) rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
-        }
-        if (rects.empty()) return;
-        if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+    // The window's pixels, which the software renderer draws into and which keep the last frame.
+    SDL_Surface* keptPicture() { return keepsPicture_ ? SDL_GetWindowSurface(window_) : nullptr; }
+
+    // Sends only the pixels that changed to the display; a whole-window present copies every
+    // pixel of the window to the display server, and a frame whose redrawn pixels all came out
+    // as they were (a move of less than a pixel) is not sent at all.
+    void presentChanged(const std::vector<SDL_Rect>& changed) {
+        if (changed.empty()) return;
+        if (SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size())) != 0) {
             SDL_RenderPresent(renderer_);
         }
     }

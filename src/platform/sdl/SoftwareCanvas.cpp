@@ -30,7 +30,7 @@ void SoftwareCanvas::draw(Engine& engine, const UiState& ui) {
 
 FramePainter::Painted SoftwareCanvas::drawChanges(Engine& engine, const UiState& ui, AdOverlay* overlay) {
     if (!painter_) return {};
-    FramePainter::Painted painted = painter_->paint(engine, ui, 1.0f, overlay, true);
+    FramePainter::Painted painted = painter_->paint(engine, ui, 1.0f, overlay, surface_);
     if (painted.drawn) SDL_RenderFlush(renderer_);
     return painted;
 }
