@@ -125,6 +125,7 @@ void Play2P_Niuniu::Start() {
 }
 
 void Play2P_Niuniu::Update() {
+    KeepFlyChipsClear();
     // The state is read once; a move made by this frame's work runs from the next frame.
     const std::string state = Play_PA;
     if (state == nf::Ini_Game) {

@@ -246,6 +246,10 @@ private:
         niu_table::Transfer t;
     };
     std::vector<Flight> flights_;
+    // Flying chips and their amounts fade out where they would cover a button or a text (the
+    // losers' chips meet at the banker): run each frame before the chips move.
+    void KeepFlyChipsClear();
+    int FlightSeat(const niu_table::Transfer& t) const { return t.from == Banker.seat ? t.to : t.from; }
     std::vector<plat::Vec3> cardPlace_;  // where the template placed each card picture
 
     // The player's journalled winnings from seat `from` land: booked and cleared at once.

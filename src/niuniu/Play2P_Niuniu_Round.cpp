@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "cards/Niu_Data.h"
 #include "niuniu/Play2P_Niuniu.h"
@@ -13,6 +15,8 @@
 #include "platform/Log.h"
 #include "state/GsData.h"
 #include "state/ChipBook.h"
+#include "platform/Tween.h"
+#include "table/FlyingChips.h"
 #include "table/TableUi.h"
 
 using table_ui::at;
@@ -450,8 +454,19 @@ void Play2P_Niuniu::Proc_Compare() {
     MoveFlow(nf::PA_PayLosers);
 }
 
+void Play2P_Niuniu::KeepFlyChipsClear() {
+    std::vector<table_ui::FlyingChip> flying;
+    for (const Flight& fl : flights_) {
+        plat::Element* chip = at(Fly_Chips, FlightSeat(fl.t));
+        if (!chip || !chip->shown()) continue;
+        std::optional<plat::Vec3> placed = engine().tweens().placement(fl.tween, engine().time());
+        if (placed) flying.push_back({chip, at(Txt_FlyChips, FlightSeat(fl.t)), *placed});
+    }
+    table_ui::KeepFlyingChipsClear(element(), flying);
+}
+
 void Play2P_Niuniu::Show_FlyChips(const niu_table::Transfer& t) {
-    const int seat = t.from == Banker.seat ? t.to : t.from;
+    const int seat = FlightSeat(t);
     plat::Element* chip = at(Fly_Chips, seat);
     plat::Element* from = at(PlayerPa, 5 * t.from + 2);
     plat::Element* to = at(PlayerPa, 5 * t.to + 2);
@@ -476,6 +491,8 @@ void Play2P_Niuniu::Show_FlyChips(const niu_table::Transfer& t) {
             FlyChips_OK(t);
         });
     flights_.push_back({*id, t});
+    // A flight started after this frame's Update is drawn from its start point this frame.
+    KeepFlyChipsClear();
 }
 
 void Play2P_Niuniu::FlyChips_OK(const niu_table::Transfer& t) {

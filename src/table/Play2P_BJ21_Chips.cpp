@@ -14,6 +14,7 @@
 #include "platform/Tween.h"
 #include "state/ChipBook.h"
 #include "state/GsData.h"
+#include "table/FlyingChips.h"
 #include "table/Play2P_BJ21.h"
 #include "table/TableUi.h"
 
@@ -23,82 +24,19 @@ using table_ui::show;
 
 namespace {
 constexpr float kChipFlight = 1.0f;
-// How near a button a flying chip's picture begins to fade, in screen units: it is gone by the
-// time it reaches the button, so a flight that ends on a button never covers its caption.
-constexpr float kChipFade = 16.0f;
-
-// A box centred on (cx, cy), in screen space.
-struct Box {
-    float cx, cy, w, h;
-    bool overlaps(const Box& o) const { return std::abs(cx - o.cx) * 2 < w + o.w && std::abs(cy - o.cy) * 2 < h + o.h; }
-    // The gap between the two boxes along the axis where they lie furthest apart; 0 when they
-    // overlap.
-    float gap(const Box& o) const {
-        float dx = std::abs(cx - o.cx) - (w + o.w) / 2, dy = std::abs(cy - o.cy) - (h + o.h) / 2;
-        return std::max(0.0f, std::max(dx, dy));
-    }
-};
-
-// The boxes of the buttons shown beneath root.
-std::vector<Box> ShownButtons(const plat::Element& root) {
-    std::vector<Box> out;
-    std::function<void(const plat::Element&)> visit = [&](const plat::Element& e) {
-        if (!e.activeSelf()) return;
-        if (const plat::Button* b = e.button()) {
-            plat::Vec3 p = e.position(), sc = e.worldScale();
-            out.push_back({p.x, p.y, b->width * std::abs(sc.x), b->height * std::abs(sc.y)});
-        }
-        for (const auto& c : e.children()) visit(*c);
-    };
-    if (root.shown()) visit(root);
-    return out;
-}
-
-// The box an element's picture or text takes when the element stands at `where`.
-Box BoxAt(const plat::Element& e, plat::Vec3 where) {
-    plat::Vec3 sc = e.worldScale();
-    float w = 0, h = 0;
-    if (const plat::Label* l = e.label()) {
-        w = l->width, h = l->height;
-    } else if (const plat::Image* im = e.image()) {
-        w = im->width > 0 ? im->width : (im->sprite ? static_cast<float>(im->sprite->width) : 0);
-        h = im->height > 0 ? im->height : (im->sprite ? static_cast<float>(im->sprite->height) : 0);
-    }
-    return {where.x, where.y, w * std::abs(sc.x), h * std::abs(sc.y)};
-}
-
-uint8_t Opacity(float gap) {
-    return static_cast<uint8_t>(std::lround(255.0f * std::clamp(gap / kChipFade, 0.0f, 1.0f)));
-}
 }  // namespace
 
 void Play2P_BJ21::KeepFlyChipsClear() {
-    std::vector<Box> buttons;
-    bool looked = false;
+    std::vector<table_ui::FlyingChip> flying;
     for (const Flight& fl : flights_) {
         plat::Element* chip = at(Fly_Chips, fl.ii[3]);
-        plat::Element* amount = at(Txt_FlyChips, fl.ii[3]);
-        if (!chip || !chip->image() || !chip->shown()) continue;
-        // Where this frame's tween step puts the chip, and the amount with it.
-        std::optional<plat::Vec3> placed = engine().tweens().placement(fl.tween, engine().time());
-        if (!placed) continue;
-        if (!looked) buttons = ShownButtons(element());
-        looked = true;
-        // The picture fades out as it nears a button and is not drawn over one; the flight's end
+        if (!chip || !chip->shown()) continue;
+        // Where this frame's tween step puts the chip, and the amount with it; the flight's end
         // point stays where the table's layout puts it (the player's is on the Play button).
-        const Box chipBox = BoxAt(*chip, *placed);
-        float gap = kChipFade;
-        for (const Box& b : buttons) gap = std::min(gap, chipBox.gap(b));
-        const uint8_t alpha = Opacity(gap);
-        chip->image()->color.a = alpha;
-        if (!amount || !amount->label()) continue;
-        // The amount goes with its chip, and never over a button either.
-        const Box amountBox = BoxAt(*amount, *placed + (amount->position() - chip->position()));
-        const bool clear =
-            std::none_of(buttons.begin(), buttons.end(), [&](const Box& b) { return b.overlaps(amountBox); });
-        amount->label()->color.a = alpha;
-        amount->setActive(clear && alpha > 0);
+        std::optional<plat::Vec3> placed = engine().tweens().placement(fl.tween, engine().time());
+        if (placed) flying.push_back({chip, at(Txt_FlyChips, fl.ii[3]), *placed});
     }
+    table_ui::KeepFlyingChipsClear(element(), flying);
 }
 
 void Play2P_BJ21::Show_FlyChips(int f, int t, int coins) {

@@ -149,6 +149,35 @@ inline std::vector<plat::Element*> FlyingChips(plat::Engine& engine) {
     return out;
 }
 
+// The first shown flying amount that lies over another shown text or flying amount, or under
+// another flying chip's picture, described; empty when none does.
+inline std::string AmountOverText(plat::Engine& engine) {
+    std::vector<plat::Element*> amounts, texts, drawn;
+    plat::sdl::forEachShown(engine, [&](plat::Element& e) {
+        drawn.push_back(&e);
+        if (!e.label() || e.label()->color.a == 0 || e.text().find_first_not_of(" \n") == std::string::npos) return;
+        (e.name().rfind("Txt_FlyChips", 0) == 0 ? amounts : texts).push_back(&e);
+    });
+    const std::vector<plat::Element*> chips = FlyingChips(engine);
+    for (plat::Element* a : amounts) {
+        const plat::sdl::ScreenRect ar = plat::sdl::labelRect(*a);
+        auto over = [&](plat::Element* o) {
+            return a->path() + " \"" + a->text() + "\" lies over " + o->path() + " \"" + o->text() + "\"";
+        };
+        for (plat::Element* t : texts) {
+            if (Overlap(ar, plat::sdl::labelRect(*t))) return over(t);
+        }
+        for (plat::Element* b : amounts) {
+            if (b != a && Overlap(ar, plat::sdl::labelRect(*b))) return over(b);
+        }
+        auto order = [&](plat::Element* e) { return std::find(drawn.begin(), drawn.end(), e) - drawn.begin(); };
+        for (plat::Element* c : chips) {
+            if (order(c) > order(a) && Overlap(ar, plat::sdl::imageRect(*c))) return over(c);
+        }
+    }
+    return "";
+}
+
 // What PicturePixelsOnCaptions found: the pixels of the pictures inside a caption, and the first
 // button whose caption they lie in.
 struct OnCaptions {

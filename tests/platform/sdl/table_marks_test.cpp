@@ -182,16 +182,25 @@ TEST_P(TableMarks, FlyingChipsLieClearOfTheButtons) {
                           << " pixels of a flying chip lie on the caption of " << chips.over;
             return;
         }
+        if (const std::string over = sdltest::AmountOverText(*h.engine); !over.empty()) {
+            Save("amount-over-text");
+            ADD_FAILURE() << "frame " << frame << ": " << over;
+            return;
+        }
         std::vector<Element*> buttons, amounts;
         plat::sdl::forEachShown(*h.engine, [&](Element& e) {
             if (e.button()) buttons.push_back(&e);
             if (e.name().rfind("Txt_FlyChips", 0) == 0 && e.label() && !e.text().empty()) amounts.push_back(&e);
         });
+        bool anyFlying = false;
         for (int k = 0; k < 2; ++k) {
             Element* chip = h.find("Fly_Chips[" + std::to_string(k) + "]");
-            flying += chip && chip->shown() ? 1 : 0;
+            anyFlying = anyFlying || (chip && chip->shown());
         }
-        amountShown += static_cast<int>(amounts.size());
+        // Frames with chips in the air, and those where an amount reads (chips flying together,
+        // as a split's two payouts do, show one amount between them).
+        flying += anyFlying ? 1 : 0;
+        amountShown += amounts.empty() ? 0 : 1;
         if (!amounts.empty() && !savedMidway) {
             Save("flying");
             savedMidway = true;
@@ -211,10 +220,11 @@ TEST_P(TableMarks, FlyingChipsLieClearOfTheButtons) {
     }
     ASSERT_EQ(Play2P_BJ21::Play_PA, "PA_WaitOver1");
     EXPECT_GT(flying, 0) << "no chip flew";
-    // Hidden where it would cover a button, the amount still reads for a good part of the flight
-    // (the chip slows down as it nears its landing place, so the last half is spent there).
-    EXPECT_GT(amountShown * 3, flying) << "the amount is hidden for most of the flight: shown " << amountShown << " of "
-                                       << flying;
+    // Hidden where it would cover a button or a text, the amount still reads for a good part of
+    // the flight (the chip slows down as it nears its landing place, so the last half is spent
+    // there, by the seat's labels and the Play button).
+    EXPECT_GE(amountShown * 4, flying) << "the amount is hidden for most of the flight: shown " << amountShown << " of "
+                                       << flying << " frames";
 }
 
 TEST_P(TableMarks, CaptionsInsideTheirButtonsAndOneBanner) {

@@ -207,6 +207,11 @@ TEST_P(NiuNiuShots, ARoundFromTheDealToTheResult) {
             FAIL() << "frame " << frame << ": " << on.pixels << " pixels of a flying chip lie on the caption of "
                    << on.over;
         }
+        // The losers' chips meet at the banker: no amount is drawn over another text or chip.
+        if (const std::string over = sdltest::AmountOverText(*h.engine); !over.empty()) {
+            Shoot("niuniu-amount-over-text-" + lang);
+            FAIL() << "frame " << frame << ": " << over;
+        }
     }
     ASSERT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_WaitOver1);
     EXPECT_GT(flying, 0) << "no chip flew";
