@@ -285,18 +285,20 @@ public:
         sdl::FramePainter::Painted painted =
             painter_->paint(engine, uiState(engine), ppu, &overlay(engine), keptPicture());
         if (!painted.drawn) return false;
+        if (!shown_) {
+            // The first frame is drawn before the window is mapped and sent to it once it is (SDL
+            // waits for the map): the window shows that frame from its first moment, and what
+            // was sent to a window not yet mapped would be lost.
+            shown_ = true;
+            shownAt_ = SDL_GetTicks();
+            logDebug(fmt::format("First frame drawn after {} ms.", SDL_GetTicks()));
+            SDL_ShowWindow(window_);
+        }
         if (painted.whole) {
             SDL_RenderPresent(renderer_);
         } else {
             // The software renderer keeps the last picture: only what changed was drawn again.
             presentChanged(painted.changed);
-        }
-        if (!shown_) {
-            shown_ = true;
-            shownAt_ = SDL_GetTicks();
-            logDebug(fmt::format("First frame drawn after {} ms.", SDL_GetTicks()));
-            SDL_ShowWindow(window_);
-            forceRedraw_ = true;  // what was presented before the window was mapped may be lost
         }
         return true;
     }
