@@ -286,9 +286,11 @@ public:
             painter_->paint(engine, uiState(engine), ppu, &overlay(engine), keptPicture());
         if (!painted.drawn) return false;
         if (!shown_) {
-            // The first frame is drawn before the window is mapped and sent to it once it is (SDL
-            // waits for the map): the window shows that frame from its first moment, and what
-            // was sent to a window not yet mapped would be lost.
+            // The first frame is drawn before the window is mapped (the renderer's queued
+            // drawing included) and sent to it once it is (SDL waits for the map): the window
+            // shows that frame from its first moment, and what was sent to a window not yet
+            // mapped would be lost.
+            SDL_RenderFlush(renderer_);
             shown_ = true;
             shownAt_ = SDL_GetTicks();
             logDebug(fmt::format("First frame drawn after {} ms.", SDL_GetTicks()));
