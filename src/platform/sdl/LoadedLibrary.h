@@ -10,6 +10,17 @@
 
 namespace plat::sdl {
 
+// The library soname, loaded for the rest of the run; nullptr, with error saying why, when it
+// cannot be. what names it in the error ("the sound mixer").
+inline void* openLibrary(const char* soname, const char* what, std::string& error) {
+    void* lib = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        error = fmt::format("{} cannot be loaded: {}", what, why ? why : "library missing");
+    }
+    return lib;
+}
+
 // Sets out to the function name of the loaded library handle; false, with error naming the
 // function, when the library has none of that name.
 template <class F>

@@ -1,6 +1,5 @@
 #include "platform/sdl/SceneRenderer.h"
 
-#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Template.h"
+#include "platform/sdl/ImageFiles.h"
 #include "platform/sdl/Text.h"
 
 namespace plat::sdl {
@@ -340,7 +340,7 @@ SceneRenderer::SpriteArt& SceneRenderer::spriteArt(const Sprite& sprite, SDL_Sur
         if (art.format == 0) {
             art.missing = true;
             logError(fmt::format("The picture {} cannot be loaded from {}/{}/{}.png: {}", sprite.path(), artDir_,
-                                 sprite.set, sprite.name, IMG_GetError()));
+                                 sprite.set, sprite.name, SDL_GetError()));
         } else if (presize_ && art.native) {
             // The software renderer keeps only the sizes a picture is drawn at.
             SDL_DestroyTexture(art.native);
@@ -387,10 +387,10 @@ SDL_Surface* SceneRenderer::loadSpriteSurface(const Sprite& sprite, SpriteArt& a
     if (w > 0) {
         // Large pictures come at one pixel per unit too, stretched as a scaled copy would be.
         std::string variant = fmt::format("{}.{}x{}.png", file, w, h);
-        if (SDL_RWops* rw = SDL_RWFromFile(variant.c_str(), "rb")) s = IMG_Load_RW(rw, 1);
+        s = loadImageFile(variant);
         if (!s) return nullptr;
     } else {
-        s = IMG_Load((file + ".png").c_str());
+        s = loadImageFile(file + ".png");
     }
     if (!s || art.format == 0 || s->format->format == art.format) return s;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, art.format, 0);

@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -38,22 +37,15 @@ struct Mixer {
     bool ok = false;
     std::string error;
 
-    template <class F>
-    bool sym(void* handle, const char* name, F& out) {
-        return loadedFunction(handle, name, out, error);
-    }
     void load() {
-        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* why = dlerror();
-            error = fmt::format("the sound mixer cannot be loaded: {}", why ? why : "library missing");
-            return;
-        }
-        ok = sym(lib, "Mix_OpenAudio", openAudio) && sym(lib, "Mix_CloseAudio", closeAudio) &&
-             sym(lib, "Mix_AllocateChannels", allocateChannels) && sym(lib, "Mix_LoadWAV_RW", loadWavRw) &&
-             sym(lib, "Mix_FreeChunk", freeChunk) && sym(lib, "Mix_PlayChannelTimed", playChannelTimed) &&
-             sym(lib, "Mix_HaltChannel", haltChannel) && sym(lib, "Mix_Volume", volume) &&
-             sym(lib, "Mix_Playing", playing) && sym(lib, "Mix_Pause", pause) && sym(lib, "Mix_Resume", resume);
+        void* lib = openLibrary("libSDL2_mixer-2.0.so.0", "the sound mixer", error);
+        if (!lib) return;
+        auto fn = [&](const char* name, auto& out) { return loadedFunction(lib, name, out, error); };
+        ok = fn("Mix_OpenAudio", openAudio) && fn("Mix_CloseAudio", closeAudio) &&
+             fn("Mix_AllocateChannels", allocateChannels) && fn("Mix_LoadWAV_RW", loadWavRw) &&
+             fn("Mix_FreeChunk", freeChunk) && fn("Mix_PlayChannelTimed", playChannelTimed) &&
+             fn("Mix_HaltChannel", haltChannel) && fn("Mix_Volume", volume) && fn("Mix_Playing", playing) &&
+             fn("Mix_Pause", pause) && fn("Mix_Resume", resume);
     }
 };
 

@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fmt/format.h>
 
@@ -20,6 +19,7 @@
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/FramePainter.h"
+#include "platform/sdl/ImageFiles.h"
 #include "platform/sdl/Input.h"
 #include "platform/sdl/PixelCache.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -106,7 +106,7 @@ public:
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         if (TTF_WasInit()) TTF_Quit();
-        IMG_Quit();
+        sdl::quitImages();
         SDL_Quit();
     }
 
@@ -130,7 +130,6 @@ public:
             error = fmt::format("cannot open a window: {}", SDL_GetError());
             return false;
         }
-        IMG_Init(IMG_INIT_PNG);
         if (TTF_Init() != 0) {
             error = fmt::format("cannot start the text renderer: {}", TTF_GetError());
             return false;

@@ -1,9 +1,9 @@
 #include "platform/sdl/SoftwareCanvas.h"
 
-#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include "platform/Engine.h"
+#include "platform/sdl/ImageFiles.h"
 
 namespace plat::sdl {
 
@@ -40,8 +40,8 @@ bool SoftwareCanvas::savePng(const std::string& file, std::string& error) const 
         error = "There is no frame to save.";
         return false;
     }
-    if (IMG_SavePNG(surface_, file.c_str()) != 0) {
-        error = fmt::format("Cannot write {}: {}", file, IMG_GetError());
+    if (!saveImagePng(surface_, file)) {
+        error = fmt::format("Cannot write {}: {}", file, SDL_GetError());
         return false;
     }
     return true;
