@@ -1,6 +1,9 @@
 #include "platform/sdl/CardDecks.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <librsvg/rsvg.h>
@@ -8,9 +11,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -380,6 +385,71 @@ bool renderDeck(const DeckSource& deck, const CardSets& sets, const std::string&
     return ok;
 }
 
+bool renderDeckApart(const DeckSource& deck, const CardSets& sets, const std::string& dir, std::string& error,
+                     long* peakKb) {
+    if (peakKb) *peakKb = 0;
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0) {
+        error = fmt::format("cannot start the deck renderer: {}", std::strerror(errno));
+        return false;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+        error = fmt::format("cannot start the deck renderer: {}", std::strerror(errno));
+        close(answer[0]);
+        close(answer[1]);
+        return false;
+    }
+    if (pid == 0) {
+        // The child keeps only its end of the pipe: the game's files, its lock among them, and
+        // its display connection stay the game's alone. It ends without running the game's exit
+        // handlers or flushing its buffers.
+        int out = answer[1];
+        if (out > 3) close_range(3, static_cast<unsigned>(out) - 1, 0);
+        close_range(static_cast<unsigned>(out) + 1, ~0u, 0);
+        std::string why;
+        std::string reply = renderDeck(deck, sets, dir, why) ? "y" : "n" + why;
+        for (size_t sent = 0; sent < reply.size();) {
+            ssize_t n = write(out, reply.data() + sent, reply.size() - sent);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        _exit(reply[0] == 'y' ? 0 : 1);
+    }
+    close(answer[1]);
+    std::string reply;
+    char buf[512];
+    for (;;) {
+        ssize_t n = read(answer[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        reply.append(buf, static_cast<size_t>(n));
+    }
+    close(answer[0]);
+    int status = 0;
+    rusage usage{};
+    pid_t ended;
+    do {
+        ended = wait4(pid, &status, 0, &usage);
+    } while (ended < 0 && errno == EINTR);
+    if (peakKb && ended == pid) *peakKb = usage.ru_maxrss;
+    if (!reply.empty() && reply[0] == 'y') return true;
+    if (!reply.empty()) {
+        error = reply.substr(1);
+        return false;
+    }
+    // No answer: the renderer died. What it had written beside the folder goes.
+    std::error_code ec;
+    fs::remove_all(fmt::format("{}.part-{}", dir, pid), ec);
+    if (ended == pid && WIFSIGNALED(status)) {
+        error = fmt::format("the deck renderer stopped on signal {}", WTERMSIG(status));
+    } else {
+        error = "the deck renderer ended without an answer";
+    }
+    return false;
+}
+
 std::string defaultDeckCacheRoot() {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     if (xdg && *xdg == '/') return std::string(xdg) + "/cardroom/decks";
@@ -447,8 +517,10 @@ void DeckArt::work(std::vector<DeckSource> order) {
             break;
         }
         std::string error;
-        if (renderDeck(deck, sets_, target, error)) {
-            lines.emplace_back(false, fmt::format("Card deck {} rendered into {}", deck.name, target));
+        long peakKb = 0;
+        if (renderDeckApart(deck, sets_, target, error, &peakKb)) {
+            lines.emplace_back(false, fmt::format("Card deck {} rendered into {} (renderer's peak memory {:.1f} MB)",
+                                                  deck.name, target, peakKb / 1024.0));
             dir = target;
             key = deck.key;
             break;

@@ -66,6 +66,13 @@ CardSets gameCardSets(Resources& resources);
 // The pictures are written beside dir and moved in whole, so a folder that exists is complete.
 bool renderDeck(const DeckSource& deck, const CardSets& sets, const std::string& dir, std::string& error);
 
+// renderDeck in a child process of its own, waited for: the SVG renderer, the libraries it loads
+// (some 13 MB of code that cannot be unloaded) and the deck's document live only there and are
+// gone with it, and a deck that crashes the renderer costs that deck, not the game. peakKb, when
+// given, gets the child's peak resident memory (0 when unknown).
+bool renderDeckApart(const DeckSource& deck, const CardSets& sets, const std::string& dir, std::string& error,
+                     long* peakKb = nullptr);
+
 // $XDG_CACHE_HOME/cardroom/decks, else ~/.cache/cardroom/decks ("" when neither is known).
 std::string defaultDeckCacheRoot();
 // The cache folder of one deck at one picture size.

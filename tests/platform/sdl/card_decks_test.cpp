@@ -3,6 +3,7 @@
 // what is cached. The decks are small SVG files the tests write, so nothing depends on which
 // deck packages a machine has.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
@@ -201,13 +202,18 @@ TEST_P(UnreadableDeck, FailsWithAReasonAndLeavesNoFolder) {
     TempDir dir("bad");
     DeckSource deck{"gnome-bad", "Bad", dir.write("bad.svg", GetParam().text)};
     std::string out = (dir.path / "out").string();
-    std::string error;
-    EXPECT_FALSE(plat::sdl::renderDeck(deck, SmallSets(), out, error));
-    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
-    // Nothing but the deck itself is left: no folder, no half-written pictures beside it.
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(dir.path)) left.push_back(e.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"bad.svg"});
+    // Rendered here and in a child process of its own: the same failure, told the same way.
+    for (bool apart : {false, true}) {
+        std::string error;
+        EXPECT_FALSE(apart ? plat::sdl::renderDeckApart(deck, SmallSets(), out, error)
+                           : plat::sdl::renderDeck(deck, SmallSets(), out, error));
+        EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+        EXPECT_FALSE(error.empty()) << (apart ? "apart" : "here");
+        // Nothing but the deck itself is left: no folder, no half-written pictures beside it.
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(dir.path)) left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"bad.svg"}) << (apart ? "apart" : "here");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,8 +250,13 @@ protected:
 };
 
 TEST_F(DeckArtTest, BestReadableDeckIsShownAndAnUnreadableOneIsSkippedWithOneLine) {
+    // Decks are rendered in a child process: the game never loads the SVG renderer itself.
+    const bool loadedBefore = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_NOLOAD) != nullptr;
     DeckArt art({broken, good}, SmallSets(), cache, "");
     EXPECT_TRUE(art.poll(false));
+    if (!loadedBefore) {
+        EXPECT_EQ(dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_NOLOAD), nullptr);
+    }
     EXPECT_EQ(art.shownKey(), "gnome-good");
     EXPECT_EQ(art.current(), "gnome-good");
     EXPECT_EQ(art.shownDir(), plat::sdl::deckCacheDir(cache, "gnome-good", 50, 70));
