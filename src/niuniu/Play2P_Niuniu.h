@@ -137,6 +137,7 @@ public:
     std::array<int32_t, kSeats> User_Bet{};
     std::array<double, kSeats> Strength{};  // computer seats' view of their own four cards
     std::array<float, kSeats> BidAt{};      // when each computer seat bids, after the grab opens, at normal speed
+    std::array<int, kSeats> BidVariety{};   // and the variety of its bid
     niu_table::Banker Banker{};
     std::optional<niu_table::RoundResult> Result;  // the finished round, in one place
     // Decided winnings of the player not yet landed, by paying seat: the journal entry and amount.

@@ -154,8 +154,12 @@ void Play2P_Niuniu::DoSendOk(int p1p2, int inx, int pile) {
 void Play2P_Niuniu::OpenGrab() {
     Phase_Timer = engine().time();
     Bid.fill(-1);
-    // Every computer seat's moment and variety are drawn now, in seat order, whatever the cards.
-    for (int p = 1; p < kSeats; ++p) BidAt[static_cast<size_t>(p)] = engine().random().range(300, 1201) / 1000.0f;
+    // Every computer seat's moment and variety are drawn now, in seat order, whatever the cards,
+    // so a bid is the same whichever frame its moment falls in and whatever the frame rate.
+    for (int p = 1; p < kSeats; ++p) {
+        BidAt[static_cast<size_t>(p)] = engine().random().range(300, 1201) / 1000.0f;
+        BidVariety[static_cast<size_t>(p)] = engine().random().range(0, 100);
+    }
     show(Slt_Grab, true);
     for (int k = 0; k <= niu_table::kMaxGrab; ++k) {
         plat::Element* b = at(BTN_Grab, k);
@@ -181,7 +185,7 @@ void Play2P_Niuniu::Flow_Grab() {
     for (int p = 1; p < kSeats; ++p) {
         size_t s = static_cast<size_t>(p);
         if (Bid[s] >= 0 || !engine().delayPassed(Phase_Timer, engine().pauseTime(BidAt[s]))) continue;
-        Bid[s] = niu_table::ComputerGrab(Strength[s], engine().random().range(0, 100));
+        Bid[s] = niu_table::ComputerGrab(Strength[s], BidVariety[s]);
         table_ui::setText(at(Txt_Bid, p), BidTexts(Bid[s]), english());
     }
     if (Bid[0] < 0 && engine().delayPassed(Phase_Timer, kGrabSeconds)) BTN_GrabX(0);

@@ -274,6 +274,30 @@ TEST(NiuComputerSeats, TheirBidsAndBetsDoNotDependOnCardsTheyCannotSee) {
     EXPECT_GE(bet[0], 2) << "seat 1's hand is strong enough to bet above x1";
 }
 
+// A seat's bid does not depend on the frame its moment falls in: coarse frames that bring
+// several moments due at once (as fast animations in the window do) give the bids fine frames
+// give, deal by deal.
+TEST(NiuComputerSeats, TheirBidsDoNotDependOnHowTheirMomentsFallIntoFrames) {
+    int grabs = 0;
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+        std::array<std::array<int, 5>, 2> bids{};
+        for (int run = 0; run < 2; ++run) {
+            testsupport::EngineHarness h("zh-TW", seed, run == 0 ? 240 : 4);
+            GsData::MyCoins = 10000;
+            auto* t = h.engine->instantiate("NiuNiu/Prefabs/Play2P_Niuniu")->behaviour<Play2P_Niuniu>();
+            h.step();
+            h.engine->press(*h.find("BTN_Room[0]"));
+            ASSERT_TRUE(h.until([] { return Play2P_Niuniu::Play_PA == Niu_Flow::PA_Grab; }, 30));
+            h.engine->press(*h.find("BTN_Grab[0]"));
+            ASSERT_TRUE(h.until([] { return Play2P_Niuniu::Play_PA != Niu_Flow::PA_Grab; }, 10));
+            bids[static_cast<size_t>(run)] = t->Bid;
+        }
+        EXPECT_EQ(bids[0], bids[1]) << "seed " << seed;
+        for (int p = 1; p < 5; ++p) grabs += bids[0][static_cast<size_t>(p)] > 0 ? 1 : 0;
+    }
+    EXPECT_GT(grabs, 0) << "some seat grabbed, so the bids were decided by the hands and their variety";
+}
+
 // ---- the reveal ----
 
 struct RevealCase {
