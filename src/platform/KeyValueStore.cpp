@@ -148,6 +148,16 @@ bool looksLikeDatabase(const std::string& file, std::string& why) {
     return false;
 }
 
+bool holdsNothingYet(const std::string& file) {
+    std::error_code ec;
+    for (const char* suffix : kSideFiles) {
+        if (std::filesystem::exists(file + suffix, ec) || ec) return false;
+    }
+    if (!std::filesystem::exists(file, ec)) return !ec;
+    auto size = std::filesystem::file_size(file, ec);
+    return !ec && size == 0;
+}
+
 SqliteStore::SqliteStore(const std::string& file, int busyTimeoutMs) : file_(file), busyTimeoutMs_(busyTimeoutMs) {
     std::string error;
     int rc = openAndLoad(error);
@@ -192,6 +202,7 @@ void SqliteStore::closeDb() {
 
 int SqliteStore::openAndLoad(std::string& error) {
     if (!looksLikeDatabase(file_, error)) return SQLITE_NOTADB;
+    const bool fresh = holdsNothingYet(file_);
     int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -199,9 +210,10 @@ int SqliteStore::openAndLoad(std::string& error) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
-    for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL",
+    for (const char* sql : {"PRAGMA journal_mode=DELETE", fresh ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL",
                             "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, "
-                            "kind INTEGER NOT NULL, text_value TEXT, int_value INTEGER)"}) {
+                            "kind INTEGER NOT NULL, text_value TEXT, int_value INTEGER)",
+                            "PRAGMA synchronous=FULL"}) {
         rc = execPrepared(db_, sql);
         if (rc != SQLITE_OK) {
             error = sqlite3_errmsg(db_);

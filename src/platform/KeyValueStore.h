@@ -84,6 +84,12 @@ OpenFailure classifyOpenFailure(int sqliteResultCode);
 // left to SQLite, which restores it from the journal.
 bool looksLikeDatabase(const std::string& file, std::string& why);
 
+// True when file holds nothing yet (missing or empty, with no journal beside it): what is
+// written to make it a store is then written without waiting for the disk. A power cut before
+// the disk has it leaves at worst a damaged store that held nothing, which is moved aside and
+// started again; every write after it waits for the disk as before.
+bool holdsNothingYet(const std::string& file);
+
 // How long a store waits for another connection's lock before it reports the store busy.
 constexpr int kStoreBusyTimeoutMs = 5000;
 

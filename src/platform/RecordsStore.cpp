@@ -102,12 +102,17 @@ int migrate(sqlite3* db, const std::vector<RecordsMigration>& migrations, int& v
 int checkAndMigrate(const std::string& file, int busyTimeoutMs, const std::vector<RecordsMigration>& migrations,
                     int& version, std::string& error) {
     if (!looksLikeDatabase(file, error)) return SQLITE_NOTADB;
+    // New records are made without waiting for the disk (see holdsNothingYet). This connection
+    // only checks and migrates; the records' own writes go through the main connection, which
+    // waits for the disk at every commit.
+    const bool fresh = holdsNothingYet(file);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, busyTimeoutMs);
-        for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"}) {
+        for (const char* sql :
+             {"PRAGMA journal_mode=DELETE", fresh ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL"}) {
             rc = execPrepared(db, sql);
             if (rc != SQLITE_OK) break;
         }

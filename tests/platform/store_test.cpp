@@ -158,6 +158,19 @@ TEST_F(StoreTest, AnEmptyFileIsANewStore) {
     EXPECT_EQ(again.getString("Tamber_Credit"), "250");
 }
 
+// Only a file with nothing in it, and nothing to restore beside it, is made without waiting for
+// the disk: a store that holds entries, or one a journal would restore, is never written so.
+TEST_F(StoreTest, OnlyAFileWithNothingInItIsTakenForANewOne) {
+    EXPECT_TRUE(plat::holdsNothingYet(file)) << "missing";
+    std::ofstream(file).close();
+    EXPECT_TRUE(plat::holdsNothingYet(file)) << "empty";
+    std::ofstream(file + "-journal") << "journal";
+    EXPECT_FALSE(plat::holdsNothingYet(file)) << "empty, with a journal to restore it from";
+    fs::remove(file + "-journal");
+    saveABalance();
+    EXPECT_FALSE(plat::holdsNothingYet(file)) << "a store with a balance";
+}
+
 TEST_F(StoreTest, DamagedStoresMovedAsideInOneSecondAreAllKept) {
     // Names a clock second could give are taken already, as by an earlier run.
     auto now =
