@@ -111,6 +111,9 @@ inline Shape ring(float cx, float cy, float r0, float r1) {
     };
 }
 inline Shape roundRect(float x0, float y0, float x1, float y1, float r) {
+    // A radius over half the shorter side would leave the corners square (and an empty clamp
+    // range): the corners meet in a half circle at most.
+    r = std::max(0.0f, std::min(r, std::min(x1 - x0, y1 - y0) / 2));
     return [=](float x, float y) {
         if (x < x0 || x > x1 || y < y0 || y > y1) return false;
         float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);

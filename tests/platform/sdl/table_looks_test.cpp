@@ -158,3 +158,83 @@ INSTANTIATE_TEST_SUITE_P(Table, TableLooks,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct Dimming {
+    const char* name;
+    const char* table;
+    const char* dialog;
+};
+
+// The mean brightness of the pixels in a button's box.
+int MeanLuma(SDL_Surface* s, const plat::sdl::ScreenRect& r) {
+    long sum = 0, n = 0;
+    for (int y = static_cast<int>(r.cy - r.h / 2) + 2; y < static_cast<int>(r.cy + r.h / 2) - 2; ++y) {
+        for (int x = static_cast<int>(r.cx - r.w / 2) + 2; x < static_cast<int>(r.cx + r.w / 2) - 2; ++x) {
+            sum += sdltest::Luma(PixelAt(s, std::clamp(x, 0, 639), std::clamp(y, 0, 959)));
+            ++n;
+        }
+    }
+    return n ? static_cast<int>(sum / n) : 0;
+}
+
+void ShownButtons(Element& e, std::vector<Element*>& out) {
+    if (!e.shown()) return;
+    if (e.button()) out.push_back(&e);
+    for (const auto& c : e.children()) ShownButtons(*c, out);
+}
+
+class DialogDims : public ::testing::TestWithParam<Dimming> {
+protected:
+    void SetUp() override { ASSERT_TRUE(sdltest::OpenCanvas(fonts, canvas)); }
+    void TearDown() override { sdltest::CloseCanvas(fonts, canvas); }
+    testsupport::EngineHarness h{"en", 7};
+    std::unique_ptr<plat::sdl::FontLibrary> fonts;
+    std::unique_ptr<plat::sdl::SoftwareCanvas> canvas;
+};
+
+// Every button of the table that shows around a dialog (the header's Exit, Settings, Rules and
+// sound, the room chooser's rooms) lies under the dialog's dim: none is drawn above it as if it
+// could still be pressed.
+TEST_P(DialogDims, EveryButtonAroundTheDialogIsDimmed) {
+    GsData::MyCoins = 10000;
+    Element* table = h.engine->instantiate(GetParam().table);
+    ASSERT_NE(table, nullptr);
+    h.step();
+    canvas->draw(*h.engine);
+    SDL_Surface* open = SDL_DuplicateSurface(canvas->surface());
+    ASSERT_NE(open, nullptr);
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> keep(open, SDL_FreeSurface);
+    std::vector<Element*> buttons;
+    ShownButtons(*table, buttons);
+
+    Element* dialog = h.find(GetParam().dialog);
+    ASSERT_TRUE(dialog && dialog->panel());
+    dialog->setActive(true);
+    canvas->draw(*h.engine);
+    std::string file = std::string(CR_BUILD_DIR) + "/screenshots/dims-" + GetParam().name + ".png";
+    EXPECT_EQ(IMG_SavePNG(canvas->surface(), file.c_str()), 0) << file;
+    const plat::sdl::ScreenRect panel = plat::sdl::panelRect(*dialog);
+    int checked = 0;
+    for (Element* b : buttons) {
+        const plat::sdl::ScreenRect r = plat::sdl::buttonRect(*b);
+        if (sdltest::Overlap(r, panel)) continue;
+        const int before = MeanLuma(open, r), after = MeanLuma(canvas->surface(), r);
+        EXPECT_LE(after, before * 3 / 4) << b->name() << " stays bright above " << GetParam().dialog;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3) << "the header's buttons lie outside the dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, DialogDims,
+    ::testing::Values(Dimming{"BlackjackRoundOver", "BlackJack/Prefabs/Play2P_BlackJack", "GameOverUI"},
+                      Dimming{"BlackjackRules", "BlackJack/Prefabs/Play2P_BlackJack", "Tmg_Rule"},
+                      Dimming{"BlackjackSettings", "BlackJack/Prefabs/Play2P_BlackJack", "SettingsUI"},
+                      Dimming{"NiuNiuRoundOver", "NiuNiu/Prefabs/Play2P_Niuniu", "GameOverUI"},
+                      Dimming{"NiuNiuRules", "NiuNiu/Prefabs/Play2P_Niuniu", "Tmg_Rule"},
+                      Dimming{"NiuNiuSettings", "NiuNiu/Prefabs/Play2P_Niuniu", "SettingsUI"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
