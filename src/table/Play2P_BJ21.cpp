@@ -297,13 +297,7 @@ void Play2P_BJ21::IniGame() {
 }
 
 void Play2P_BJ21::LockRoom(int room, const char* needs) {
-    plat::Element* b = at(BTN_Room, room);
-    table_ui::setInteractable(b, false);
-    if (!b || !b->button()) return;
-    // A closed room says what balance opens it (its letter stays on its badge), in both
-    // languages so a switch applies to it.
-    b->button()->localizedCaption = {std::string("需要 ") + needs, std::string("needs ") + needs};
-    b->button()->caption = b->button()->localizedCaption.pick(engine().englishTexts());
+    table_ui::lockRoom(at(BTN_Room, room), needs, engine().englishTexts());
 }
 
 void Play2P_BJ21::MainCardShow(bool sw) {

@@ -29,6 +29,15 @@ inline void setSelected(plat::Element* e, bool on) {
     if (e && e->button()) e->button()->selected = on;
 }
 
+// A closed room: its button cannot be pressed and says what balance opens it (its letter stays
+// on its badge), in both languages so a switch of language applies to it.
+inline void lockRoom(plat::Element* b, const char* needs, bool english) {
+    setInteractable(b, false);
+    if (!b || !b->button()) return;
+    b->button()->localizedCaption = {std::string("需要 ") + needs, std::string("needs ") + needs};
+    b->button()->caption = b->button()->localizedCaption.pick(english);
+}
+
 template <class T>
 T at(const std::vector<T>& v, int i) {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : T{};

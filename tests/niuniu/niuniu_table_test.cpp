@@ -122,10 +122,22 @@ struct RoomCase {
 
 class Rooms : public NiuTable, public ::testing::WithParamInterface<RoomCase> {};
 
+// A closed room is not a silent grey button: it names the balance that opens it.
 TEST_P(Rooms, OpenByBalanceAsAtTheBlackjackTable) {
     Open(GetParam().balance);
+    static const char* kNeeds[4] = {"", "需要 10,000", "需要 50,000", "需要 500,000"};
     std::string open;
-    for (int r = 0; r < 4; ++r) open += Open_("BTN_Room[" + std::to_string(r) + "]") ? '1' : '0';
+    for (int r = 0; r < 4; ++r) {
+        const std::string room = "BTN_Room[" + std::to_string(r) + "]";
+        const bool isOpen = Open_(room);
+        open += isOpen ? '1' : '0';
+        const std::string caption = h.find(room)->button()->caption;
+        if (isOpen) {
+            EXPECT_EQ(caption.find("需要"), std::string::npos) << room;
+        } else {
+            EXPECT_EQ(caption, kNeeds[r]) << room;
+        }
+    }
     EXPECT_EQ(open, GetParam().open);
 }
 
