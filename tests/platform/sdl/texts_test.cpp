@@ -176,6 +176,65 @@ TEST_F(Texts, EveryCaptionFitsItsButtonOnOneLineInBothLanguages) {
     }
 }
 
+// The drawn pictures that carry Chinese words (the dealer's and the banker's badge, the marks, the
+// felt and the effects made ":zh"), as "Folder/Sprite/Set/name" paths.
+std::set<std::string> ChinesePictures() {
+    std::set<std::string> out;
+    const fs::path root = CR_SOURCE_DIR "/resources";
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string file = e.path().filename().string();
+        const std::string suffix = ".sprites.json";
+        if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string set =
+            (e.path().parent_path().lexically_relative(root) / file.substr(0, file.size() - suffix.size()))
+                .generic_string();
+        std::ifstream in(e.path());
+        for (const json& s : json::parse(in).value("sprites", json::array())) {
+            const std::string art = s.value("art", "");
+            const bool zh = art == "badge:dealer" || (art.size() > 3 && art.compare(art.size() - 3, 3, ":zh") == 0);
+            if (zh) out.insert(set + "/" + s.value("name", ""));
+        }
+    }
+    return out;
+}
+
+void PicturesShown(const json& n, const std::string& file, std::vector<std::pair<std::string, json>>& out) {
+    if (n.is_array()) {
+        for (const auto& c : n) PicturesShown(c, file, out);
+        return;
+    }
+    if (!n.is_object()) return;
+    if (n.contains("image") && n["image"].is_object() && n["image"].contains("sprite")) {
+        out.push_back({file + " " + n.value("name", "?"), n["image"]["sprite"]});
+    }
+    for (auto it = n.begin(); it != n.end(); ++it) PicturesShown(it.value(), file, out);
+}
+
+// A picture with Chinese words on it is never what the English table shows: wherever a template
+// shows one, it names a picture per language, and the English one has no Chinese on it.
+TEST_F(Texts, APictureWithChineseWordsHasItsEnglishCounterpart) {
+    const std::set<std::string> chinese = ChinesePictures();
+    ASSERT_TRUE(chinese.count("BlackJack/Sprite/Table/badge_dealer")) << "the dealer's badge is among them";
+    std::vector<std::pair<std::string, json>> shown;
+    for (const auto& e : fs::recursive_directory_iterator(CR_SOURCE_DIR "/resources")) {
+        const std::string p = e.path().string();
+        if (e.path().extension() != ".json" || p.find(".sprites.json") != std::string::npos) continue;
+        std::ifstream in(p);
+        PicturesShown(json::parse(in), e.path().filename().string(), shown);
+    }
+    int checked = 0;
+    for (const auto& [where, sprite] : shown) {
+        if (sprite.is_string()) {
+            EXPECT_FALSE(chinese.count(sprite.get<std::string>())) << where << " shows " << sprite << " in English too";
+        } else if (sprite.is_object()) {
+            EXPECT_FALSE(chinese.count(sprite.value("en", ""))) << where << ": its English picture has Chinese on it";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST_F(Texts, ALongCaptionIsShrunkAndAShortOneKeepsItsSize) {
     float size = 24;
     EXPECT_EQ(plat::sdl::FitCaptionSize(fonts, "OK", size, 100, true, 1.0f), size);
