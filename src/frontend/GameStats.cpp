@@ -233,10 +233,11 @@ void GameStats::BuildPlot() {
                                     : plat::Color{200, 200, 120, 255};
         AddPanel(Plot, fmt::format("Bar[{}]", i), x, -kH / 2 + h / 2, barW, h, c);
     }
-    // The scale's ends and the balance now, on one line under the frame, clear of the bars.
+    // The scale's ends and the balance after the last round, on one line under the frame, clear of
+    // the bars. The last round's balance, not "now": free chips and rewards since are not plotted.
     AddLabel(Plot, "Txt_PlotRange",
-             fmt::format("{} {}   {} {}   {} {}", tr("最高", "High"), hi, tr("最低", "Low"), lo, tr("目前", "Now"),
-                         rounds_.back().balanceAfter),
+             fmt::format("{} {}   {} {}   {} {}", tr("最高", "High"), hi, tr("最低", "Low"), lo,
+                         tr("最後一局", "Last round"), rounds_.back().balanceAfter),
              0, -kH / 2 - 20, kW, 16, kWhite);
 }
 
