@@ -15,6 +15,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/sdl/AdOverlay.h"
+#include "platform/sdl/Browser.h"
 #include "platform/sdl/CardDecks.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/FramePacer.h"
@@ -67,9 +68,7 @@ public:
             logDebug(fmt::format("Open web page {}", url));
             return true;
         }
-        if (SDL_OpenURL(url.c_str()) == 0) return true;
-        logError(fmt::format("Cannot open {}: {}", url, SDL_GetError()));
-        return false;
+        return sdl::openInBrowser(url);
     }
     void quit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }
