@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -386,8 +389,8 @@ bool renderDeck(const DeckSource& deck, const CardSets& sets, const std::string&
 }
 
 bool renderDeckApart(const DeckSource& deck, const CardSets& sets, const std::string& dir, std::string& error,
-                     long* peakKb) {
-    if (peakKb) *peakKb = 0;
+                     const RenderApart& how) {
+    if (how.peakKb) *how.peakKb = 0;
     int answer[2];
     if (pipe2(answer, O_CLOEXEC) != 0) {
         error = fmt::format("cannot start the deck renderer: {}", std::strerror(errno));
@@ -418,22 +421,36 @@ bool renderDeckApart(const DeckSource& deck, const CardSets& sets, const std::st
         _exit(reply[0] == 'y' ? 0 : 1);
     }
     close(answer[1]);
+    if (how.running) how.running(pid);
     std::string reply;
     char buf[512];
+    bool late = false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(how.limitMs);
     for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd wait{answer[0], POLLIN, 0};
+        int ready = left.count() > 0 ? poll(&wait, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            // Not done in time (a renderer that hangs): it is stopped, and the deck skipped.
+            late = true;
+            kill(pid, SIGKILL);
+            break;
+        }
         ssize_t n = read(answer[0], buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         reply.append(buf, static_cast<size_t>(n));
     }
     close(answer[0]);
+    if (how.running) how.running(0);
     int status = 0;
     rusage usage{};
     pid_t ended;
     do {
         ended = wait4(pid, &status, 0, &usage);
     } while (ended < 0 && errno == EINTR);
-    if (peakKb && ended == pid) *peakKb = usage.ru_maxrss;
+    if (how.peakKb && ended == pid) *how.peakKb = usage.ru_maxrss;
     if (!reply.empty() && reply[0] == 'y') return true;
     if (!reply.empty()) {
         error = reply.substr(1);
@@ -442,7 +459,9 @@ bool renderDeckApart(const DeckSource& deck, const CardSets& sets, const std::st
     // No answer: the renderer died. What it had written beside the folder goes.
     std::error_code ec;
     fs::remove_all(fmt::format("{}.part-{}", dir, pid), ec);
-    if (ended == pid && WIFSIGNALED(status)) {
+    if (late) {
+        error = fmt::format("the deck renderer was stopped after {} s", how.limitMs / 1000);
+    } else if (ended == pid && WIFSIGNALED(status)) {
         error = fmt::format("the deck renderer stopped on signal {}", WTERMSIG(status));
     } else {
         error = "the deck renderer ended without an answer";
@@ -467,7 +486,16 @@ std::string deckCacheDir(const std::string& root, const std::string& key, int wi
 DeckArt::DeckArt(std::vector<DeckSource> decks, CardSets sets, std::string cacheRoot, std::string wanted)
     : decks_(std::move(decks)), sets_(std::move(sets)), cacheRoot_(std::move(cacheRoot)), wanted_(std::move(wanted)) {}
 
-DeckArt::~DeckArt() { join(); }
+DeckArt::~DeckArt() {
+    stopRenderer();
+    join();
+}
+
+void DeckArt::stopRenderer() {
+    std::lock_guard<std::mutex> lock(childMutex_);
+    stopping_ = true;
+    if (child_ > 0) kill(child_, SIGKILL);
+}
 
 void DeckArt::join() {
     if (worker_.joinable()) worker_.join();
@@ -518,7 +546,15 @@ void DeckArt::work(std::vector<DeckSource> order) {
         }
         std::string error;
         long peakKb = 0;
-        if (renderDeckApart(deck, sets_, target, error, &peakKb)) {
+        RenderApart how;
+        how.peakKb = &peakKb;
+        how.running = [this](int pid) {
+            std::lock_guard<std::mutex> lock(childMutex_);
+            child_ = pid;
+            if (pid > 0 && stopping_) kill(pid, SIGKILL);
+        };
+        if (stopping_) break;
+        if (renderDeckApart(deck, sets_, target, error, how)) {
             lines.emplace_back(false, fmt::format("Card deck {} rendered into {} (renderer's peak memory {:.1f} MB)",
                                                   deck.name, target, peakKb / 1024.0));
             dir = target;

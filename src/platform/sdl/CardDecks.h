@@ -68,10 +68,17 @@ bool renderDeck(const DeckSource& deck, const CardSets& sets, const std::string&
 
 // renderDeck in a child process of its own, waited for: the SVG renderer, the libraries it loads
 // (some 13 MB of code that cannot be unloaded) and the deck's document live only there and are
-// gone with it, and a deck that crashes the renderer costs that deck, not the game. peakKb, when
-// given, gets the child's peak resident memory (0 when unknown).
+// gone with it, and a deck that crashes the renderer, or is not done within limitMs, costs that
+// deck, not the game. peakKb, when given, gets the child's peak resident memory (0 when unknown).
+// running, when given, is called with the child's id once it runs and with 0 before it is
+// reaped, so the child can be stopped in between (and only then).
+struct RenderApart {
+    long* peakKb = nullptr;
+    std::function<void(int pid)> running;
+    int limitMs = 120000;
+};
 bool renderDeckApart(const DeckSource& deck, const CardSets& sets, const std::string& dir, std::string& error,
-                     long* peakKb = nullptr);
+                     const RenderApart& how = {});
 
 // $XDG_CACHE_HOME/cardroom/decks, else ~/.cache/cardroom/decks ("" when neither is known).
 std::string defaultDeckCacheRoot();
@@ -106,6 +113,8 @@ public:
 private:
     void work(std::vector<DeckSource> order);
     void join();
+    // Stops a running child renderer (a run that ends does not wait for its deck).
+    void stopRenderer();
 
     std::vector<DeckSource> decks_;
     CardSets sets_;
@@ -123,6 +132,9 @@ private:
     std::string resultDir_;
     std::string resultKey_;
     std::set<std::string> unreadable_;
+    std::mutex childMutex_;  // guards child_, so it is stopped only while not yet reaped
+    int child_ = 0;
+    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace plat::sdl

@@ -223,6 +223,29 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDeck{"OddSizedJack", DeckSvg(Naming::SuitRank, "", "club_jack"), "club_jack is not the size"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(renderDeckApart, ARendererNotDoneInTimeIsStoppedAndLeavesNoFolder) {
+    TempDir dir("late");
+    DeckSource deck{"gnome-late", "Late", dir.write("late.svg", DeckSvg(Naming::SuitRank))};
+    std::string out = (dir.path / "out").string();
+    std::string error;
+    std::vector<int> running;
+    plat::sdl::RenderApart how;
+    how.limitMs = 0;
+    how.running = [&](int pid) { running.push_back(pid); };
+    EXPECT_FALSE(plat::sdl::renderDeckApart(deck, SmallSets(), out, error, how));
+    EXPECT_NE(error.find("stopped after"), std::string::npos) << error;
+    ASSERT_EQ(running.size(), 2u);
+    EXPECT_GT(running[0], 0);
+    EXPECT_EQ(running[1], 0) << "the child is no longer offered for stopping once it ends";
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"late.svg"});
+    // Given time, the same deck renders.
+    how.limitMs = 60000;
+    EXPECT_TRUE(plat::sdl::renderDeckApart(deck, SmallSets(), out, error, how)) << error;
+    EXPECT_TRUE(fs::exists(out + "/Faces/Set/face_51.png"));
+}
+
 class DeckArtTest : public ::testing::Test {
 protected:
     void SetUp() override {
