@@ -9,9 +9,11 @@
 #   bench/measure-window.sh [CARDROOM_BINARY]      (default build/release/cardroom)
 #
 # Start-up is timed twice: from the X server's map event (bench/map-watch.c, built here with cc and
-# Xlib; no polling error), and as before by looking for the window with xdotool every 5 ms, which
-# starts a process per look (up to about 10 ms late, and competing for the CPU); the polled figure
-# is printed beside the exact one so earlier runs can be compared.
+# Xlib; no polling error), and as before by looking for the window with xdotool every 5 ms; the
+# polled figure is printed beside the exact one so earlier runs can be compared. Each look is a
+# process start and a round trip to the server (about 16 ms here, competing with the program for
+# the CPU), so the polled figure moves in steps of about 21 ms: any window mapped within about
+# 35 ms of its launch reads 45-50 ms.
 #
 # Needs Xvfb, xdotool and xdpyinfo (Debian: xvfb xdotool x11-utils), cc and libx11-dev for the exact
 # figure; Aisleriot (/usr/games/sol) is measured when it is installed.
