@@ -47,31 +47,47 @@ std::string PixelCache::entryFile(const std::string& source, int w, int h) const
     return fmt::format("{}/{:016x}-{}x{}.px", dir_, std::hash<std::string>{}(source), w, h);
 }
 
-SDL_Surface* PixelCache::load(const std::string& source, int w, int h, bool& opaque) const {
-    if (dir_.empty() || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+bool PixelCache::loadInto(const std::string& source, int w, int h, bool& opaque,
+                          const std::function<Uint8*(int& pitch)>& into) const {
+    if (dir_.empty() || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
     int64_t size = 0, mtime = 0;
-    if (!fileStamp(source, size, mtime)) return nullptr;
+    if (!fileStamp(source, size, mtime)) return false;
     std::FILE* f = std::fopen(entryFile(source, w, h).c_str(), "rb");
-    if (!f) return nullptr;
+    if (!f) return false;
     Header hd{};
-    SDL_Surface* s = nullptr;
+    bool whole = false;
     if (std::fread(&hd, sizeof hd, 1, f) == 1 && std::memcmp(hd.magic, kMagic, sizeof kMagic) == 0 && hd.width == w &&
         hd.height == h && hd.sourceSize == size && hd.sourceMtimeNs == mtime) {
-        s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        bool whole = s != nullptr;
-        for (int y = 0; whole && y < h; ++y) {
-            whole = std::fread(static_cast<Uint8*>(s->pixels) + y * s->pitch, 4, static_cast<size_t>(w), f) ==
-                    static_cast<size_t>(w);
+        int pitch = 0;
+        Uint8* rows = into(pitch);
+        const size_t row = static_cast<size_t>(w) * 4;
+        whole = rows != nullptr && pitch >= static_cast<int>(row);
+        if (whole && pitch == static_cast<int>(row)) {
+            // Rows without a gap between them are read at once, straight into place.
+            whole = std::fread(rows, row, static_cast<size_t>(h), f) == static_cast<size_t>(h);
+        } else {
+            for (int y = 0; whole && y < h; ++y) whole = std::fread(rows + y * pitch, row, 1, f) == 1;
         }
         // A longer file than its header says is damaged too.
         if (whole && std::fgetc(f) != EOF) whole = false;
-        if (!whole && s) {
-            SDL_FreeSurface(s);
-            s = nullptr;
-        }
         opaque = hd.opaque != 0;
     }
     std::fclose(f);
+    return whole;
+}
+
+SDL_Surface* PixelCache::load(const std::string& source, int w, int h, bool& opaque) const {
+    SDL_Surface* s = nullptr;
+    bool read = loadInto(source, w, h, opaque, [&](int& pitch) -> Uint8* {
+        s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return nullptr;
+        pitch = s->pitch;
+        return static_cast<Uint8*>(s->pixels);
+    });
+    if (!read && s) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
     return s;
 }
 

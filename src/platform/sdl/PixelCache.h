@@ -7,6 +7,7 @@
 // written costs nothing but the time saved.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <SDL.h>
@@ -24,6 +25,11 @@ public:
 
     // The pixels made from source at w x h in ARGB8888 (the caller frees them), or nullptr.
     SDL_Surface* load(const std::string& source, int w, int h, bool& opaque) const;
+    // Reads those pixels into the rows into gives (pitch bytes apart), which it is asked for
+    // once the entry is known to match; false when there is none or it is damaged, after into
+    // has been called or not (what it gave is then not to be used).
+    bool loadInto(const std::string& source, int w, int h, bool& opaque,
+                  const std::function<Uint8*(int& pitch)>& into) const;
     // Keeps an ARGB8888 picture made from source.
     void store(const std::string& source, SDL_Surface* pixels, bool opaque) const;
 

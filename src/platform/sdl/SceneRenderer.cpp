@@ -439,18 +439,31 @@ SDL_Texture* SceneRenderer::cachedSizedTexture(const Sprite& sprite, int w, int 
     if (known != sprites_.end() && (known->second.missing || known->second.format != SDL_PIXELFORMAT_ARGB8888)) {
         return nullptr;
     }
+    // The kept pixels are read straight into the texture, with no picture in between to fill
+    // and copy from.
     bool opaque = false;
-    SDL_Surface* pixels = pixelCache_->load(pictureSource(sprite, w, h), w, h, opaque);
-    if (!pixels) return nullptr;
+    SDL_Texture* tex = nullptr;
+    bool locked = false;
+    bool read = pixelCache_->loadInto(pictureSource(sprite, w, h), w, h, opaque, [&](int& pitch) -> Uint8* {
+        // A streaming texture, as uploadSized makes.
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        void* rows = nullptr;
+        locked = tex && SDL_LockTexture(tex, nullptr, &rows, &pitch) == 0;
+        return locked ? static_cast<Uint8*>(rows) : nullptr;
+    });
+    if (locked) SDL_UnlockTexture(tex);
+    if (!read) {
+        if (tex) SDL_DestroyTexture(tex);
+        return nullptr;
+    }
     SpriteArt& art = sprites_[&sprite];
     if (!art.loaded) {
         art.loaded = true;
         art.format = SDL_PIXELFORMAT_ARGB8888;
         art.opaque = opaque;
     }
-    SDL_Texture* tex = uploadSized(art, pixels);
-    SDL_FreeSurface(pixels);
-    if (tex) art.sized[std::make_pair(w, h)] = tex;
+    prepareSpriteTexture(tex);
+    art.sized[std::make_pair(w, h)] = tex;
     return tex;
 }
 

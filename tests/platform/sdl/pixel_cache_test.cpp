@@ -155,6 +155,13 @@ TEST_F(DrawnThroughCache, TakesThePictureFromTheCache) {
     third->scene().setPixelCache(&cache);
     third->draw(engine());
     EXPECT_EQ(PixelAt(third->surface(), 200, 600), (plat::Color{0x10, 0xe0, 0x20, 255}));
+    // That entry cut short: a new renderer draws the card from its file again, nothing of the
+    // damaged entry.
+    for (const auto& e : fs::directory_iterator(dir)) fs::resize_file(e.path(), fs::file_size(e.path()) - 9);
+    auto fourth = std::make_unique<plat::sdl::SoftwareCanvas>(*fonts, CR_GENERATED_DIR);
+    fourth->scene().setPixelCache(&cache);
+    fourth->draw(engine());
+    EXPECT_EQ(PixelAt(fourth->surface(), 200, 600), PixelAt(again->surface(), 200, 600));
     fs::remove_all(dir);
 }
 
