@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -304,6 +306,73 @@ TEST(StakeLabel, ASplitsTwoStakesKeepClearOfTheChip) {
     Element* stake = h.find("StakeOnFelt");
     ASSERT_TRUE(stake && stake->shown());
     EXPECT_FALSE(Overlap(plat::sdl::imageRect(*stake), plat::sdl::labelRect(*h.find("Txt_CType[0]"))));
+}
+
+// The coach's line sits between the hand's points and the stake chip by Play: its letters touch
+// neither (the figures are widest in English, where "Stand" and "Double" are long).
+TEST(CoachLine, LiesClearOfTheStakeChipAndThePoints) {
+    plat::sdl::FontLibrary fonts;
+    plat::sdl::SoftwareCanvas canvas(fonts, CR_GENERATED_DIR);
+    ASSERT_TRUE(canvas.ok());
+    for (const char* lang : {"en", "zh-TW"}) {
+        testsupport::EngineHarness h{lang, 7};
+        GsData::MyCoins = 100000;
+        h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
+        h.step();
+        auto press = [&](const char* name) {
+            Element* e = h.find(name);
+            return e && e->shown() && e->button()->interactable && h.engine->press(*e);
+        };
+        ASSERT_TRUE(press("BTN_Room[1]"));
+        ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; }, 30));
+        // A hard 11: hit, stand and double all have figures.
+        h.engine->random().setDeckOverride(testsupport::CardNumbers("61 51 22 32 42 T1 73 93 A3 31"));
+        ASSERT_TRUE(press("BTN_BetOK"));
+        ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard"; }, 20));
+        h.advance(0.5);
+        ASSERT_TRUE(press("BTN_Coach"));
+        h.step();
+        Element* line = h.find("Txt_Coach");
+        ASSERT_TRUE(line && line->shown()) << lang;
+        canvas.draw(*h.engine);
+        SDL_Surface* with = SDL_DuplicateSurface(canvas.surface());
+        ASSERT_NE(with, nullptr);
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> keep(with, SDL_FreeSurface);
+        line->setActive(false);
+        canvas.draw(*h.engine);
+        EXPECT_EQ(IMG_SavePNG(with, (std::string(CR_BUILD_DIR) + "/screenshots/coach-" + lang + ".png").c_str()), 0);
+        // The line's letters: what changes when it goes.
+        int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+        for (int y = 0; y < 960; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                if (sdltest::Distance(sdltest::PixelAt(with, x, y), sdltest::PixelAt(canvas.surface(), x, y)) <= 40)
+                    continue;
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+        }
+        ASSERT_GE(maxX, 0) << lang << ": the coach's line draws nothing";
+        const ScreenRect letters{(minX + maxX) / 2.0f, (minY + maxY) / 2.0f, static_cast<float>(maxX - minX + 1),
+                                 static_cast<float>(maxY - minY + 1)};
+        // Every picture and text shown with it (the stake chips and their amounts, the points), but
+        // the felt it is printed on.
+        int others = 0;
+        std::function<void(Element&)> visit = [&](Element& e) {
+            if (!e.shown() && &e != line) return;
+            if (&e != line && e.name() != "Img_Felt") {
+                ScreenRect r{};
+                if (e.image()) r = plat::sdl::imageRect(e);
+                if (e.label() && !e.text().empty()) r = plat::sdl::labelRect(e);
+                if (r.w > 0) {
+                    ++others;
+                    EXPECT_FALSE(Overlap(letters, r)) << lang << ": the coach's line runs onto " << e.path();
+                }
+            }
+            for (const auto& c : e.children()) visit(*c);
+        };
+        line->setActive(true);
+        for (Element* root : h.engine->roots()) visit(*root);
+        EXPECT_GT(others, 10);
+    }
 }
 
 std::vector<Case> Cases() {
