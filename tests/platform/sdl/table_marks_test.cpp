@@ -266,21 +266,29 @@ TEST_P(TableMarks, CaptionsInsideTheirButtonsAndOneBanner) {
     ASSERT_NO_FATAL_FAILURE(CaptionsInside("over"));
 }
 
+// Presses a button the way a player can: shown and interactable.
+bool PressShown(testsupport::EngineHarness& h, const char* name) {
+    Element* e = h.find(name);
+    return e && e->shown() && e->button()->interactable && h.engine->press(*e);
+}
+
+// The Blackjack table at room B with a balance that opens every stake, at its stake screen.
+void OpenRoomB(testsupport::EngineHarness& h) {
+    GsData::MyCoins = 100000;
+    h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
+    h.step();
+    ASSERT_TRUE(PressShown(h, "BTN_Room[1]"));
+    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; }, 30));
+}
+
 // A split at the room's highest multiplier: the widest stake label the room shows.
 TEST(StakeLabel, ASplitsTwoStakesKeepClearOfTheChip) {
     plat::sdl::FontLibrary fonts;
     plat::sdl::SoftwareCanvas canvas(fonts, CR_GENERATED_DIR);
     ASSERT_TRUE(canvas.ok());
     testsupport::EngineHarness h{"en", 7};
-    GsData::MyCoins = 100000;
-    h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
-    h.step();
-    auto press = [&](const char* name) {
-        Element* e = h.find(name);
-        return e && e->shown() && e->button()->interactable && h.engine->press(*e);
-    };
-    ASSERT_TRUE(press("BTN_Room[1]"));
-    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; }, 30));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomB(h));
+    auto press = [&](const char* name) { return PressShown(h, name); };
     ASSERT_TRUE(press("BTN_Bet[3]"));
     h.engine->random().setDeckOverride(testsupport::CardNumbers("81 82 21 31 41 T2 72 22 32 42 T3 A4 23 33 43"));
     ASSERT_TRUE(press("BTN_BetOK"));
@@ -316,15 +324,8 @@ TEST(CoachLine, LiesClearOfTheStakeChipAndThePoints) {
     ASSERT_TRUE(canvas.ok());
     for (const char* lang : {"en", "zh-TW"}) {
         testsupport::EngineHarness h{lang, 7};
-        GsData::MyCoins = 100000;
-        h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
-        h.step();
-        auto press = [&](const char* name) {
-            Element* e = h.find(name);
-            return e && e->shown() && e->button()->interactable && h.engine->press(*e);
-        };
-        ASSERT_TRUE(press("BTN_Room[1]"));
-        ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; }, 30));
+        ASSERT_NO_FATAL_FAILURE(OpenRoomB(h));
+        auto press = [&](const char* name) { return PressShown(h, name); };
         // A hard 11: hit, stand and double all have figures.
         h.engine->random().setDeckOverride(testsupport::CardNumbers("61 51 22 32 42 T1 73 93 A3 31"));
         ASSERT_TRUE(press("BTN_BetOK"));
