@@ -87,8 +87,9 @@ plat::Element* LastCard(plat::Engine& engine) {
 }
 
 // Moves one card by a few units each iteration, back and forth, and draws the regions that
-// changed, as a frame of the window does while a card flies.
-void BM_DrawOneMovingCard(benchmark::State& state) {
+// changed, as a frame of the window does while a card flies. throughPainter: drawn as the
+// window's painter draws it, which also finds the box of the pixels that came out different.
+void MoveOneCard(benchmark::State& state, bool throughPainter) {
     MidRound table;
     plat::Element* card = table.ok() ? LastCard(table.engine()) : nullptr;
     if (!card) {
@@ -99,6 +100,7 @@ void BM_DrawOneMovingCard(benchmark::State& state) {
     plat::sdl::SoftwareCanvas canvas(fonts, CR_GENERATED_DIR);
     plat::sdl::DamageTracker damage;
     canvas.draw(table.engine());
+    canvas.drawChanges(table.engine());
     damage.update(table.engine(), {});
     plat::Vec3 home = card->position();
     int step = 0;
@@ -107,15 +109,22 @@ void BM_DrawOneMovingCard(benchmark::State& state) {
         ++step;
         card->setPosition(
             {home.x + static_cast<float>(step % 2 ? 3 : 0), home.y + static_cast<float>(step % 2 ? 2 : 0), home.z});
-        std::vector<plat::sdl::ScreenRect> changed = damage.update(table.engine(), {});
-        regions += changed.size();
-        canvas.scene().drawRegions(table.engine(), {}, 1.0f, changed);
-        SDL_RenderFlush(canvas.scene().renderer());
+        if (throughPainter) {
+            regions += canvas.drawChanges(table.engine()).regions.size();
+        } else {
+            std::vector<plat::sdl::ScreenRect> changed = damage.update(table.engine(), {});
+            regions += changed.size();
+            canvas.scene().drawRegions(table.engine(), {}, 1.0f, changed);
+            SDL_RenderFlush(canvas.scene().renderer());
+        }
         benchmark::DoNotOptimize(canvas.surface()->pixels);
     }
     state.counters["regions"] = benchmark::Counter(static_cast<double>(regions), benchmark::Counter::kAvgIterations);
 }
+void BM_DrawOneMovingCard(benchmark::State& state) { MoveOneCard(state, false); }
 BENCHMARK(BM_DrawOneMovingCard)->Unit(benchmark::kMillisecond);
+void BM_PaintOneMovingCard(benchmark::State& state) { MoveOneCard(state, true); }
+BENCHMARK(BM_PaintOneMovingCard)->Unit(benchmark::kMillisecond);
 
 // The frames of the round while it waits for the player: only the turn indicator bobs. Each
 // iteration runs the game's frame step and paints what changed, as the window's loop does;
