@@ -156,6 +156,8 @@ public:
     int MaskCardItem_inx = 0;
     int Send_inx = 0;
     int DoSendOk_cnt = 0;
+    // This visit's chips paid (stakes, and what losses took beyond them) and chips won (the
+    // stakes back with the winnings): won - paid is the visit's net.
     int64_t G_TotalBet = 0;
     int64_t G_TotalWin = 0;
     bool IsSoundOff = false;

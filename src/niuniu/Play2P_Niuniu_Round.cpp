@@ -505,6 +505,9 @@ void Play2P_Niuniu::FlyChips_OK(const niu_table::Transfer& t) {
         // What the player pays beyond a stake already taken, never below 0; with the round's
         // record when it is the round's last booking.
         const int64_t after = niu_table::PlayerBalanceAfter(GsData::MyCoins, t, Banker.seat == 0, User_Bet[0]);
+        // The visit's chips paid count what a loss takes beyond the stake too, so the
+        // round-over panel's paid and won add up to its net.
+        G_TotalBet = ChipBook::SaturatingAdd(G_TotalBet, GsData::MyCoins - after);
         std::function<bool()> record;
         if (RoundEndsWith(-1)) record = CloseRound(after);
         ChipBook::Land(engine(), 0, after - GsData::MyCoins, record);

@@ -450,6 +450,56 @@ TEST_F(NiuTable, ALossBeyondTheBalanceStopsAtZero) {
     EXPECT_EQ(Saved("Tamber_Credit"), "0");
 }
 
+// The round-over panel's chips paid and chips won add up to the visit's change of balance, a
+// loss beyond the stake (the banker's rate) and one stopped at 0 included.
+struct VisitCase {
+    const char* name;
+    int64_t balance;
+    const char* fours[5];
+    const char* fifths;
+    bool niu;
+    int64_t paid, won;
+};
+
+class VisitTotals : public NiuTable, public ::testing::WithParamInterface<VisitCase> {};
+
+TEST_P(VisitTotals, PaidAndWonAddUpToTheNet) {
+    const VisitCase& c = GetParam();
+    Open(c.balance);
+    ToGrab(Deal({c.fours[0], c.fours[1], c.fours[2], c.fours[3], c.fours[4]}, c.fifths));
+    PassGrab();
+    ASSERT_TRUE(Press("BTN_Bet[0]"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    ASSERT_TRUE(Press("BTN_Turn"));
+    ASSERT_TRUE(c.niu ? Press("BTN_Hint") && Press("BTN_Niu") : Press("BTN_NoNiu"));
+    // Every chip has landed when the result shows (free chips may follow it).
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_ShowWin, 30));
+    EXPECT_EQ(table->G_TotalBet, c.paid);
+    EXPECT_EQ(table->G_TotalWin, c.won);
+    EXPECT_EQ(table->G_TotalWin - table->G_TotalBet, GsData::MyCoins - c.balance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, VisitTotals,
+    ::testing::Values(
+        VisitCase{"AWinAtThePlayersRate",
+                  10000,
+                  {"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3},
+                  "52 A2 54 61 62",
+                  true,
+                  400,
+                  800},
+        VisitCase{"ALossAtTheBankersFiveFaces",
+                  10000,
+                  {kWeak0, kFaces1, kWeak1, kWeak2, kWeak3},
+                  "A2 Q1 53 54 61",
+                  false,
+                  2000,
+                  0},
+        VisitCase{
+            "ALossStoppedAtZero", 500, {kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "A2 Q1 53 54 61", false, 500, 0}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 TEST_F(NiuTable, ChipsInTheAirAreBookedWhenTheTableGoes) {
     Open();
     ToTurn(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 A2 54 61 62"));
