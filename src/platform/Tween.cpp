@@ -80,6 +80,11 @@ bool TweenService::hasLoop(const Element& element) const {
     return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.loop && t.element == &element; });
 }
 
+bool TweenService::needsFrames() const {
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [](const Tween& t) { return !t.loop || (!t.element->destroyed() && t.element->shown()); });
+}
+
 void TweenService::step(float now) {
     // Positions first.
     std::vector<size_t> arrived;

@@ -36,6 +36,10 @@ public:
     // Advances positions, then runs the completions of tweens that arrived.
     void step(float now);
     size_t count() const { return tweens_.size(); }
+    // True while a tween needs frames to run: a one-way move (its completion falls due on time)
+    // or a looping move of a shown element. A looping move of a hidden element changes nothing
+    // on screen; its place follows the clock, whenever frames run again.
+    bool needsFrames() const;
     // Where the move `id` places its element on the tween step at `now`, the frame clock's time:
     // a behaviour's Update, which runs before that step, can arrange what is drawn with the
     // element this frame. Nullopt when no such move (or a looping one) is running.

@@ -277,6 +277,24 @@ TEST_F(EngineTest, ALoopingMoveReplacesTheElementsPreviousLoop) {
     EXPECT_GE(arrow->position().y, 0);
 }
 
+// Frames are needed for a one-way move even of a hidden element (its completion is due on
+// time), and for a looping move only while its element is shown.
+TEST_F(EngineTest, ALoopingMoveOfAHiddenElementNeedsNoFrames) {
+    Element* panel = engine->createElement("Panel");
+    Element* arrow = engine->createElement("Arrow", panel);
+    engine->tweens().loopMove(*arrow, {0, 20, 0}, 0.5f);
+    EXPECT_TRUE(engine->tweens().needsFrames());
+    panel->setActive(false);
+    EXPECT_FALSE(engine->tweens().needsFrames()) << "hidden with its parent";
+    Element* chip = engine->createElement("Chip", panel);
+    engine->tweens().moveTo(*chip, {5, 5, 0}, 0.2f, nullptr, [] {});
+    EXPECT_TRUE(engine->tweens().needsFrames()) << "a hidden one-way move still completes on time";
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_FALSE(engine->tweens().needsFrames());
+    panel->setActive(true);
+    EXPECT_TRUE(engine->tweens().needsFrames());
+}
+
 TEST_F(EngineTest, PositionsAreRelativeToTheParentAndSetParentKeepsTheScreenPosition) {
     Element* table = engine->createElement("Table");
     table->setPosition({320, 480, 0});

@@ -1,6 +1,10 @@
 #include "platform/sdl/FramePacer.h"
 
+#include "platform/Engine.h"
+
 namespace plat::sdl {
+
+bool FramePacer::moving(Engine& engine) { return engine.tweens().needsFrames() || engine.pendingPosts() > 0; }
 
 double FramePacer::next(const Frame& frame) {
     still_ = frame.drawn ? 0 : still_ + 1;

@@ -6,6 +6,10 @@
 
 #include <limits>
 
+namespace plat {
+class Engine;
+}
+
 namespace plat::sdl {
 
 class FramePacer {
@@ -22,6 +26,9 @@ public:
         bool moving = false;  // something moves or is queued for the next frame
         double due = kNever;  // the earliest time something waits for on the same clock
     };
+    // Whether the engine has something that moves or is queued for the next frame: a move that
+    // needs frames (see TweenService::needsFrames) or a posted call.
+    static bool moving(Engine& engine);
     // The time of the next frame on the loop's clock; kNever: only input wakes the loop.
     double next(const Frame& frame);
     // Input arrived that may change the picture: the next frames run at the full rate.

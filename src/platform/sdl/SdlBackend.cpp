@@ -252,7 +252,7 @@ public:
                 Uint32 since = SDL_GetTicks() - shownAt_;
                 due = std::min(due, now() + (since >= kDeckDelayMs ? 0.0 : (kDeckDelayMs - since) / 1000.0));
             }
-            bool moving = engine.tweens().count() > 0 || engine.pendingPosts() > 0;
+            bool moving = sdl::FramePacer::moving(engine);
             double deadline = pacer.next({frameStart, drawn, moving, due});
             // Sleep in the event queue until the next frame is due, or with nothing due until
             // input arrives; input that may change what is shown runs the next frame at once.

@@ -54,7 +54,7 @@ public:
         bool drawn = canvas->drawChanges(*h.engine, {}, overlay.get()).drawn;
         lastDrawn = drawn;
         double due = std::min(h.engine->nextDue(), overlay->nextChange());
-        bool moving = h.engine->tweens().count() > 0 || h.engine->pendingPosts() > 0;
+        bool moving = FramePacer::moving(*h.engine);
         return pacer.next({start, drawn, moving, due});
     }
     // Runs frames until pred holds after one (at most a minute of the clock); true if it did.
@@ -102,6 +102,17 @@ bool ToStake(WindowAtRest& t) {
     return ToTable(t) && t.press("BTN_Room[0]") && t.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; });
 }
 
+// A round played to its end: the table waits for the player to play again, the turn indicators
+// hidden (their looping moves left running).
+bool ToRoundOver(WindowAtRest& t) {
+    if (!ToStake(t) || !t.press("BTN_Bet[1]") || !t.press("BTN_BetOK")) return false;
+    auto at = [](const char* flow) { return [flow] { return Play2P_BJ21::Play_PA == flow; }; };
+    if (!t.until([] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard" || Play2P_BJ21::Play_PA == "PA_WaitOver1"; }))
+        return false;
+    if (Play2P_BJ21::Play_PA == "PA_Do_CallCard" && !t.press("BTN_StopCard")) return false;
+    return t.until(at("PA_WaitOver1"));
+}
+
 TEST_P(WindowAtRest, DrawsNothingAfterTheFirstFrameAndAsksForNoTimer) {
     ASSERT_TRUE(GetParam().reach(*this)) << "the screen was not reached";
     // Whatever the screen does on its way in (ads loading, a panel opening) settles first.
@@ -118,7 +129,7 @@ TEST_P(WindowAtRest, DrawsNothingAfterTheFirstFrameAndAsksForNoTimer) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowAtRest,
                          ::testing::Values(RestCase{"Lobby", StartToLobby}, RestCase{"TableRoomChoice", ToTable},
-                                           RestCase{"TableStake", ToStake},
+                                           RestCase{"TableStake", ToStake}, RestCase{"TableRoundOver", ToRoundOver},
                                            RestCase{
                                                "TableExitDialog",
                                                [](WindowAtRest& t) { return ToStake(t) && t.press("BTN_GameExit"); }}),
