@@ -661,45 +661,25 @@ void SceneRenderer::fillRect(const ScreenRect& r, Color c) {
 void SceneRenderer::fillRoundRect(const ScreenRect& r, float radius, Color top, Color bottom) {
     if (r.w <= 0 || r.h <= 0) return;
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
-    const int kSteps = 6;
-    float left = r.cx - r.w / 2, right = r.cx + r.w / 2;
-    float low = r.cy - r.h / 2, high = r.cy + r.h / 2;
-    // Corners counter-clockwise from the top-right, each an arc of kSteps segments.
-    struct Corner {
-        float x, y, a0;
-    };
-    Corner corners[4] = {{right - radius, high - radius, 0.0f},
-                         {left + radius, high - radius, 90.0f},
-                         {left + radius, low + radius, 180.0f},
-                         {right - radius, low + radius, 270.0f}};
-    std::vector<SDL_Vertex> verts;
-    auto colourAt = [&](float y) {
-        float t = (y - low) / r.h;
-        return toSdl(lerpColor(bottom, top, std::clamp(t, 0.0f, 1.0f)));
-    };
-    auto add = [&](float x, float y) {
-        verts.push_back(SDL_Vertex{SDL_FPoint{x, kScreenH - y}, colourAt(y), SDL_FPoint{0, 0}});
-    };
-    add(r.cx, r.cy);
-    for (const Corner& c : corners) {
-        for (int i = 0; i <= kSteps; ++i) {
-            float a = (c.a0 + 90.0f * i / kSteps) * static_cast<float>(M_PI) / 180.0f;
-            add(c.x + radius * std::cos(a), c.y + radius * std::sin(a));
-        }
-    }
-    std::vector<int> idx;
-    int n = static_cast<int>(verts.size()) - 1;
-    for (int i = 1; i <= n; ++i) {
-        idx.push_back(0);
-        idx.push_back(i);
-        idx.push_back(i == n ? 1 : i + 1);
-    }
+    const float left = r.cx - r.w / 2, right = r.cx + r.w / 2;
+    const float low = r.cy - r.h / 2, high = r.cy + r.h / 2;
+    // One span per output row: the shape's width on that row (narrower in the rounded corners)
+    // in that row's colour of the vertical gradient. The software renderer fills spans many
+    // times faster than it shades triangles with a colour at each corner.
+    const float row = 1.0f / ppu_;
     // Opaque colours replace what is beneath them: drawn without blending, which gives the same
     // pixels and spares the software renderer a blend of every pixel.
-    bool opaque = top.a == 255 && bottom.a == 255;
+    const bool opaque = top.a == 255 && bottom.a == 255;
     if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                       static_cast<int>(idx.size()));
+    for (float y0 = low; y0 < high; y0 += row) {
+        const float y1 = std::min(high, y0 + row), mid = (y0 + y1) / 2;
+        const float dy = mid < low + radius ? low + radius - mid : mid > high - radius ? mid - (high - radius) : 0;
+        const float inset = dy > 0 ? radius - std::sqrt(std::max(0.0f, radius * radius - dy * dy)) : 0;
+        const SDL_Color c = toSdl(lerpColor(bottom, top, std::clamp((mid - low) / r.h, 0.0f, 1.0f)));
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        const SDL_FRect span{left + inset, kScreenH - y1, right - left - 2 * inset, y1 - y0};
+        SDL_RenderFillRectF(renderer_, &span);
+    }
     if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
