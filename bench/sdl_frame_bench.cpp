@@ -11,11 +11,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BenchGame.h"
+#include "platform/Resources.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SoftwareCanvas.h"
 #include "state/GsData.h"
 #include "table/Play2P_BJ21.h"
@@ -49,15 +52,36 @@ private:
     benchgame::HeadlessGame game_;
 };
 
+// The file of a shown picture that is not among the generated art, or empty: a missing picture
+// is drawn as a marked box, which would be timed in place of the frame.
+std::string MissingPicture(plat::Engine& engine) {
+    std::string missing;
+    plat::sdl::forEachShown(engine, [&](plat::Element& e) {
+        const plat::Sprite* sprite = e.image() ? e.image()->sprite : e.button() ? e.button()->sprite : nullptr;
+        if (!sprite || !missing.empty()) return;
+        const std::string file = std::string(CR_GENERATED_DIR) + "/" + sprite->set + "/" + sprite->name + ".png";
+        if (!std::filesystem::exists(file)) missing = file;
+    });
+    return missing;
+}
+
 // The mid-round table with a software canvas to draw it on.
 struct TableCanvas {
     MidRound table;
     plat::sdl::FontLibrary fonts;
     plat::sdl::SoftwareCanvas canvas{fonts, CR_GENERATED_DIR};
-    // False, with the benchmark skipped, when the round did not reach the player's turn.
+    // False, with the benchmark skipped, when the round did not reach the player's turn or a
+    // picture of it is missing.
     bool ready(benchmark::State& state) {
-        if (!table.ok()) state.SkipWithError("the round did not reach the player's turn");
-        return table.ok();
+        if (!table.ok()) {
+            state.SkipWithError("the round did not reach the player's turn");
+            return false;
+        }
+        if (const std::string missing = MissingPicture(table.engine()); !missing.empty()) {
+            state.SkipWithError(("a picture of the table is missing: " + missing).c_str());
+            return false;
+        }
+        return true;
     }
 };
 
