@@ -118,10 +118,8 @@ void Play2P_Niuniu::Start() {
     setText(Txt_Romm, plat::Localized{"牛牛", "NiuNiu"}, en);
     setText(Txt_Note, "");
     setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
-    // Rooms by balance, as at the Blackjack table; room A is always open.
-    if (GsData::MyCoins <= 499999) table_ui::lockRoom(at(BTN_Room, 3), "500,000", en);
-    if (GsData::MyCoins <= 49999) table_ui::lockRoom(at(BTN_Room, 2), "50,000", en);
-    if (GsData::MyCoins <= 9999) table_ui::lockRoom(at(BTN_Room, 1), "10,000", en);
+    // Rooms by balance, as at the Blackjack table.
+    table_ui::lockRoomsByBalance(BTN_Room, GsData::MyCoins, en);
 }
 
 void Play2P_Niuniu::Update() {

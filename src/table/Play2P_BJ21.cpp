@@ -166,10 +166,8 @@ void Play2P_BJ21::Start() {
     setText(Txt_Romm, "");
     MaskCardItem_inx = engine().random().range(0, 3);
     setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
-    // Rooms by balance; room A is always open.
-    if (GsData::MyCoins <= 499999) LockRoom(3, "500,000");
-    if (GsData::MyCoins <= 49999) LockRoom(2, "50,000");
-    if (GsData::MyCoins <= 9999) LockRoom(1, "10,000");
+    // Rooms by balance.
+    table_ui::lockRoomsByBalance(BTN_Room, GsData::MyCoins, engine().englishTexts());
     Set_BtnBet_Sw(false);
 }
 
@@ -294,10 +292,6 @@ void Play2P_BJ21::IniGame() {
     show(BTN_NonAuto, false);
     Set_BtnBet_Sw(!IsDe[0]);
     Set_BtnPlayMode(false);
-}
-
-void Play2P_BJ21::LockRoom(int room, const char* needs) {
-    table_ui::lockRoom(at(BTN_Room, room), needs, engine().englishTexts());
 }
 
 void Play2P_BJ21::MainCardShow(bool sw) {

@@ -185,8 +185,6 @@ public:
     void Set_BtnBet_Sw(bool sw);
     void Set_Ai_Bet();
     // Rings the multiplier button of seat 0's stake.
-    // Closes a room button and names the balance it needs.
-    void LockRoom(int room, const char* needs);
     void ShowChosenBet();
     void Do_Bet(int bet, int p1p2);
     void BTN_Betx1() { Do_Bet(1, 0); }

@@ -2,6 +2,7 @@
 // Small null-safe helpers for the table's template references: a template may leave any of them
 // out, and the table then simply has nothing to show there.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ inline void lockRoom(plat::Element* b, const char* needs, bool english) {
 template <class T>
 T at(const std::vector<T>& v, int i) {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : T{};
+}
+
+// The rooms a balance does not open, closed as lockRoom closes one; room A (0) is always open.
+inline void lockRoomsByBalance(const std::vector<plat::Element*>& rooms, int64_t coins, bool english) {
+    if (coins <= 499999) lockRoom(at(rooms, 3), "500,000", english);
+    if (coins <= 49999) lockRoom(at(rooms, 2), "50,000", english);
+    if (coins <= 9999) lockRoom(at(rooms, 1), "10,000", english);
 }
 
 }  // namespace table_ui
