@@ -59,10 +59,6 @@ std::vector<size_t> DrawPlace(const plat::Element& e) {
 
 }  // namespace
 
-bool Box::overlaps(const Box& o) const {
-    return std::abs(cx - o.cx) * 2 < w + o.w && std::abs(cy - o.cy) * 2 < h + o.h;
-}
-
 float Box::gap(const Box& o) const {
     float dx = std::abs(cx - o.cx) - (w + o.w) / 2, dy = std::abs(cy - o.cy) - (h + o.h) / 2;
     return std::max(0.0f, std::max(dx, dy));
@@ -83,6 +79,10 @@ Box BoxAt(const plat::Element& e, plat::Vec3 where) {
 void KeepFlyingChipsClear(const plat::Element& root, const std::vector<FlyingChip>& flights) {
     if (flights.empty()) return;
     Shown shown = ShownParts(root, flights);
+    // Each flight's place in the drawing order, found once for the frame.
+    std::vector<std::vector<size_t>> drawPlace;
+    drawPlace.reserve(flights.size());
+    for (const FlyingChip& f : flights) drawPlace.push_back(f.chip ? DrawPlace(*f.chip) : std::vector<size_t>{});
     for (size_t i = 0; i < flights.size(); ++i) {
         const FlyingChip& f = flights[i];
         if (!f.chip || !f.chip->image()) continue;
@@ -95,8 +95,7 @@ void KeepFlyingChipsClear(const plat::Element& root, const std::vector<FlyingChi
         // Another chip's picture drawn over this one covers its amount as a text would.
         std::vector<Box> otherChips;
         for (size_t j = 0; j < flights.size(); ++j) {
-            if (j != i && flights[j].chip && flights[j].chip->image() &&
-                DrawPlace(*flights[j].chip) > DrawPlace(*f.chip)) {
+            if (j != i && flights[j].chip && flights[j].chip->image() && drawPlace[j] > drawPlace[i]) {
                 otherChips.push_back(BoxAt(*flights[j].chip, flights[j].placed));
             }
         }

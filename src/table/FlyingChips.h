@@ -14,7 +14,6 @@ namespace table_ui {
 // A box centred on (cx, cy), in screen space.
 struct Box {
     float cx = 0, cy = 0, w = 0, h = 0;
-    bool overlaps(const Box& o) const;
     // The gap between the two boxes along the axis where they lie furthest apart; 0 when they
     // overlap.
     float gap(const Box& o) const;
