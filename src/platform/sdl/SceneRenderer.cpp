@@ -878,9 +878,10 @@ void SceneRenderer::drawLabel(uint64_t key, const Label& label, Vec3 center, Vec
         t->modifier = label.modifier;
         t->meshValid = true;
     }
-    std::vector<SDL_Vertex> verts;
-    std::vector<int> idx;
-    verts.reserve(t->mesh.size());
+    std::vector<SDL_Vertex>& verts = labelVerts_;
+    std::vector<int>& idx = labelIndices_;
+    verts.clear();
+    idx.clear();
     for (size_t q = 0; q + 3 < t->mesh.size(); q += 4) {
         // Each line starts on a whole output pixel so its glyphs stay crisp.
         float x0 = center.x + t->mesh[q].position.x * scale.x;

@@ -193,6 +193,10 @@ private:
     std::string artDir_;
     std::function<void(SceneRenderer&)> overlay_;
     std::unordered_map<const Sprite*, SpriteArt> sprites_;
+    // The screen geometry of the label being drawn, kept between labels so drawing one
+    // allocates nothing once the longest label has been drawn.
+    std::vector<SDL_Vertex> labelVerts_;
+    std::vector<int> labelIndices_;
     std::map<std::string, std::string> setDirs_;  // sprite set -> folder read instead of artDir_
     // Software rendering scales each copy on the CPU: sprites are kept at their drawn size.
     bool presize_ = false;
