@@ -132,15 +132,12 @@ private:
     }
     void load() {
         // The libraries stay loaded for the rest of the run: GLib cannot be unloaded safely.
-        void* rsvg = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
-        void* cairo = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
-        void* gobject = dlopen("libgobject-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        void* glib = dlopen("libglib-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!rsvg || !cairo || !gobject || !glib) {
-            const char* why = dlerror();
-            error = fmt::format("the SVG renderer cannot be loaded: {}", why ? why : "library missing");
-            return;
-        }
+        const char* what = "the SVG renderer";
+        void* rsvg = openLibrary("librsvg-2.so.2", what, error);
+        void* cairo = rsvg ? openLibrary("libcairo.so.2", what, error) : nullptr;
+        void* gobject = cairo ? openLibrary("libgobject-2.0.so.0", what, error) : nullptr;
+        void* glib = gobject ? openLibrary("libglib-2.0.so.0", what, error) : nullptr;
+        if (!glib) return;
         ok = sym(rsvg, "rsvg_handle_new_from_file", newFromFile) && sym(rsvg, "rsvg_handle_has_sub", hasSub) &&
              sym(rsvg, "rsvg_handle_get_geometry_for_element", geometry) &&
              sym(rsvg, "rsvg_handle_render_element", renderElement) && sym(gobject, "g_object_unref", unref) &&
