@@ -23,6 +23,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/DataPaths.h"
 #include "platform/Log.h"
 #include "platform/Template.h"
 #include "platform/sdl/LoadedLibrary.h"
@@ -466,13 +467,7 @@ bool renderDeckApart(const DeckSource& deck, const CardSets& sets, const std::st
     return false;
 }
 
-std::string defaultDeckCacheRoot() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/cardroom/decks";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.cache/cardroom/decks";
-    return "";
-}
+std::string defaultDeckCacheRoot() { return userCachePath("decks"); }
 
 std::string deckCacheDir(const std::string& root, const std::string& key, int width, int height) {
     return fmt::format("{}/{}-{}x{}-v{}", root, safeKey(key), width, height, kCacheVersion);

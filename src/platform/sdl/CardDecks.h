@@ -80,7 +80,7 @@ struct RenderApart {
 bool renderDeckApart(const DeckSource& deck, const CardSets& sets, const std::string& dir, std::string& error,
                      const RenderApart& how = {});
 
-// $XDG_CACHE_HOME/cardroom/decks, else ~/.cache/cardroom/decks ("" when neither is known).
+// $XDG_CACHE_HOME/cardroom/decks, else ~/.cache/cardroom/decks ("" when neither is set to an absolute path).
 std::string defaultDeckCacheRoot();
 // The cache folder of one deck at one picture size.
 std::string deckCacheDir(const std::string& root, const std::string& key, int width, int height);
