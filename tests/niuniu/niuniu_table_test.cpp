@@ -15,11 +15,9 @@
 #include "ads/VideoAdNetwork.h"
 #include "cards/Niu_Data.h"
 #include "cards/Niu_Table.h"
-#include "frontend/Cs_Settings.h"
 #include "niuniu/Play2P_Niuniu.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
-#include "platform/Settings.h"
 #include "state/ChipBook.h"
 #include "state/GsData.h"
 #include "support/EngineFixture.h"
@@ -651,9 +649,7 @@ struct NiuSeen {
 // advertisement break, so the break's waits are played too.
 class NiuRoundAtSpeed : public NiuTable {
 public:
-    explicit NiuRoundAtSpeed(bool fast) : speed_(fast ? Cs_Settings::kFast : 1) {
-        h.engine->allowAnimationSpeed(true);
-        plat::Settings(h.engine->records()).set(Cs_Settings::kAnimationSpeed, fast ? "fast" : "normal");
+    explicit NiuRoundAtSpeed(bool fast) : speed_(h.storeAnimationSpeed(fast)) {
         h.store.setInt("Ads_cnt", 1);
         h.store.save();
         // The video network with both placements loaded, for the break's interstitial.

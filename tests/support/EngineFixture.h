@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "frontend/Cs_Settings.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Settings.h"
 #include "platform/adsim/AdSettings.h"
 #include "platform/adsim/PrimaryAdSim.h"
 #include "platform/adsim/VideoAdSim.h"
@@ -82,6 +84,13 @@ public:
         std::vector<std::string> out;
         for (auto& l : log) out.push_back((l.error ? "E " : "I ") + l.text);
         return out;
+    }
+    // Stores the animation speed in the settings as the panel stores it, and lets it apply as the
+    // window does; returns the speed the engine then runs at.
+    float storeAnimationSpeed(bool fast) {
+        engine->allowAnimationSpeed(true);
+        plat::Settings(engine->records()).set(Cs_Settings::kAnimationSpeed, fast ? "fast" : "normal");
+        return fast ? Cs_Settings::kFast : 1;
     }
     // From now on, counts the frames that begin with the flow state (a table's static) at each
     // value, in flowFrames.

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <map>
 
-#include "frontend/Cs_Settings.h"
-#include "platform/Settings.h"
 #include "table/TableFixture.h"
 
 namespace tabletest {
@@ -51,12 +49,7 @@ struct Seen {
 // stores it, in a host that lets it apply as the window does.
 class RowAtSpeed : public Settlement {
 public:
-    explicit RowAtSpeed(bool fast) {
-        h.engine->allowAnimationSpeed(true);
-        plat::Settings(h.engine->records()).set(Cs_Settings::kAnimationSpeed, fast ? "fast" : "normal");
-        speed_ = fast ? Cs_Settings::kFast : 1;
-        h.countFlowFrames(Play2P_BJ21::Play_PA);
-    }
+    explicit RowAtSpeed(bool fast) : speed_(h.storeAnimationSpeed(fast)) { h.countFlowFrames(Play2P_BJ21::Play_PA); }
     void TestBody() override {}
     Seen Play(const Row& row) {
         PlayRow(row);
