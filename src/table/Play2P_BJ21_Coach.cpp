@@ -125,9 +125,8 @@ void Play2P_BJ21::ShowCoach() {
     const BJ21_Strategy::Advice* a = Coach_sw ? CoachAdvice() : nullptr;
     show(Txt_Coach, a != nullptr);
     if (!a || !Txt_Coach || !Txt_Coach->label()) return;
-    Txt_Coach->setText(CoachLine(*a, engine().englishTexts()));
     // Both languages, so a switch of language shows the other at once.
-    Txt_Coach->label()->localized = {CoachLine(*a, false), CoachLine(*a, true)};
+    Txt_Coach->setText(plat::Localized{CoachLine(*a, false), CoachLine(*a, true)}, engine().englishTexts());
 }
 
 void Play2P_BJ21::AutoStep() {
