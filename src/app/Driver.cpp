@@ -28,11 +28,7 @@ namespace {
 // A pointer press cannot reach a button outside a shown modal dialog, so neither can a click.
 bool behindDialog(const plat::Engine& engine, const plat::Element& button) {
     const plat::Element* modal = engine.modalDialog();
-    if (!modal) return false;
-    for (const plat::Element* p = &button; p; p = p->parent()) {
-        if (p == modal) return false;
-    }
-    return true;
+    return modal && !button.isWithin(*modal);
 }
 
 // The NiuNiu table when it is the screen the player sees.

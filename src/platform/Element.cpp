@@ -40,11 +40,16 @@ bool Element::shown() const {
     return true;
 }
 
+bool Element::isWithin(const Element& ancestor) const {
+    for (const Element* e = this; e; e = e->parent_) {
+        if (e == &ancestor) return true;
+    }
+    return false;
+}
+
 void Element::setParent(Element* newParent, bool keepWorld) {
     if (newParent == parent_) return;
-    for (Element* p = newParent; p; p = p->parent_) {
-        if (p == this) return;  // a cycle would lose the subtree
-    }
+    if (newParent && newParent->isWithin(*this)) return;  // a cycle would lose the subtree
     Vec3 pos = position();
     Vec3 scale = worldScale();
     std::unique_ptr<Element> self = engine_.takeOwnership(*this);

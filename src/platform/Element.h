@@ -154,6 +154,8 @@ public:
     bool destroyed() const { return destroyed_; }
 
     Element* parent() const { return parent_; }
+    // True when this element is ancestor or lies anywhere beneath it.
+    bool isWithin(const Element& ancestor) const;
     // Moves this element under newParent (nullptr: a root). keepWorld keeps its screen
     // position and scale; otherwise its local values stay.
     void setParent(Element* newParent, bool keepWorld = true);

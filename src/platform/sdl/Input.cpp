@@ -14,13 +14,6 @@ Element* owningButton(Element* e) {
     return nullptr;
 }
 
-bool inside(const Element* e, const Element* ancestor) {
-    for (const Element* p = e; p; p = p->parent()) {
-        if (p == ancestor) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 Element* modalDialog(Engine& engine) { return engine.modalDialog(); }
@@ -48,7 +41,7 @@ Element* buttonAt(Engine& engine, float x, float y) {
     });
     if (!top) return nullptr;
     // Nothing outside a modal dialog takes a press while it is shown.
-    if (Element* modal = modalDialog(engine); modal && !inside(top, modal)) return nullptr;
+    if (Element* modal = modalDialog(engine); modal && !top->isWithin(*modal)) return nullptr;
     if (top->button()) return top;
     // A picture that is part of a button (its icon or face) passes the press to the button.
     if (top->image() && !top->panel()) return owningButton(top);
@@ -116,7 +109,7 @@ Element* buttonForKey(Engine& engine, SDL_Keycode key) {
         if (b.key != key) continue;
         for (const std::string& name : b.buttons) {
             for (Element* e : engine.findByPathSuffix(name)) {
-                if (modal && !inside(e, modal)) continue;
+                if (modal && !e->isWithin(*modal)) continue;
                 if (e->shown() && e->button() && e->button()->interactable && reachable(engine, *e)) return e;
             }
         }
