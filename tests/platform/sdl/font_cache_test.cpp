@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/sdl/Fonts.h"
+#include "support/StoreFolder.h"
 
 namespace {
 
@@ -20,20 +21,16 @@ namespace fs = std::filesystem;
 using plat::sdl::FontLibrary;
 using plat::sdl::FontMatcher;
 
-class FontCacheTest : public ::testing::Test {
+class FontCacheTest : public testsupport::StoreFolderTest {
 public:
     void SetUp() override {
-        dir = fs::path(CR_BUILD_DIR) / "font-cache-test" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        StoreFolderTest::SetUp();
         regular = (dir / "Sans Regular.ttc").string();  // a space in the name is kept whole
         bold = (dir / "Sans-Bold.ttc").string();
         std::ofstream(regular) << "regular face";
         std::ofstream(bold) << "bold face";
         cache = (dir / "cache" / "fonts").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // A matcher that gives the fixture's files, the bold one at face index 2, and counts its calls.
     FontMatcher matcher() {
@@ -72,7 +69,6 @@ public:
         });
     }
 
-    fs::path dir;
     std::string regular, bold, cache;
     int asked = 0;
 };

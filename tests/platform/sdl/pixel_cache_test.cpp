@@ -15,6 +15,7 @@
 
 #include "SdlTestSupport.h"
 #include "platform/sdl/PixelCache.h"
+#include "support/StoreFolder.h"
 
 namespace {
 
@@ -22,13 +23,10 @@ namespace fs = std::filesystem;
 using plat::sdl::PixelCache;
 using sdltest::PixelAt;
 
-class PixelCacheTest : public ::testing::Test {
+class PixelCacheTest : public testsupport::StoreFolderTest {
 protected:
     void SetUp() override {
-        dir = fs::path(CR_BUILD_DIR) / "pixel-cache-test" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        StoreFolderTest::SetUp();
         source = (dir / "source.png").string();
         std::ofstream(source) << "picture";
         picture = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -38,14 +36,13 @@ protected:
     }
     void TearDown() override {
         SDL_FreeSurface(picture);
-        fs::remove_all(dir);
+        StoreFolderTest::TearDown();
     }
     fs::path entry() const {
         for (const auto& e : fs::directory_iterator(dir / "cache")) return e.path();
         return {};
     }
 
-    fs::path dir;
     std::string source;
     SDL_Surface* picture = nullptr;
 };
