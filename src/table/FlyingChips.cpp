@@ -34,9 +34,11 @@ Shown ShownParts(const plat::Element& root, const std::vector<FlyingChip>& fligh
         plat::Vec3 p = e.position(), sc = e.worldScale();
         if (const plat::Button* b = e.button())
             out.buttons.push_back({p.x, p.y, b->width * std::abs(sc.x), b->height * std::abs(sc.y)});
-        const bool flying =
-            std::any_of(flights.begin(), flights.end(), [&](const FlyingChip& f) { return f.amount == &e; });
-        if (e.label() && !flying && e.text().find_first_not_of(" \n") != std::string::npos)
+        // Only a shown text is matched against the flying amounts.
+        auto flying = [&] {
+            return std::any_of(flights.begin(), flights.end(), [&](const FlyingChip& f) { return f.amount == &e; });
+        };
+        if (e.label() && e.text().find_first_not_of(" \n") != std::string::npos && !flying())
             out.texts.push_back(BoxAt(e, p));
         for (const auto& c : e.children()) visit(*c);
     };
