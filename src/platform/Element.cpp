@@ -47,6 +47,12 @@ bool Element::isWithin(const Element& ancestor) const {
     return false;
 }
 
+void Element::forEachActive(const std::function<void(Element&)>& fn) {
+    if (!active_ || destroyed_) return;
+    fn(*this);
+    for (const auto& c : children_) c->forEachActive(fn);
+}
+
 void Element::setParent(Element* newParent, bool keepWorld) {
     if (newParent == parent_) return;
     if (newParent && newParent->isWithin(*this)) return;  // a cycle would lose the subtree

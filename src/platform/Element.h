@@ -156,6 +156,10 @@ public:
     Element* parent() const { return parent_; }
     // True when this element is ancestor or lies anywhere beneath it.
     bool isWithin(const Element& ancestor) const;
+    // Calls fn for this element and every element beneath it, parents before children and
+    // children in order, leaving out each one that is inactive or destroyed with all beneath
+    // it. Called on a root, that is every shown element of its tree in drawing order.
+    void forEachActive(const std::function<void(Element&)>& fn);
     // Moves this element under newParent (nullptr: a root). keepWorld keeps its screen
     // position and scale; otherwise its local values stay.
     void setParent(Element* newParent, bool keepWorld = true);

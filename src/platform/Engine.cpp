@@ -180,17 +180,13 @@ std::vector<Element*> Engine::roots() const {
     return out;
 }
 
-namespace {
-void findModal(Element& e, Element*& top) {
-    if (!e.activeSelf() || e.destroyed()) return;
-    if (e.isModal()) top = &e;
-    for (const auto& c : e.children()) findModal(*c, top);
-}
-}  // namespace
-
 Element* Engine::modalDialog() const {
     Element* top = nullptr;
-    for (Element* root : roots()) findModal(*root, top);
+    for (Element* root : roots()) {
+        root->forEachActive([&](Element& e) {
+            if (e.isModal()) top = &e;
+        });
+    }
     return top;
 }
 

@@ -36,12 +36,6 @@ Color greyOut(Color c) {
 
 SDL_Color toSdl(Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
-void drawShownTree(Element& e, const std::function<void(Element&)>& fn) {
-    if (!e.activeSelf() || e.destroyed()) return;
-    fn(e);
-    for (const auto& c : e.children()) drawShownTree(*c, fn);
-}
-
 struct Hasher {
     uint64_t h = 1469598103934665603ull;
     void bytes(const void* p, size_t n) {
@@ -151,7 +145,7 @@ bool isBackdrop(const Element& e) {
 }
 
 void forEachShown(Engine& engine, const std::function<void(Element&)>& fn) {
-    for (Element* root : engine.roots()) drawShownTree(*root, fn);
+    for (Element* root : engine.roots()) root->forEachActive(fn);
 }
 
 uint64_t SceneSignature(Engine& engine, const UiState& ui) {
@@ -613,7 +607,7 @@ void SceneRenderer::drawScene(Engine& engine, const UiState& ui) {
     for (Element* b : backdrops) drawElement(*b, ui);
     drawWorld(engine);
     for (Element* root : engine.roots()) {
-        drawShownTree(*root, [&](Element& e) {
+        root->forEachActive([&](Element& e) {
             if (std::find(backdrops.begin(), backdrops.end(), &e) == backdrops.end()) drawElement(e, ui);
         });
     }
