@@ -36,11 +36,17 @@ std::string WriteWav(const std::string& dir, const std::string& name, int sample
     return path;
 }
 
-TEST(SdlAudio, PlaysStopsAndPausesWithoutASoundDevice) {
-    // A folder per test: ctest runs the tests side by side and they must not rewrite each other's clip.
+// The running test's own folder with the short clip "Short" in it: ctest runs the tests side by
+// side and they must not rewrite each other's clip.
+std::string ShortClipFolder() {
     std::string dir =
         std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     WriteWav(dir, "Short", 2205);
+    return dir;
+}
+
+TEST(SdlAudio, PlaysStopsAndPausesWithoutASoundDevice) {
+    std::string dir = ShortClipFolder();
     // A driver that does not exist: the backend falls back to the silent dummy driver.
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
@@ -75,10 +81,7 @@ TEST(SdlAudio, PlaysStopsAndPausesWithoutASoundDevice) {
 // The device is closed once nothing has played for a while, never while a clip, a loop or a
 // paused channel is on, and the next play opens it again.
 TEST(SdlAudio, ClosesTheDeviceWhenSilentAndOpensItToPlay) {
-    // A folder per test: ctest runs the tests side by side and they must not rewrite each other's clip.
-    std::string dir =
-        std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    WriteWav(dir, "Short", 2205);
+    std::string dir = ShortClipFolder();
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     plat::sdl::SdlAudio audio(dir, false);
     std::string note;
@@ -123,10 +126,7 @@ TEST(SdlAudio, ClosesTheDeviceWhenSilentAndOpensItToPlay) {
 // A game starts with no sound device and no mixing thread: the first sound opens the device.
 // While it is open the window's loop is told when to look again, and not once it is closed.
 TEST(SdlAudio, OpensTheDeviceWithTheFirstSoundAndSaysWhenToLookAgain) {
-    // A folder per test: ctest runs the tests side by side and they must not rewrite each other's clip.
-    std::string dir =
-        std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    WriteWav(dir, "Short", 2205);
+    std::string dir = ShortClipFolder();
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     plat::sdl::SdlAudio audio(dir, false);
     EXPECT_FALSE(audio.deviceOpen());
@@ -148,10 +148,7 @@ TEST(SdlAudio, OpensTheDeviceWithTheFirstSoundAndSaysWhenToLookAgain) {
 }
 
 TEST(SdlAudio, DriverRunsKeepTheLogicalState) {
-    // A folder per test: ctest runs the tests side by side and they must not rewrite each other's clip.
-    std::string dir =
-        std::string(CR_BUILD_DIR) + "/test-audio-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    WriteWav(dir, "Short", 2205);
+    std::string dir = ShortClipFolder();
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     plat::sdl::SdlAudio audio(dir, true);
     std::string note;
