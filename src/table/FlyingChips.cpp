@@ -29,9 +29,12 @@ struct Shown {
 // The buttons shown beneath root, and the texts other than the flying amounts.
 Shown ShownParts(const plat::Element& root, const std::vector<FlyingChip>& flights) {
     Shown out;
-    std::function<void(const plat::Element&)> visit = [&](const plat::Element& e) {
+    // Each element's screen position and scale are carried down from its parent's, as
+    // Element::position and Element::worldScale work them out, rather than found again from the
+    // root for every element.
+    std::function<void(const plat::Element&, plat::Vec3, plat::Vec3)> visit = [&](const plat::Element& e, plat::Vec3 p,
+                                                                                  plat::Vec3 sc) {
         if (!e.activeSelf()) return;
-        plat::Vec3 p = e.position(), sc = e.worldScale();
         if (const plat::Button* b = e.button())
             out.buttons.push_back({p.x, p.y, b->width * std::abs(sc.x), b->height * std::abs(sc.y)});
         // Only a shown text is matched against the flying amounts.
@@ -40,9 +43,9 @@ Shown ShownParts(const plat::Element& root, const std::vector<FlyingChip>& fligh
         };
         if (e.label() && e.text().find_first_not_of(" \n") != std::string::npos && !flying())
             out.texts.push_back(BoxAt(e, p));
-        for (const auto& c : e.children()) visit(*c);
+        for (const auto& c : e.children()) visit(*c, p + sc.mul(c->localPosition()), sc.mul(c->localScale()));
     };
-    if (root.shown()) visit(root);
+    if (root.shown()) visit(root, root.position(), root.worldScale());
     return out;
 }
 
