@@ -27,12 +27,7 @@ using testsupport::ok;
 
 namespace {
 
-fs::path FreshDir(const std::string& name) {
-    fs::path dir = fs::path(CR_BUILD_DIR) / "e2e-data" / ("history-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path FreshDir(const std::string& name) { return testsupport::FreshDir("history-" + name); }
 
 std::string Slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

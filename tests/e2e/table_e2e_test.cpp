@@ -12,6 +12,7 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testsupport::DriverProcess;
+using testsupport::FreshDir;
 using testsupport::SaveBalance;
 
 namespace {
@@ -359,13 +360,6 @@ TEST(TableAuto, StopsAtTheAdBreaksNotice) {
     d.ok("advance 3");
     EXPECT_EQ(d.state()["flow"], "PA_WaitOver1") << "the next round waits for the player";
     d.ok("quit");
-}
-
-fs::path FreshDir(const std::string& name) {
-    fs::path dir = fs::path(CR_BUILD_DIR) / "e2e-data" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
 }
 
 void PushRound(Driven& d, bool first) {

@@ -165,6 +165,14 @@ struct DataDir {
     std::filesystem::path path;
 };
 
+// An empty data folder under the build tree, emptied at the start of each run and left in place after it.
+inline std::filesystem::path FreshDir(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::path(CR_BUILD_DIR) / "e2e-data" / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 // A data folder whose saved balance is the given one, for a run that starts with it.
 inline void SaveBalance(const DataDir& dir, const std::string& balance) {
     std::filesystem::create_directories(dir.path);
