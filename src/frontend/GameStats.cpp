@@ -32,6 +32,7 @@ std::string outcomeName(const std::string& outcome) {
     if (outcome == RoundHistory::kWon) return tr("贏", "won");
     if (outcome == RoundHistory::kLost) return tr("輸", "lost");
     if (outcome == RoundHistory::kPushed) return tr("和", "push");
+    if (outcome == RoundHistory::kLeft) return tr("離開", "left");
     return outcome;
 }
 
@@ -193,6 +194,12 @@ void GameStats::BuildSummary() {
                 types += fmt::format("{} {}   ", RoundHistory::KindName(type, GsData::LanguageMode), n);
             }
             AddLabel(block, "Txt_HandTypes", types, -280, y, 560, 16, kWhite, plat::Align::Left);
+            y -= 24;
+        }
+        if (all.left > 0) {
+            AddLabel(block, "Txt_Left",
+                     fmt::format(fmt::runtime(tr("中途離開 {} 局", "Rounds left before the end: {}")), all.left), -280,
+                     y, 560, 16, kWhite, plat::Align::Left);
             y -= 24;
         }
         y -= 14;

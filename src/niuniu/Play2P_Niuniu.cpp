@@ -206,6 +206,8 @@ void Play2P_Niuniu::Update() {
             if (!niu_table::CanStartRound(GsData::MyCoins, GameBet)) Get_FreeChip_Tip();
         }
     } else {
+        // Leaving settles the round before the round-over panel adds up the visit.
+        if (state == DialogFlow::PA_GoLobby) LeaveRound();
         // The end of the round and the way out are the same at every table.
         table_break::Steps steps = Steps();
         table_break::RunClosingState(state, steps);
@@ -220,25 +222,9 @@ void Play2P_Niuniu::Update() {
 }
 
 void Play2P_Niuniu::OnDestroy() {
-    // Chips still in the air when the table goes are booked as if they had landed, so no
-    // payout is lost by leaving mid-flight.
-    // One at a time, so the round's record goes with the last of them.
-    const bool winnersOwed = winnersToFly_ && Result;
-    winnersToFly_ = false;
-    while (!flights_.empty()) {
-        Flight fl = flights_.front();
-        flights_.erase(flights_.begin());
-        FlyChips_OK(fl.t);
-    }
-    // A banker that leaves before its winners' chips took off still owes them: the player as
-    // banker pays, and the player as a winner is paid, as if those flights had landed.
-    if (winnersOwed) {
-        for (const auto& t : Result->flights) {
-            if (t.from == Banker.seat) FlyChips_OK(t);
-        }
-    }
-    // Winnings decided but not yet in the air are booked too.
-    for (int s = 0; s < kSeats; ++s) LandPending(s);
+    // Chips still in the air when the table goes are booked as if they had landed, and a round
+    // with stakes on it is played out, so nothing decided or staked is lost by leaving.
+    LeaveRound();
 }
 
 void Play2P_Niuniu::IniGame() {

@@ -257,6 +257,19 @@ private:
 
     // The player's journalled winnings from seat `from` land: booked and cleared at once.
     void LandPending(int from);
+    // The settlement of the dealt cards: the result, the round's draft, the scores shown and the
+    // player's winnings journalled; no chip flies yet.
+    void SettleRound();
+    // Whether the round has stakes on it: the player's bet, or, for the player who banks, the
+    // other seats' bets.
+    bool StakesTaken() const;
+    // The player leaves: a round with stakes on it is played out at once (the hands as the
+    // rules read them, as when the reveal's time runs out), every chip it moves booked, and the
+    // round recorded, before the round-over panel adds up the visit and the lobby opens.
+    void LeaveRound();
+    // Books every chip of a decided round not yet booked: the flights in the air (their moves
+    // stopped), the winners' still to fly, and journalled winnings.
+    void LandEverythingNow();
     // The round's record (state/RoundHistory.h). A round opens with the balance before its
     // stake and is decided by the settlement; it is stored in the transaction of the player's
     // last booking after that (or on its own when the player's chips are all booked before the

@@ -425,7 +425,7 @@ void Play2P_Niuniu::Flow_Show() {
 
 // ---- settlement and chips ----
 
-void Play2P_Niuniu::Proc_Compare() {
+void Play2P_Niuniu::SettleRound() {
     Result = niu_table::Settle(std::span<const CARDINFO, niu_table::kDealCards>(AllPa.data(), niu_table::kDealCards),
                                Banker, User_Bet);
     // The player who banks stakes nothing: the round opens with its settlement.
@@ -441,7 +441,6 @@ void Play2P_Niuniu::Proc_Compare() {
         if (p != Banker.seat) text += fmt::format(" x{}", Result->rate(p));
         setText(at(Txt_WinScore, p), text);
     }
-    if (Result->score(0) > 0 || (Banker.seat == 0 && Result->score(0) >= 0)) Play(Sound_Audio, GameWin);
     // What the player is to receive is journalled now, before any chip leaves, so a payout that
     // is decided is booked exactly once even if the run ends before it lands.
     const bool banks = Banker.seat == 0;
@@ -451,11 +450,59 @@ void Play2P_Niuniu::Proc_Compare() {
         PendingAmount[from] = niu_table::PlayerCredit(t, banks, User_Bet[0]);
         PendingId[from] = ChipBook::RecordPending(engine(), PendingAmount[from], "Play2P_Niuniu");
     }
+}
+
+void Play2P_Niuniu::Proc_Compare() {
+    SettleRound();
+    if (Result->score(0) > 0 || (Banker.seat == 0 && Result->score(0) >= 0)) Play(Sound_Audio, GameWin);
     // Losers pay the banker first; the banker pays the winners once those chips have landed.
     for (const auto& t : Result->flights) {
         if (t.to == Banker.seat) Show_FlyChips(t);
     }
     MoveFlow(nf::PA_PayLosers);
+}
+
+bool Play2P_Niuniu::StakesTaken() const {
+    if (round_.IsOpen()) return true;
+    if (Banker.seat != 0) return false;
+    return std::any_of(User_Bet.begin() + 1, User_Bet.end(), [](int32_t b) { return b > 0; });
+}
+
+void Play2P_Niuniu::LeaveRound() {
+    if (!Result && StakesTaken()) {
+        // Played out as the table would have: every hand read by the rules and shown, the
+        // losers paying the banker before the banker pays the winners.
+        for (int p = 0; p < kSeats; ++p) ShowHand(p, true);
+        SettleRound();
+        for (const auto& t : Result->flights) {
+            if (t.to == Banker.seat) FlyChips_OK(t);
+        }
+    }
+    LandEverythingNow();
+}
+
+void Play2P_Niuniu::LandEverythingNow() {
+    const bool winnersOwed = winnersToFly_ && Result;
+    winnersToFly_ = false;
+    // One at a time, so the round's record goes with the last of them.
+    while (!flights_.empty()) {
+        Flight fl = flights_.front();
+        flights_.erase(flights_.begin());
+        if (plat::Element* chip = at(Fly_Chips, FlightSeat(fl.t)); chip && !chip->destroyed()) {
+            engine().tweens().stopAll(*chip);
+            chip->setActive(false);
+        }
+        FlyChips_OK(fl.t);
+    }
+    // A banker that leaves before its winners' chips took off still owes them: the player as
+    // banker pays, and the player as a winner is paid, as if those flights had landed.
+    if (winnersOwed) {
+        for (const auto& t : Result->flights) {
+            if (t.from == Banker.seat) FlyChips_OK(t);
+        }
+    }
+    // Winnings decided but not yet in the air are booked too.
+    for (int s = 0; s < kSeats; ++s) LandPending(s);
 }
 
 void Play2P_Niuniu::KeepFlyChipsClear() {
@@ -549,11 +596,7 @@ bool Play2P_Niuniu::RoundEndsWith(int except) const {
 RoundRecord Play2P_Niuniu::RoundRecordNow() const {
     RoundRecord r;
     r.game = RoundHistory::kNiuNiu;
-    r.room = GameBet == 100     ? "A"
-             : GameBet == 500   ? "B"
-             : GameBet == 1000  ? "C"
-             : GameBet == 10000 ? "D"
-                                : std::to_string(GameBet);
+    r.room = RoundHistory::RoomOf(GameBet);
     r.stake = User_Bet[0];
     for (int p = 0; p < kSeats; ++p) {
         RoundHand h;

@@ -19,6 +19,7 @@ void count(Tally& t, const RoundRecord& r) {
     if (r.outcome == kWon) ++t.won;
     if (r.outcome == kLost) ++t.lost;
     if (r.outcome == kPushed) ++t.pushed;
+    if (r.outcome == kLeft) ++t.left;
     for (const RoundHand& h : r.hands) {
         if (!isPlayerHand(h)) continue;
         if (h.kind == kHandBlackjack) ++t.blackjacks;
@@ -147,7 +148,10 @@ std::string StatsText(const Statistics& stats, int64_t roundsInAll) {
                     : game == kNiuNiu  ? "NiuNiu"
                                        : game)
                 << (room.empty() ? ", all rooms" : ", room " + room) << "\n";
-            out << fmt::format("  rounds {}  won {}  lost {}  pushed {}\n", t.rounds, t.won, t.lost, t.pushed);
+            // Rounds left undecided are named only where there are some, so the line reads as
+            // before for a player who never left one.
+            out << fmt::format("  rounds {}  won {}  lost {}  pushed {}", t.rounds, t.won, t.lost, t.pushed)
+                << (t.left > 0 ? fmt::format("  left {}", t.left) : "") << "\n";
             if (game != kNiuNiu) out << fmt::format("  blackjacks {}  five-card hands {}\n", t.blackjacks, t.fiveCards);
             if (!t.handTypes.empty()) {
                 out << "  hand types";

@@ -33,7 +33,7 @@ struct RoundRecord {
     std::string room;   // "A" .. "D"
     int64_t stake = 0;  // the player's stakes in the round, all hands together
     std::vector<RoundHand> hands;
-    std::string outcome;       // kWon, kLost or kPushed, for the player
+    std::string outcome;       // kWon, kLost, kPushed or kLeft, for the player
     int64_t net = 0;           // chips the player won (positive) or lost (negative)
     int64_t balanceAfter = 0;  // the balance once the round was booked
     bool operator==(const RoundRecord&) const = default;
@@ -46,6 +46,8 @@ inline constexpr const char* kNiuNiu = "niuniu";
 inline constexpr const char* kWon = "won";
 inline constexpr const char* kLost = "lost";
 inline constexpr const char* kPushed = "pushed";
+// A round the player left before it was decided: its stake stays taken.
+inline constexpr const char* kLeft = "left";
 inline constexpr const char* kHandBlackjack = "blackjack";
 inline constexpr const char* kHandFiveCard = "five-card";
 
@@ -63,7 +65,7 @@ const char* OutcomeOf(int64_t net);
 
 // Counts per game and room.
 struct Tally {
-    int64_t rounds = 0, won = 0, lost = 0, pushed = 0;
+    int64_t rounds = 0, won = 0, lost = 0, pushed = 0, left = 0;
     int64_t blackjacks = 0, fiveCards = 0;     // the player's hands of those kinds
     std::map<std::string, int64_t> handTypes;  // NiuNiu: the player's hand types
     int64_t biggestWin = 0;                    // the largest net of one round, 0 when none was won
@@ -116,7 +118,7 @@ public:
     void Draft(plat::Engine& engine, const RoundRecord& round);
     // Closes the round: the writes that store it (its game, room, stake and hands as given; the
     // time now by the engine's UTC clock; net and outcome from balanceAfter), to run in the
-    // transaction of its last booking.
+    // transaction of its last booking. A round whose outcome is given as kLeft keeps it.
     std::function<bool()> Close(plat::Engine& engine, RoundRecord round, int64_t balanceAfter);
     // Closes the round and stores it on its own, its last booking being stored already.
     bool Record(plat::Engine& engine, RoundRecord round, int64_t balanceAfter);

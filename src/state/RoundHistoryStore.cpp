@@ -98,7 +98,7 @@ std::function<bool()> RoundInProgress::Close(plat::Engine& engine, RoundRecord r
     open_ = false;
     round.time = nowSeconds(engine);
     round.net = ChipBook::SaturatingSub(balanceAfter, startCoins_);
-    round.outcome = OutcomeOf(round.net);
+    if (round.outcome != kLeft) round.outcome = OutcomeOf(round.net);
     round.balanceAfter = balanceAfter;
     visitNet_ = ChipBook::SaturatingAdd(visitNet_, round.net);
     plat::RecordsStore& records = engine.records();

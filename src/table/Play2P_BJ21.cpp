@@ -230,6 +230,8 @@ void Play2P_BJ21::Update() {
             if (GsData::MyCoins < GameBet) Get_FreeChip_Tip();
         }
     } else {
+        // Leaving ends the round before the round-over panel adds up the visit.
+        if (state == BJ21_Flow::PA_GoLobby) LeaveRound();
         // The end of the round and the way out are the same at every table.
         table_break::Steps steps = Steps();
         table_break::RunClosingState(state, steps);
@@ -248,12 +250,8 @@ void Play2P_BJ21::Update() {
 void Play2P_BJ21::OnDestroy() {
     // Chips still in the air when the table goes are booked as if they had landed, so no
     // payout is lost by leaving mid-flight.
-    // One at a time, so the round's record goes with the last of them.
-    while (!flights_.empty()) {
-        Flight fl = flights_.front();
-        flights_.erase(flights_.begin());
-        LandChips(fl.ii, fl.pending);
-    }
+    // A round the player had not seen decided is recorded as left.
+    LeaveRound();
 }
 
 void Play2P_BJ21::IniGame() {

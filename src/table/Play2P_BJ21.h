@@ -311,7 +311,14 @@ private:
     // after that (or on its own when no chips land then), exactly once.
     RoundHistory::RoundInProgress round_;
     bool roundDecided_ = false;
+    // The player left the round before it was decided: it is recorded as left, its stakes lost.
+    bool roundLeft_ = false;
     void BeginRound(int64_t coinsBeforeStake);
+    // The player leaves: a round not yet decided ends here, its chips in the air landed, and is
+    // recorded as left, so the round-over panel and the history show the stake it cost.
+    void LeaveRound();
+    // Books every chip flight still in the air as if it had landed, stopping its move.
+    void LandFlightsNow();
     // Before the showdown journals its payouts: the round's draft (see RoundInProgress::Draft).
     void DraftRound();
     void DecideRound();

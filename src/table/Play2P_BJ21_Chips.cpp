@@ -79,6 +79,16 @@ void Play2P_BJ21::Show_FlyChips(int f, int t, int coins) {
 
 void Play2P_BJ21::FlyChips_OK(std::array<int, 4> ii) { LandChips(ii, 0); }
 
+void Play2P_BJ21::LandFlightsNow() {
+    // One at a time, so the round's record goes with the last of them.
+    while (!flights_.empty()) {
+        Flight fl = flights_.front();
+        flights_.erase(flights_.begin());
+        if (plat::Element* chip = at(Fly_Chips, fl.ii[3]); chip && !chip->destroyed()) engine().tweens().stopAll(*chip);
+        LandChips(fl.ii, fl.pending);
+    }
+}
+
 void Play2P_BJ21::LandChips(std::array<int, 4> ii, int64_t pending) {
     int f = ii[0], t = ii[1], amount = ii[2], k = ii[3];
     if (t == 0) {

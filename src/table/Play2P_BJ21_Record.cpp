@@ -18,6 +18,15 @@ std::string KindOf(const BJ21RESULT& R) {
 void Play2P_BJ21::BeginRound(int64_t coinsBeforeStake) {
     round_.Open(coinsBeforeStake);
     roundDecided_ = false;
+    roundLeft_ = false;
+}
+
+void Play2P_BJ21::LeaveRound() {
+    LandFlightsNow();
+    if (!round_.IsOpen() || roundDecided_) return;
+    roundLeft_ = true;
+    roundDecided_ = true;
+    RecordRound();
 }
 
 void Play2P_BJ21::DraftRound() {
@@ -35,6 +44,7 @@ RoundRecord Play2P_BJ21::RoundRecordNow() const {
     RoundRecord r;
     r.game = RoundHistory::kBlackjack;
     r.room = RoundHistory::RoomOf(GameBet);
+    if (roundLeft_) r.outcome = RoundHistory::kLeft;
     // The stake on the table: the player's (both hands' after a split), or the computer's when
     // the player deals.
     const bool split = GameResult[0].IsSplite;

@@ -20,6 +20,7 @@
 #include "platform/Engine.h"
 #include "state/ChipBook.h"
 #include "state/GsData.h"
+#include "state/RoundHistory.h"
 #include "support/EngineFixture.h"
 #include "table/Play2P_BJ21.h"
 
@@ -535,6 +536,90 @@ TEST_F(NiuTable, ABankerLeavingBeforeItPaysTheWinnersStillPaysThem) {
     EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(GsData::MyCoins));
     EXPECT_EQ(ChipBook::PendingTotal(h.engine->records()), 0);
 }
+
+// ---- leaving ----
+
+// Leaving once the round is decided, before the banker has paid the winners: the winnings are
+// booked before the round-over panel adds up the visit and before the lobby shows the balance.
+TEST_F(NiuTable, LeavingBeforeTheWinnersArePaidBooksTheWinningsBeforeThePanelAndTheLobby) {
+    Open();
+    // The player's niu-niu (x3) against the banker's niu 5; seat 1's faces grab x4.
+    ToGrab(Deal({"T4 J4 Q4 K4", "J1 Q1 K1 K2", "A1 21 31 41", "A2 22 32 42", "91 92 93 94"}, "T2 51 61 62 63"));
+    ASSERT_TRUE(Press("BTN_Grab[1]"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_Bet, 10));
+    ASSERT_EQ(table->Banker, (niu_table::Banker{1, 4}));
+    ASSERT_TRUE(Press("BTN_Bet[1]"));
+    ASSERT_EQ(GsData::MyCoins, 9200);
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    ASSERT_TRUE(Press("BTN_Turn"));
+    ASSERT_TRUE(Press("BTN_Hint"));
+    ASSERT_TRUE(Press("BTN_Niu"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_PayLosers, 10));
+    ASSERT_TRUE(Press("BTN_GameExit"));
+    ASSERT_TRUE(Press("Btn_GO"));
+    h.step();
+    ASSERT_EQ(Play2P_Niuniu::Play_PA, BJ21_Flow::PA_WaitShowAds);
+    EXPECT_EQ(GsData::MyCoins, 12400);
+    EXPECT_EQ(Text("GameOverUI/Txt_win"), "3200");
+    EXPECT_EQ(Text("GameOverUI/Txt_Net"), "+2400");
+    ASSERT_TRUE(Press("Fun_Btn_Next"));
+    ASSERT_TRUE(h.until([&] { return h.engine->currentScreen()->name() == "GameMenu"; }, 5));
+    EXPECT_EQ(Text("Txt_MyCoins"), "12400");
+    auto rounds = RoundHistory::Load(h.engine->records());
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_EQ(rounds[0].net, 2400);
+    EXPECT_EQ(rounds[0].balanceAfter, 12400);
+    EXPECT_EQ(ChipBook::PendingTotal(h.engine->records()), 0);
+}
+
+// A round with stakes on it is played out when the player leaves, whenever that is: a weak hand
+// left before the show loses at the banker's rate, not just the stake, and is recorded. Before
+// any stake is on the table leaving costs nothing and records nothing.
+struct LeaveCase {
+    const char* name;
+    const char* leaveAt;  // the flow state the player leaves in
+    bool bet;             // the player's x1 bet is placed before leaving
+    int64_t balanceAfter;
+    size_t recorded;
+};
+
+class LeaveMidRound : public NiuTable, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveMidRound, PlaysTheStakedRoundOutAndRecordsIt) {
+    const LeaveCase& c = GetParam();
+    Open();
+    // Seat 1's five face cards bank at x4 against the player's no niu: x5 of the 400 stake.
+    ToGrab(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "A2 Q1 53 54 61"));
+    PassGrab();
+    ASSERT_EQ(table->Banker, (niu_table::Banker{1, 4}));
+    if (c.bet) ASSERT_TRUE(Press("BTN_Bet[0]"));
+    ASSERT_TRUE(UntilFlow(c.leaveAt, 20));
+    ASSERT_TRUE(Press("BTN_GameExit"));
+    ASSERT_TRUE(Press("Btn_GO"));
+    h.step();
+    EXPECT_EQ(GsData::MyCoins, c.balanceAfter);
+    if (c.bet) EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(c.balanceAfter));
+    EXPECT_EQ(Text("GameOverUI/Txt_Net"), c.balanceAfter == 10000 ? "0" : std::to_string(c.balanceAfter - 10000));
+    auto rounds = RoundHistory::Load(h.engine->records());
+    ASSERT_EQ(rounds.size(), c.recorded);
+    if (c.recorded) {
+        EXPECT_EQ(rounds[0].net, c.balanceAfter - 10000);
+        EXPECT_EQ(rounds[0].outcome, RoundHistory::kLost);
+        EXPECT_EQ(rounds[0].hands.at(0).kind, "no-niu");
+    }
+    // The table going records nothing more and books nothing more.
+    h.engine->destroy(&table->element());
+    h.step();
+    EXPECT_EQ(GsData::MyCoins, c.balanceAfter);
+    EXPECT_EQ(RoundHistory::Count(h.engine->records()), static_cast<int64_t>(c.recorded));
+    EXPECT_EQ(ChipBook::PendingTotal(h.engine->records()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, LeaveMidRound,
+                         ::testing::Values(LeaveCase{"BeforeTheBet", Niu_Flow::PA_Bet, false, 10000, 0},
+                                           LeaveCase{"AtTheFifthCard", Niu_Flow::PA_TurnCard, true, 8000, 1},
+                                           LeaveCase{"InTheReveal", Niu_Flow::PA_Reveal, true, 8000, 1}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(NiuTable, ALanguageSwitchAtTheTableChangesItsOwnTextsAtOnce) {
     GsData::LanguageMode = 0;

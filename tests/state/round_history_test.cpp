@@ -133,4 +133,16 @@ TEST(RoundHistory, TheTextSummaryNamesEveryGameAndRoom) {
         << text;
 }
 
+TEST(RoundHistory, RoundsLeftAreCountedApartFromLosses) {
+    RoundRecord left = Round("blackjack", "B", -500, {{"player", "T1 61", "16"}});
+    left.outcome = RoundHistory::kLeft;
+    const auto stats = RoundHistory::Summarize({left, Round("blackjack", "B", -500, {})});
+    const RoundHistory::Tally& t = stats.games.at("blackjack").at("B");
+    EXPECT_EQ(t.rounds, 2);
+    EXPECT_EQ(t.left, 1);
+    EXPECT_EQ(t.lost, 1);
+    EXPECT_EQ(t.net, -1000);
+    EXPECT_NE(RoundHistory::StatsText(stats, 2).find("rounds 2  won 0  lost 1  pushed 0  left 1\n"), std::string::npos);
+}
+
 }  // namespace

@@ -628,6 +628,36 @@ TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesAfterTwoAndAHalfSeconds) {
     EXPECT_EQ(h.engine->currentScreen()->name(), "GameMenu");
 }
 
+// Leaving in the middle of a decision costs the stake already taken: the round-over panel shows
+// that loss, and the round is recorded once, as left, with the balance it ended on.
+TEST_F(TableTest, LeavingARoundMidwayShowsTheStakeLostAndRecordsTheRoundAsLeft) {
+    GsData::LanguageMode = 1;
+    Open();
+    BetRoomA(Deck({"T1", "61"}, {"T2", "82"}));
+    ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+    ASSERT_TRUE(Press("BTN_GameExit"));
+    ASSERT_TRUE(Press("Btn_GO"));
+    h.step();
+    ASSERT_EQ(Play2P_BJ21::Play_PA, "PA_WaitShowAds");
+    EXPECT_EQ(Text("GameOverUI/Txt_Bet"), "300");
+    EXPECT_EQ(Text("GameOverUI/Txt_win"), "0");
+    EXPECT_EQ(Text("GameOverUI/Txt_Net"), "-300");
+    auto rounds = RoundHistory::Load(h.engine->records());
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_EQ(rounds[0].outcome, RoundHistory::kLeft);
+    EXPECT_EQ(rounds[0].stake, 300);
+    EXPECT_EQ(rounds[0].net, -300);
+    EXPECT_EQ(rounds[0].balanceAfter, 9700);
+    const auto stats = RoundHistory::Summarize(rounds);
+    EXPECT_EQ(stats.games.at(RoundHistory::kBlackjack).at("").left, 1);
+    EXPECT_EQ(stats.games.at(RoundHistory::kBlackjack).at("").lost, 0) << "a round left is not a round lost";
+    // The way out records nothing more.
+    ASSERT_TRUE(Press("Fun_Btn_Next"));
+    ASSERT_TRUE(h.until([&] { return h.engine->currentScreen() != root; }, 4));
+    EXPECT_EQ(RoundHistory::Count(h.engine->records()), 1);
+    EXPECT_EQ(GsData::MyCoins, 9700);
+}
+
 // A card that lands after the player has pressed Next on the round-over panel does not pull the
 // table back into the round: the way out goes on and the lobby opens.
 TEST_F(TableTest, ACardLandingAfterNextDoesNotStopTheWayOut) {
