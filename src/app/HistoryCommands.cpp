@@ -59,7 +59,8 @@ int runHistoryCommands(const Options& options) {
         return 1;
     }
     if (options.stats) {
-        std::cout << RoundHistory::StatsText(RoundHistory::Summarize(rounds), static_cast<int64_t>(rounds.size()))
+        std::cout << RoundHistory::StatsText(RoundHistory::Summarize(rounds), static_cast<int64_t>(rounds.size()),
+                                             RoundHistory::LoadCredits(host.engine().records()))
                   << std::flush;
     }
     return 0;

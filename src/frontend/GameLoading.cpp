@@ -9,6 +9,7 @@
 #include "state/ChipBook.h"
 #include "state/RoundHistory.h"
 #include "state/GsData.h"
+#include "state/MyTools.h"
 
 void GameLoading::Bind(plat::Fields& f) { f.field("Txt_Load", Txt_Load); }
 
@@ -22,10 +23,12 @@ void GameLoading::Awake() {
     Timt_cnt = 0;
     // Winnings a killed run decided but never booked come first, so the balance rule sees them.
     ChipBook::BookLeftovers(engine());
+    // Rounds a killed run began are recorded with the balance their chips ended on, before the
+    // balance rule may set another.
+    RoundHistory::CloseDrafts(engine(),
+                              MyTools::TryGetLong(engine().store(), MyTools::kBalanceKey).value_or(GsData::MyCoins));
     // A damaged entry counts as missing and is replaced by the initial balance.
-    GameStart::ApplyStoredBalance(engine().store());
-    // Rounds a killed run decided are recorded with the balance their chips ended on.
-    RoundHistory::CloseDrafts(engine(), GsData::MyCoins);
+    GameStart::ApplyStoredBalance(engine().store(), &engine().records());
 }
 
 void GameLoading::Update() {

@@ -129,7 +129,7 @@ void GameLobby::ShowNoVideo() {
 }
 
 void GameLobby::Credit() {
-    ChipBook::Book(engine(), kRewardCoins);
+    ChipBook::Credit(engine(), ChipBook::kAdReward, kRewardCoins);
     if (MsgTip) MsgTip->setActive(true);
     if (Cs_Tip) Cs_Tip->SetText("+ 5000 \n\n$：" + std::to_string(GsData::MyCoins), "", "", "OK", TipMode::Nothing);
 }

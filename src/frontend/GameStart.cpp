@@ -12,12 +12,14 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Language.h"
 #include "platform/Log.h"
+#include "platform/RecordsStore.h"
+#include "state/ChipBook.h"
 #include "state/GsData.h"
 #include "state/MyTools.h"
 
 int GameStart::LanguageModeFor(const std::string& tag) { return plat::languageModeForTag(tag); }
 
-void GameStart::ApplyStoredBalance(plat::KeyValueStore& store) {
+void GameStart::ApplyStoredBalance(plat::KeyValueStore& store, plat::RecordsStore* records) {
     std::optional<int64_t> stored = MyTools::TryGetLong(store, MyTools::kBalanceKey);
     if (stored && *stored >= kLowBalance) {
         GsData::MyCoins = *stored;
@@ -38,5 +40,10 @@ void GameStart::ApplyStoredBalance(plat::KeyValueStore& store) {
     }
     // A missing entry takes the balance the run started with, the initial 10000.
     MyTools::SetLong(store, MyTools::kBalanceKey, GsData::MyCoins);
-    store.save();
+    if (!records) {
+        store.save();
+        return;
+    }
+    records->commit(ChipBook::LedgerWriter(
+        *records, ChipBook::kStart, ChipBook::SaturatingSub(GsData::MyCoins, stored.value_or(0)), GsData::MyCoins));
 }

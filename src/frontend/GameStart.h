@@ -7,7 +7,8 @@
 
 namespace plat {
 class KeyValueStore;
-}
+class RecordsStore;
+}  // namespace plat
 
 class GameStart {
 public:
@@ -21,5 +22,7 @@ public:
     // Sets GsData::MyCoins from the stored balance. A missing entry, or one that is not a signed
     // 64-bit decimal (a damaged store), stores the initial 10000; a stored balance below 100 is
     // replaced by 10000 and stored. A stored balance of 100 or more is kept and nothing is written.
-    static void ApplyStoredBalance(plat::KeyValueStore& store);
+    // With records, a balance set here is booked with its ledger entry (the change from what was
+    // stored, 0 when nothing readable was) in one transaction.
+    static void ApplyStoredBalance(plat::KeyValueStore& store, plat::RecordsStore* records = nullptr);
 };

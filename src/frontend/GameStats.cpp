@@ -7,6 +7,7 @@
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "state/ChipBook.h"
 #include "state/GsData.h"
 #include "state/MyTools.h"
 
@@ -91,6 +92,7 @@ void GameStats::Bind(plat::Fields& f) {
 void GameStats::Awake() {
     faces_ = engine().resources().loadAllSprites(kFaces);
     rounds_ = RoundHistory::Load(engine().records());
+    credits_ = RoundHistory::LoadCredits(engine().records());
     Build();
 }
 
@@ -150,6 +152,17 @@ void GameStats::BuildSummary() {
                                             tr("輸", "Lost"),       tr("和", "Push"),     tr("黑傑克", "BJ"),
                                             tr("過五關", "5-card"), tr("最大贏", "Best"), tr("淨籌碼", "Net")};
     float y = 370;
+    // Free chips, rewards and bonuses are not play: one line of their own, above the games.
+    std::string credits;
+    for (const auto& [kind, c] : credits_) {
+        if (kind == ChipBook::kStart) continue;
+        credits += fmt::format("{} {} {} {}   ", RoundHistory::CreditName(kind, GsData::LanguageMode), c.count,
+                               tr("次", "x"), signedChips(c.chips));
+    }
+    if (!credits.empty()) {
+        AddLabel(Summary, "Txt_Credits", credits, -280, y, 560, 16, kGold, plat::Align::Left);
+        y -= 28;
+    }
     if (stats.games.empty()) {
         AddLabel(Summary, "Txt_NoRounds", tr("還沒有紀錄的牌局", "No rounds recorded yet"), 0, 300, 560, 26, kGrey);
         return;

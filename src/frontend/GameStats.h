@@ -55,6 +55,7 @@ private:
                             plat::Color color);
 
     std::vector<RoundRecord> rounds_;  // every recorded round, oldest first
+    RoundHistory::Credits credits_;    // the chips that came from outside play, by kind
     int page_ = 0;
     std::vector<const plat::Sprite*> faces_;
 };

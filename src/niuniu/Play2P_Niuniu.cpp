@@ -229,7 +229,7 @@ void Play2P_Niuniu::OnDestroy() {
 
 void Play2P_Niuniu::IniGame() {
     // A new round opens with its stake (or, for the banker, its settlement).
-    round_.Drop();
+    round_.Drop(engine());
     for (int i = 0; i < kSeats; ++i) {
         show(at(De, i), false);
         setText(at(Txt_Bid, i), "");

@@ -285,7 +285,8 @@ private:
     void RecordRound();
     // The round's game, room, stake and hands.
     RoundRecord RoundRecordNow() const;
-    void CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn);
+    // Free chips of a ledger kind (ChipBook::kFreeChips, kAdReward) with their confirmation.
+    void CreditFreeChips(const char* kind, const std::string& confirmZh, const std::string& confirmEn);
     table_break::ShowTipFn TipFn();
     table_break::Steps Steps();
     void ShowTip(const std::string& body, const std::string& no, const std::string& go, const std::string& ok,

@@ -13,8 +13,8 @@ using table_ui::setText;
 using table_ui::show;
 namespace nf = Niu_Flow;
 
-void Play2P_Niuniu::CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn) {
-    ChipBook::Book(engine(), table_break::kFreeChips);
+void Play2P_Niuniu::CreditFreeChips(const char* kind, const std::string& confirmZh, const std::string& confirmEn) {
+    ChipBook::Credit(engine(), kind, table_break::kFreeChips);
     ShowCredit();
     table_break::ConfirmFreeChips(TipFn(), confirmZh, confirmEn);
 }
@@ -25,13 +25,18 @@ void Play2P_Niuniu::Get_FreeChip_Tip() {
         table_break::OfferVideo(TipFn(), false);
         return;
     }
-    CreditFreeChips(table_break::OfferConfirmZh(ChipBook::SaturatingAdd(GsData::MyCoins, table_break::kFreeChips)),
+    CreditFreeChips(ChipBook::kFreeChips,
+                    table_break::OfferConfirmZh(ChipBook::SaturatingAdd(GsData::MyCoins, table_break::kFreeChips)),
                     table_break::ConfirmEn());
 }
 
 void Play2P_Niuniu::Check_AdReward() {
-    if (table_break::TakeVideoReward()) CreditFreeChips(table_break::RewardConfirmZh(), table_break::ConfirmEn());
-    if (table_break::TakePrimaryReward()) CreditFreeChips(table_break::RewardConfirmZh(), table_break::ConfirmEn());
+    if (table_break::TakeVideoReward()) {
+        CreditFreeChips(ChipBook::kAdReward, table_break::RewardConfirmZh(), table_break::ConfirmEn());
+    }
+    if (table_break::TakePrimaryReward()) {
+        CreditFreeChips(ChipBook::kAdReward, table_break::RewardConfirmZh(), table_break::ConfirmEn());
+    }
     // A video that could not be opened earns nothing; the player is told there is no video
     // now, and the table stays where it was, so the offer can be taken again or the table left.
     if (table_break::TakeVideoFailure()) table_break::SayNoVideo(TipFn());

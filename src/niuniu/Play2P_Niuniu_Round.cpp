@@ -250,12 +250,12 @@ void Play2P_Niuniu::BTN_BetX(int m) {
         return;
     }
     Play(Sound_Audio, Button);
-    // The stake leaves the balance and is booked at once.
+    // The stake leaves the balance and is booked at once, its round opened first.
+    BetRate[0] = m;
+    User_Bet[0] = static_cast<int32_t>(stake);
     BeginRound(GsData::MyCoins);
     ChipBook::TakeStake(engine(), stake);
     G_TotalBet += stake;
-    BetRate[0] = m;
-    User_Bet[0] = static_cast<int32_t>(stake);
     ShowCredit();
     setText(at(Txt_Bet, 0), fmt::format("x{} {}", m, stake));
     show(Slt_Bet, false);
@@ -579,7 +579,7 @@ void Play2P_Niuniu::LandPending(int from) {
 // ---- the round's record ----
 
 void Play2P_Niuniu::BeginRound(int64_t coinsBeforeStake) {
-    round_.Open(coinsBeforeStake);
+    round_.Open(engine(), coinsBeforeStake, RoundRecordNow());
     roundDecided_ = false;
     winnersToFly_ = false;
 }

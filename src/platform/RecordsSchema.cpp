@@ -49,6 +49,21 @@ const std::vector<RecordsMigration>& recordsMigrations() {
          " room TEXT NOT NULL,"
          " stake INTEGER NOT NULL,"
          " hands TEXT NOT NULL)"},
+        // 5: the ledger: every change of the balance that is not a stake or a payout in the air
+        // (a round's net, a break's bonus, free chips, an ad reward, the balance set at start),
+        // with its kind, amount and the balance after it, written in the transaction that books
+        // it; round_id names the round of a round's entry. A round's draft is now written when
+        // its stake is taken, decided says whether the round was decided before the run ended.
+        {"ledger",
+         "CREATE TABLE ledger ("
+         " id INTEGER PRIMARY KEY,"
+         " booked_at INTEGER NOT NULL,"
+         " kind TEXT NOT NULL,"
+         " amount INTEGER NOT NULL,"
+         " balance_after INTEGER NOT NULL,"
+         " round_id INTEGER);"
+         "CREATE INDEX ledger_by_kind ON ledger (kind);"
+         "ALTER TABLE round_drafts ADD COLUMN decided INTEGER NOT NULL DEFAULT 0"},
     };
     return steps;
 }

@@ -25,6 +25,8 @@ int64_t NextPendingId(plat::RecordsStore& records) {
 
 void StoreBalance(plat::Engine& engine) { MyTools::SetLong(engine.store(), MyTools::kBalanceKey, GsData::MyCoins); }
 
+int64_t creditsBooked = 0;
+
 }  // namespace
 
 int64_t ChipBook::SaturatingAdd(int64_t a, int64_t b) {
@@ -44,6 +46,31 @@ bool ChipBook::Book(plat::Engine& engine, int64_t delta) {
     StoreBalance(engine);
     return engine.store().save();
 }
+
+bool ChipBook::Credit(plat::Engine& engine, const char* kind, int64_t amount) {
+    const int64_t before = GsData::MyCoins;
+    GsData::MyCoins = SaturatingAdd(before, amount);
+    const int64_t moved = SaturatingSub(GsData::MyCoins, before);
+    creditsBooked = SaturatingAdd(creditsBooked, moved);
+    StoreBalance(engine);
+    plat::RecordsStore& records = engine.records();
+    return records.commit([&records, entry = LedgerWriter(records, kind, moved, GsData::MyCoins), moved] {
+        // A round a killed run leaves open is closed at the next start from the balance it began
+        // with: credits booked since then are not its winnings.
+        return entry() && records.exec("UPDATE round_drafts SET started_coins = started_coins + ?", {moved});
+    });
+}
+
+std::function<bool()> ChipBook::LedgerWriter(plat::RecordsStore& records, std::string kind, int64_t amount,
+                                             int64_t balanceAfter) {
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    return [&records, kind = std::move(kind), amount, balanceAfter, now] {
+        return records.exec("INSERT INTO ledger (booked_at, kind, amount, balance_after) VALUES (?, ?, ?, ?)",
+                            {now, kind, amount, balanceAfter});
+    };
+}
+
+int64_t ChipBook::CreditsBooked() { return creditsBooked; }
 
 int64_t ChipBook::RecordPending(plat::Engine& engine, int64_t amount, const std::string& source) {
     plat::RecordsStore& records = engine.records();

@@ -20,11 +20,28 @@ class RecordsStore;
 
 class ChipBook {
 public:
+    // The kinds of the ledger's entries (the records' table "ledger"). Every change of the
+    // balance is in the ledger, except stakes and payouts, which are in their round's entry.
+    static constexpr const char* kRound = "round";           // a round's net, with its record
+    static constexpr const char* kFreeChips = "free-chips";  // free chips granted without a video
+    static constexpr const char* kAdReward = "ad-reward";    // a rewarded video watched
+    static constexpr const char* kBonus = "bonus";           // an advertisement break's bonus
+    static constexpr const char* kStart = "start";           // the balance set at start (first run, low)
+
     static int64_t SaturatingAdd(int64_t a, int64_t b);
     static int64_t SaturatingSub(int64_t a, int64_t b);
 
     // Adds delta (negative: takes it) to the balance and books it. Returns whether it was saved.
     static bool Book(plat::Engine& engine, int64_t delta);
+    // Chips that come from outside play (free chips, an ad reward, a bonus): added to the balance
+    // and booked with their ledger entry in one transaction. A round open meanwhile does not
+    // count them in its net. Returns whether it was stored.
+    static bool Credit(plat::Engine& engine, const char* kind, int64_t amount);
+    // The writes of one ledger entry, for the transaction that books it.
+    static std::function<bool()> LedgerWriter(plat::RecordsStore& records, std::string kind, int64_t amount,
+                                              int64_t balanceAfter);
+    // The saturating sum of every Credit of this run, so a round in progress can leave them out.
+    static int64_t CreditsBooked();
     // A stake leaves the balance and is booked at once.
     static bool TakeStake(plat::Engine& engine, int64_t stake) { return Book(engine, SaturatingSub(0, stake)); }
 

@@ -138,7 +138,16 @@ void WriteCsv(std::ostream& out, const std::vector<RoundRecord>& rounds) {
     for (const RoundRecord& r : rounds) line(CsvFields(r));
 }
 
-std::string StatsText(const Statistics& stats, int64_t roundsInAll) {
+std::string CreditName(const std::string& kind, int languageMode) {
+    const bool en = languageMode != 0;
+    if (kind == ChipBook::kFreeChips) return en ? "Free chips" : "免費籌碼";
+    if (kind == ChipBook::kAdReward) return en ? "Ad rewards" : "影片獎勵";
+    if (kind == ChipBook::kBonus) return en ? "Bonuses" : "任務獎勵";
+    if (kind == ChipBook::kStart) return en ? "Starting balance" : "起始籌碼";
+    return kind;
+}
+
+std::string StatsText(const Statistics& stats, int64_t roundsInAll, const Credits& credits) {
     std::ostringstream out;
     out << "Rounds recorded: " << roundsInAll << "\n";
     for (const auto& [game, rooms] : stats.games) {
@@ -159,6 +168,12 @@ std::string StatsText(const Statistics& stats, int64_t roundsInAll) {
                 out << "\n";
             }
             out << fmt::format("  biggest win {}  net chips {:+}\n", t.biggestWin, t.net);
+        }
+    }
+    if (!credits.empty()) {
+        out << "\nChips from outside play\n";
+        for (const auto& [kind, c] : credits) {
+            out << fmt::format("  {}: {} times, {:+}\n", CreditName(kind, 1), c.count, c.chips);
         }
     }
     return out.str();

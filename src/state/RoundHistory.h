@@ -85,8 +85,16 @@ std::vector<std::string> CsvHeader();
 std::vector<std::string> CsvFields(const RoundRecord& r);
 std::string HandsText(const std::vector<RoundHand>& hands);
 std::string TimeText(int64_t unixSeconds);
-// The statistics as plain text, in English.
-std::string StatsText(const Statistics& stats, int64_t roundsInAll);
+// The chips that came from outside play, by ledger kind (ChipBook::kFreeChips, ...).
+struct CreditTally {
+    int64_t count = 0;
+    int64_t chips = 0;  // saturating sum
+};
+using Credits = std::map<std::string, CreditTally>;
+// The statistics as plain text, in English; the credits apart from the rounds' play.
+std::string StatsText(const Statistics& stats, int64_t roundsInAll, const Credits& credits = {});
+// A credit kind's name in the player's language (0 Chinese, 1 English).
+std::string CreditName(const std::string& kind, int languageMode);
 
 // ---- the store ----
 
@@ -98,21 +106,21 @@ bool Record(plat::Engine& engine, const RoundRecord& round);
 // The most recent rounds, oldest first; limit 0 means every round.
 std::vector<RoundRecord> Load(plat::RecordsStore& records, int64_t limit = 0);
 int64_t Count(plat::RecordsStore& records);
+// Every ledger entry but the rounds' own, by kind.
+Credits LoadCredits(plat::RecordsStore& records);
 
 // A table's round in progress, the one way both tables record: opened with the balance before
 // its stake, closed once, in the transaction of its last booking.
 class RoundInProgress {
 public:
-    void Open(int64_t coinsBeforeStake) {
-        startCoins_ = coinsBeforeStake;
-        open_ = true;
-    }
-    void Drop() {
-        open_ = false;
-        draftId_ = 0;
-    }
+    // The round begins (its game, room and stake as given), before its stake is taken: its draft
+    // is stored at once, so a run killed before the round is recorded has it recorded, as left,
+    // at the next start.
+    void Open(plat::Engine& engine, int64_t coinsBeforeStake, const RoundRecord& round);
+    // The round ends without being recorded (nothing of it was booked); its draft goes.
+    void Drop(plat::Engine& engine);
     bool IsOpen() const { return open_; }
-    // The round is decided (its game, room, stake and hands as given): kept as a draft before
+    // The round is decided (its game, room, stake and hands as given): its draft, before
     // any of its winnings are journalled, so a run killed before its last booking has the round
     // recorded at the next start (CloseDrafts).
     void Draft(plat::Engine& engine, const RoundRecord& round);
@@ -126,15 +134,17 @@ public:
     int64_t VisitNet() const { return visitNet_; }
 
 private:
+    void StoreDraft(plat::Engine& engine, const RoundRecord& round, bool decided);
     int64_t startCoins_ = 0;
+    int64_t creditsAtOpen_ = 0;  // ChipBook::CreditsBooked() when the round opened
     int64_t visitNet_ = 0;
     bool open_ = false;
     int64_t draftId_ = 0;
 };
 
 // At start, once the pending credits of a killed run are booked: every round left as a draft is
-// recorded with the balance as it now is, and its draft deleted, in one transaction. Returns how
-// many were recorded.
+// recorded with the balance as it now is (a round not yet decided as left), and its draft
+// deleted, in one transaction. Returns how many were recorded.
 int64_t CloseDrafts(plat::Engine& engine, int64_t balance);
 
 }  // namespace RoundHistory

@@ -40,11 +40,16 @@ std::vector<RoundHand> handsFrom(const std::string& text) {
 std::function<bool()> Writer(plat::RecordsStore& records, RoundRecord round) {
     return [&records, round]() mutable {
         if (round.time == 0) round.time = static_cast<int64_t>(std::time(nullptr));
+        // The round and its ledger entry, which names it.
         return records.exec(
-            "INSERT INTO rounds (played_at, game, room, stake, hands, outcome, net, balance_after) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-            {round.time, round.game, round.room, round.stake, handsJson(round.hands), round.outcome, round.net,
-             round.balanceAfter});
+                   "INSERT INTO rounds (played_at, game, room, stake, hands, outcome, net, balance_after) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                   {round.time, round.game, round.room, round.stake, handsJson(round.hands), round.outcome, round.net,
+                    round.balanceAfter}) &&
+               records.exec(
+                   "INSERT INTO ledger (booked_at, kind, amount, balance_after, round_id) "
+                   "VALUES (?, ?, ?, ?, last_insert_rowid())",
+                   {round.time, ChipBook::kRound, round.net, round.balanceAfter});
     };
 }
 
@@ -78,26 +83,52 @@ static int64_t nowSeconds(plat::Engine& engine) {
     return std::chrono::duration_cast<std::chrono::seconds>(engine.utcClock().utcNow().time_since_epoch()).count();
 }
 
-void RoundInProgress::Draft(plat::Engine& engine, const RoundRecord& round) {
+void RoundInProgress::Open(plat::Engine& engine, int64_t coinsBeforeStake, const RoundRecord& round) {
+    startCoins_ = coinsBeforeStake;
+    creditsAtOpen_ = ChipBook::CreditsBooked();
+    open_ = true;
+    draftId_ = 0;
+    StoreDraft(engine, round, false);
+}
+
+void RoundInProgress::Drop(plat::Engine& engine) {
+    open_ = false;
+    if (draftId_ == 0) return;
+    plat::RecordsStore& records = engine.records();
+    records.commit([&records, id = draftId_] { return records.exec("DELETE FROM round_drafts WHERE id = ?", {id}); });
+    draftId_ = 0;
+}
+
+void RoundInProgress::Draft(plat::Engine& engine, const RoundRecord& round) { StoreDraft(engine, round, true); }
+
+void RoundInProgress::StoreDraft(plat::Engine& engine, const RoundRecord& round, bool decided) {
     plat::RecordsStore& records = engine.records();
     // The id is chosen here, so a draft whose insert waits for a later transaction (after a
-    // failed one) already has the id the closing transaction deletes.
+    // failed one) already has the id the closing transaction deletes. A round's draft keeps its
+    // id from its opening to its decision.
     static int64_t lastIssued = 0;
-    lastIssued = std::max(lastIssued, records.queryInt("SELECT MAX(id) FROM round_drafts").value_or(0)) + 1;
-    draftId_ = lastIssued;
-    records.commit(
-        [&records, id = draftId_, at = nowSeconds(engine), coins = startCoins_, round, hands = handsJson(round.hands)] {
-            return records.exec(
-                "INSERT OR REPLACE INTO round_drafts (id, decided_at, started_coins, game, room, stake, hands) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                {id, at, coins, round.game, round.room, round.stake, hands});
-        });
+    if (draftId_ == 0) {
+        lastIssued = std::max(lastIssued, records.queryInt("SELECT MAX(id) FROM round_drafts").value_or(0)) + 1;
+        draftId_ = lastIssued;
+    }
+    // The balance the round began with, less the credits booked since, as a killed run's draft
+    // has it (ChipBook::Credit moves the stored one alike).
+    const int64_t coins = ChipBook::SaturatingAdd(startCoins_, ChipBook::CreditsBooked() - creditsAtOpen_);
+    records.commit([&records, id = draftId_, at = nowSeconds(engine), coins, round, decided,
+                    hands = handsJson(round.hands)] {
+        return records.exec(
+            "INSERT OR REPLACE INTO round_drafts (id, decided_at, started_coins, game, room, stake, hands, decided) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            {id, at, coins, round.game, round.room, round.stake, hands, int64_t{decided ? 1 : 0}});
+    });
 }
 
 std::function<bool()> RoundInProgress::Close(plat::Engine& engine, RoundRecord round, int64_t balanceAfter) {
     open_ = false;
     round.time = nowSeconds(engine);
-    round.net = ChipBook::SaturatingSub(balanceAfter, startCoins_);
+    // Credits booked while the round was open (free chips, a reward) are not its winnings.
+    round.net = ChipBook::SaturatingSub(
+        balanceAfter, ChipBook::SaturatingAdd(startCoins_, ChipBook::CreditsBooked() - creditsAtOpen_));
     if (round.outcome != kLeft) round.outcome = OutcomeOf(round.net);
     round.balanceAfter = balanceAfter;
     visitNet_ = ChipBook::SaturatingAdd(visitNet_, round.net);
@@ -112,19 +143,21 @@ std::function<bool()> RoundInProgress::Close(plat::Engine& engine, RoundRecord r
 int64_t CloseDrafts(plat::Engine& engine, int64_t balance) {
     plat::RecordsStore& records = engine.records();
     std::vector<std::pair<int64_t, RoundRecord>> drafts;
-    records.query("SELECT id, decided_at, started_coins, game, room, stake, hands FROM round_drafts ORDER BY id", {},
-                  [&](const plat::SqlRow& row) {
-                      RoundRecord r;
-                      r.time = row.getInt(1);
-                      r.game = row.getText(3);
-                      r.room = row.getText(4);
-                      r.stake = row.getInt(5);
-                      r.hands = handsFrom(row.getText(6));
-                      r.net = ChipBook::SaturatingSub(balance, row.getInt(2));
-                      r.outcome = OutcomeOf(r.net);
-                      r.balanceAfter = balance;
-                      drafts.emplace_back(row.getInt(0), std::move(r));
-                  });
+    records.query(
+        "SELECT id, decided_at, started_coins, game, room, stake, hands, decided FROM round_drafts ORDER BY id", {},
+        [&](const plat::SqlRow& row) {
+            RoundRecord r;
+            r.time = row.getInt(1);
+            r.game = row.getText(3);
+            r.room = row.getText(4);
+            r.stake = row.getInt(5);
+            r.hands = handsFrom(row.getText(6));
+            r.net = ChipBook::SaturatingSub(balance, row.getInt(2));
+            // A round the run had not decided was left when it ended.
+            r.outcome = row.getInt(7) != 0 ? OutcomeOf(r.net) : kLeft;
+            r.balanceAfter = balance;
+            drafts.emplace_back(row.getInt(0), std::move(r));
+        });
     if (drafts.empty()) return 0;
     bool stored = records.commit([&records, drafts] {
         for (const auto& [id, round] : drafts) {
@@ -142,5 +175,15 @@ bool RoundInProgress::Record(plat::Engine& engine, RoundRecord round, int64_t ba
 }
 
 int64_t Count(plat::RecordsStore& records) { return records.queryInt("SELECT COUNT(*) FROM rounds").value_or(0); }
+
+Credits LoadCredits(plat::RecordsStore& records) {
+    Credits out;
+    records.query("SELECT kind, amount FROM ledger WHERE kind <> ?", {ChipBook::kRound}, [&](const plat::SqlRow& row) {
+        CreditTally& t = out[row.getText(0)];
+        ++t.count;
+        t.chips = ChipBook::SaturatingAdd(t.chips, row.getInt(1));
+    });
+    return out;
+}
 
 }  // namespace RoundHistory

@@ -330,7 +330,8 @@ private:
     void RecordRound();
     // The round's game, room, stake and hands.
     RoundRecord RoundRecordNow() const;
-    void CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn);
+    // Free chips of a ledger kind (ChipBook::kFreeChips, kAdReward) with their confirmation.
+    void CreditFreeChips(const char* kind, const std::string& confirmZh, const std::string& confirmEn);
     bool RewardedVideoReady() const;
     // True once the board reports that the advertisement being waited for has ended (or could
     // not be shown), or the wait has outlasted its limit.

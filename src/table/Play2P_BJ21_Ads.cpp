@@ -18,8 +18,8 @@ table_break::ShowTipFn Play2P_BJ21::TipFn() {
 
 bool Play2P_BJ21::RewardedVideoReady() const { return table_break::RewardedVideoReady(); }
 
-void Play2P_BJ21::CreditFreeChips(const std::string& confirmZh, const std::string& confirmEn) {
-    ChipBook::Book(engine(), table_break::kFreeChips);
+void Play2P_BJ21::CreditFreeChips(const char* kind, const std::string& confirmZh, const std::string& confirmEn) {
+    ChipBook::Credit(engine(), kind, table_break::kFreeChips);
     setText(Txt_Credit, std::to_string(GsData::MyCoins));
     // Chips that arrive while a stake is being picked open the multipliers they now cover at
     // once, not only at the next round's start.
@@ -33,7 +33,8 @@ void Play2P_BJ21::Get_FreeChip_Tip() {
         table_break::OfferVideo(TipFn(), false);
         return;
     }
-    CreditFreeChips(table_break::OfferConfirmZh(ChipBook::SaturatingAdd(GsData::MyCoins, table_break::kFreeChips)),
+    CreditFreeChips(ChipBook::kFreeChips,
+                    table_break::OfferConfirmZh(ChipBook::SaturatingAdd(GsData::MyCoins, table_break::kFreeChips)),
                     table_break::ConfirmEn());
 }
 
@@ -48,8 +49,12 @@ void Play2P_BJ21::Get_FreeChip_TipExp() {
 }
 
 void Play2P_BJ21::Check_AdReward() {
-    if (table_break::TakeVideoReward()) CreditFreeChips(table_break::RewardConfirmZh(), table_break::ConfirmEn());
-    if (table_break::TakePrimaryReward()) CreditFreeChips(table_break::RewardConfirmZh(), table_break::ConfirmEn());
+    if (table_break::TakeVideoReward()) {
+        CreditFreeChips(ChipBook::kAdReward, table_break::RewardConfirmZh(), table_break::ConfirmEn());
+    }
+    if (table_break::TakePrimaryReward()) {
+        CreditFreeChips(ChipBook::kAdReward, table_break::RewardConfirmZh(), table_break::ConfirmEn());
+    }
     // A video that could not be opened earns nothing; the player is told there is no video
     // now, and the table stays where it was, so the offer can be taken again or the table left.
     if (table_break::TakeVideoFailure()) table_break::SayNoVideo(TipFn());

@@ -16,7 +16,10 @@ std::string KindOf(const BJ21RESULT& R) {
 }  // namespace
 
 void Play2P_BJ21::BeginRound(int64_t coinsBeforeStake) {
-    round_.Open(coinsBeforeStake);
+    // No hand is dealt yet: the draft has the room and the stake.
+    RoundRecord r = RoundRecordNow();
+    r.hands.clear();
+    round_.Open(engine(), coinsBeforeStake, r);
     roundDecided_ = false;
     roundLeft_ = false;
 }

@@ -212,7 +212,7 @@ bool RunClosingState(const std::string& state, Steps& t) {
         // One countdown for every table: it lives in the store under "Ads_cnt".
         t.Ads_cnt -= 1;
         if (t.Ads_cnt <= 0) {
-            ChipBook::Book(t.engine, kBreakBonus);
+            ChipBook::Credit(t.engine, ChipBook::kBonus, kBreakBonus);
             table_ui::setText(t.Txt_Credit, t.creditPrefix + std::to_string(GsData::MyCoins));
             t.MainCardShow(false);
             table_ui::show(t.WaitUI, true);

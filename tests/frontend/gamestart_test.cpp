@@ -8,7 +8,9 @@
 #include "ads/VideoAdNetwork.h"
 #include "frontend/GameStart.h"
 #include "platform/Element.h"
+#include "platform/RecordsStore.h"
 #include "state/GsData.h"
+#include "state/RoundHistory.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -93,5 +95,50 @@ TEST(GameStartTest, FirstSceneSetsUpTheRunCarriesTheAdHolderAndOpensTheLobbyThro
     ASSERT_TRUE(h.until([&] { return h.engine->currentScreen()->name() == "GameMenu"; }, 40));
     EXPECT_EQ(h.find("Txt_MyCoins")->text(), "424242");
 }
+
+// The balance the loading screen sets is a ledger entry of the change it made, 0 for a kept
+// balance; a round a killed run left open is recorded first, with the balance it ended on, not
+// the one the low-balance rule then sets.
+struct StartCase {
+    const char* name;
+    const char* stored;  // nullptr: no entry
+    bool openRound;      // a killed run left a round of stake 500 open, its stake taken
+    int64_t entry;       // the ledger's start entry, 0: none
+    int64_t roundNet;
+};
+
+class StartLedger : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartLedger, TheBalanceSetAtStartIsALedgerEntry) {
+    const StartCase& c = GetParam();
+    testsupport::EngineHarness h;
+    if (c.stored) {
+        h.store.setString("Tamber_Credit", c.stored);
+        h.store.save();
+    }
+    if (c.openRound) {
+        GsData::MyCoins = std::stoll(c.stored) + 500;
+        RoundHistory::RoundInProgress round;
+        round.Open(*h.engine, GsData::MyCoins, {.game = RoundHistory::kBlackjack, .room = "B", .stake = 500});
+    }
+    app::bootGame(*h.engine);
+    int64_t entry = 0;
+    h.engine->records().query("SELECT amount FROM ledger WHERE kind = 'start'", {},
+                              [&](const plat::SqlRow& row) { entry += row.getInt(0); });
+    EXPECT_EQ(entry, c.entry);
+    const auto rounds = RoundHistory::Load(h.engine->records());
+    ASSERT_EQ(rounds.size(), c.openRound ? 1u : 0u);
+    if (c.openRound) {
+        EXPECT_EQ(rounds[0].net, c.roundNet);
+        EXPECT_EQ(rounds[0].outcome, RoundHistory::kLeft);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, StartLedger,
+                         ::testing::Values(StartCase{"FirstRun", nullptr, false, 10000, 0},
+                                           StartCase{"Kept", "424242", false, 0, 0},
+                                           StartCase{"LowBalance", "50", false, 9950, 0},
+                                           StartCase{"LowAfterARoundLeftOpen", "40", true, 9960, -500}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

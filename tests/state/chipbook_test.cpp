@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/RecordsStore.h"
 #include "state/ChipBook.h"
 #include "state/GsData.h"
+#include "state/RoundHistory.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -131,6 +133,70 @@ TEST(ChipBookTest, ALandingThatFailedToSaveKeepsItsEntryUntilTheBalanceIsStored)
     ASSERT_TRUE(h.store.save());
     EXPECT_EQ(SavedBalance(h), "1250");
     EXPECT_EQ(PendingCount(h), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct LedgerRow {
+    std::string kind;
+    int64_t amount, balanceAfter;
+    bool operator==(const LedgerRow&) const = default;
+};
+
+std::vector<LedgerRow> Ledger(testsupport::EngineHarness& h) {
+    std::vector<LedgerRow> rows;
+    h.engine->records().query("SELECT kind, amount, balance_after FROM ledger ORDER BY id", {},
+                              [&](const plat::SqlRow& r) {
+                                  rows.push_back({r.getText(0), r.getInt(1), r.getInt(2)});
+                              });
+    return rows;
+}
+
+// Chips from outside play are booked with their ledger entry, which names the kind and what
+// actually moved (a credit stopped at the limit records what it added), and is stored with the
+// balance.
+TEST(ChipBookLedgerTest, EveryCreditIsAnEntryOfWhatMovedStoredWithTheBalance) {
+    testsupport::EngineHarness h;
+    GsData::MyCoins = 1000;
+    ASSERT_TRUE(ChipBook::Credit(*h.engine, ChipBook::kFreeChips, 5000));
+    ASSERT_TRUE(ChipBook::Credit(*h.engine, ChipBook::kBonus, 3000));
+    GsData::MyCoins = kMax - 2000;
+    ASSERT_TRUE(ChipBook::Credit(*h.engine, ChipBook::kAdReward, 5000));
+    EXPECT_EQ(SavedBalance(h), std::to_string(kMax));
+    EXPECT_EQ(Ledger(h),
+              (std::vector<LedgerRow>{{"free-chips", 5000, 6000}, {"bonus", 3000, 9000}, {"ad-reward", 2000, kMax}}));
+    const auto credits = RoundHistory::LoadCredits(h.engine->records());
+    EXPECT_EQ(credits.at("free-chips").chips, 5000);
+    EXPECT_EQ(credits.at("ad-reward").count, 1);
+    const std::string text = RoundHistory::StatsText({}, 0, credits);
+    EXPECT_NE(text.find("Chips from outside play\n  Ad rewards: 1 times, +2000\n  Bonuses: 1 times, +3000\n"
+                        "  Free chips: 1 times, +5000\n"),
+              std::string::npos)
+        << text;
+}
+
+// A round a killed run leaves open, its stake taken, is recorded at the next start as left with
+// the stake lost; a reward booked while it was open is the reward's, not the round's, so the
+// ledger adds up to the change of the balance.
+TEST(ChipBookLedgerTest, ARoundKilledOpenIsRecordedAsLeftAndTheLedgerAddsUp) {
+    testsupport::EngineHarness h;
+    GsData::MyCoins = 10000;
+    RoundHistory::RoundInProgress round;
+    round.Open(*h.engine, GsData::MyCoins, {.game = RoundHistory::kBlackjack, .room = "B", .stake = 500});
+    ASSERT_TRUE(ChipBook::TakeStake(*h.engine, 500));
+    ASSERT_TRUE(ChipBook::Credit(*h.engine, ChipBook::kAdReward, 5000));
+    // The run ends here; the next start closes what it left.
+    EXPECT_EQ(RoundHistory::CloseDrafts(*h.engine, GsData::MyCoins), 1);
+    auto rounds = RoundHistory::Load(h.engine->records());
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_EQ(rounds[0].outcome, RoundHistory::kLeft);
+    EXPECT_EQ(rounds[0].net, -500);
+    EXPECT_EQ(rounds[0].balanceAfter, 14500);
+    int64_t sum = 0;
+    for (const LedgerRow& row : Ledger(h)) sum += row.amount;
+    EXPECT_EQ(sum, GsData::MyCoins - 10000);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "ads/AdBoard.h"
 #include "platform/RecordsStore.h"
 #include "state/ChipBook.h"
 #include "table/TableFixture.h"
@@ -48,6 +49,38 @@ TEST_F(Booking, ATableLeftWithChipsInTheAirBooksThemOnceAndClearsTheJournal) {
     EXPECT_EQ(Saved("Tamber_Credit"), "10300");
     EXPECT_EQ(Pending(), 0);
     EXPECT_EQ(ChipBook::BookLeftovers(*h.engine), 0);
+}
+
+// A rewarded video that finishes in the middle of a round, and the break's bonus after it, are
+// ledger entries of their own: the round's net is what its play won, and the round's entry and
+// the credits add up to the change of the balance.
+TEST_F(Booking, RewardsAndBonusesDuringARoundAreBookedApartFromItsNet) {
+    h.store.setInt("Ads_cnt", 1);  // this round ends with the break's 3000
+    h.store.save();
+    Open(10000);
+    BetRoomA(Deck({"T1", "91"}, {"T2", "82"}));
+    ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+    VideoAdInfo::Ads_Flow = "ShowAds_OK";
+    h.step();
+    ASSERT_EQ(GsData::MyCoins, 9700 + 5000);
+    ASSERT_TRUE(Press("Btn_OK"));
+    ASSERT_TRUE(Press("BTN_StopCard"));
+    ASSERT_TRUE(UntilFlow("PA_Ads_cnt02"));
+    ASSERT_EQ(GsData::MyCoins, 10000 + 300 + 5000 + 3000);
+    auto rounds = RoundHistory::Load(h.engine->records());
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_EQ(rounds[0].net, 300);
+    EXPECT_EQ(rounds[0].outcome, RoundHistory::kWon);
+    std::vector<std::pair<std::string, int64_t>> ledger;
+    int64_t sum = 0;
+    h.engine->records().query("SELECT kind, amount, balance_after FROM ledger ORDER BY id", {},
+                              [&](const plat::SqlRow& r) {
+                                  ledger.emplace_back(r.getText(0), r.getInt(1));
+                                  sum += r.getInt(1);
+                              });
+    EXPECT_EQ(ledger,
+              (std::vector<std::pair<std::string, int64_t>>{{"ad-reward", 5000}, {"round", 300}, {"bonus", 3000}}));
+    EXPECT_EQ(sum, GsData::MyCoins - 10000);
 }
 
 TEST_F(Booking, WinningsAndTheBreakBonusOnTheLargestBalanceStayAtTheLimit) {
