@@ -114,6 +114,42 @@ RoundResult Settle(std::span<const CARDINFO, kDealCards> deal, Banker banker,
     return r;
 }
 
+void CapPlayer(RoundResult& r, int64_t holds) {
+    holds = std::max<int64_t>(0, holds);
+    auto& hands = r.hands;
+    const size_t banker = static_cast<size_t>(r.banker.seat);
+    if (r.banker.seat != 0) {
+        const int64_t loss = -int64_t{r.score(0)};
+        const int64_t most = ChipBook::SaturatingAdd(holds, r.stakes[0]);
+        if (loss <= most) return;
+        const auto paid = static_cast<int32_t>(most);
+        hands[banker].WinScore -= static_cast<int32_t>(loss - most);
+        hands[0].WinScore = -paid;
+        for (Transfer& t : r.flights) {
+            if (t.from == 0) t.amount = paid;
+        }
+        return;
+    }
+    int64_t left = holds;
+    for (const Transfer& t : r.flights) {
+        if (t.to == 0) left = ChipBook::SaturatingAdd(left, t.amount);
+    }
+    std::vector<Transfer> flights;
+    for (Transfer t : r.flights) {
+        if (t.from == 0) {
+            const auto pay = static_cast<int32_t>(std::min<int64_t>(t.amount, left));
+            const int32_t unpaid = t.amount - pay;
+            hands[static_cast<size_t>(t.to)].WinScore -= unpaid;
+            hands[0].WinScore += unpaid;
+            left -= pay;
+            t.amount = pay;
+            if (pay == 0) continue;
+        }
+        flights.push_back(t);
+    }
+    r.flights = std::move(flights);
+}
+
 int64_t PlayerCredit(const Transfer& flight, bool playerBanks, int32_t playerStake) {
     if (flight.to != 0) return 0;
     return playerBanks ? flight.amount : ChipBook::SaturatingAdd(flight.amount, playerStake);

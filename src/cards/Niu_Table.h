@@ -106,6 +106,14 @@ struct RoundResult {
 RoundResult Settle(std::span<const CARDINFO, kDealCards> deal, Banker banker,
                    const std::array<int32_t, kSeats>& stakes);
 
+// The player can lose only what it holds. `holds` is the player's balance once its stake is taken
+// (the stake on the table is the player's too): a player that does not bank loses at most its
+// stake and what it holds, the banker's winnings from it shrinking alike; a player that banks
+// pays the winners, in seat order, out of what it holds and what the losers paid it, each winner
+// paid what is left when its turn comes (a winner left nothing gets no flight). Scores and flights
+// then say exactly what moves. Nothing changes for a round the player can cover.
+void CapPlayer(RoundResult& r, int64_t holds);
+
 // The player's balance after a flight lands. When the player does not bank, its stake left the
 // balance when it was placed: a win brings the stake back with the winnings, a loss takes what
 // the stake did not already cover. As banker the player gains and pays the amounts themselves.

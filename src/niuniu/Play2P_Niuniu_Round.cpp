@@ -428,6 +428,8 @@ void Play2P_Niuniu::Flow_Show() {
 void Play2P_Niuniu::SettleRound() {
     Result = niu_table::Settle(std::span<const CARDINFO, niu_table::kDealCards>(AllPa.data(), niu_table::kDealCards),
                                Banker, User_Bet);
+    // The player loses only what it holds: the scores and flights say what moves.
+    niu_table::CapPlayer(*Result, GsData::MyCoins);
     // The player who banks stakes nothing: the round opens with its settlement.
     if (!round_.IsOpen()) BeginRound(GsData::MyCoins);
     // Kept as a draft before the player's winnings are journalled below.

@@ -308,4 +308,92 @@ TEST(NiuComputerRounds, TenThousandSeededRoundsBalanceAndDecideEverySeat) {
     for (int p = 0; p < kSeats; ++p) EXPECT_GT(banked[static_cast<size_t>(p)], 500) << p;
 }
 
+// ---- the player loses only what it holds ----
+
+// A settled round given by its scores: the banker's seat, each seat's stake and signed result,
+// with the flights Settle makes of them (losers to the banker, then the banker to the winners).
+RoundResult Scored(int banker, std::array<int32_t, kSeats> stakes, std::array<int32_t, kSeats> scores) {
+    RoundResult r;
+    r.banker = {banker, 4};
+    r.stakes = stakes;
+    for (int p = 0; p < kSeats; ++p) r.hands[static_cast<size_t>(p)].WinScore = scores[static_cast<size_t>(p)];
+    for (int p = 0; p < kSeats; ++p) {
+        if (p != banker && scores[static_cast<size_t>(p)] < 0)
+            r.flights.push_back({p, banker, -scores[static_cast<size_t>(p)]});
+    }
+    for (int p = 0; p < kSeats; ++p) {
+        if (p != banker && scores[static_cast<size_t>(p)] > 0)
+            r.flights.push_back({banker, p, scores[static_cast<size_t>(p)]});
+    }
+    return r;
+}
+
+struct CapCase {
+    const char* name;
+    int banker;
+    int64_t holds;
+    std::array<int32_t, kSeats> scores;  // before
+    std::array<int32_t, kSeats> capped;  // after
+    std::vector<Transfer> flights;       // after
+};
+
+class PlayerCap : public ::testing::TestWithParam<CapCase> {};
+
+TEST_P(PlayerCap, ScoresAndFlightsSayWhatMoves) {
+    const CapCase& c = GetParam();
+    RoundResult r = Scored(c.banker, {400, 400, 400, 400, 400}, c.scores);
+    CapPlayer(r, c.holds);
+    std::array<int32_t, kSeats> scores{};
+    for (int p = 0; p < kSeats; ++p) scores[static_cast<size_t>(p)] = r.score(p);
+    EXPECT_EQ(scores, c.capped);
+    EXPECT_EQ(r.flights, c.flights);
+    EXPECT_EQ(std::accumulate(scores.begin(), scores.end(), 0), 0) << "what one seat loses another wins";
+    int64_t paid = 0;
+    for (const Transfer& t : r.flights) paid += t.from == 0 ? t.amount : 0;
+    const int64_t received = [&] {
+        int64_t n = 0;
+        for (const Transfer& t : r.flights) n += t.to == 0 ? t.amount : 0;
+        return n;
+    }();
+    EXPECT_LE(paid, c.holds + (c.banker == 0 ? received : 400)) << "never more than the player holds";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, PlayerCap,
+    ::testing::Values(
+        // The banker's five faces take x5 of the player's 400: 2000, covered by 1600 and the stake.
+        CapCase{"LossCoveredExactly",
+                1,
+                1600,
+                {-2000, 2800, -400, -400, 0},
+                {-2000, 2800, -400, -400, 0},
+                {{0, 1, 2000}, {2, 1, 400}, {3, 1, 400}}},
+        CapCase{"LossOneChipShort",
+                1,
+                1599,
+                {-2000, 2800, -400, -400, 0},
+                {-1999, 2799, -400, -400, 0},
+                {{0, 1, 1999}, {2, 1, 400}, {3, 1, 400}}},
+        CapCase{"NothingHeldLosesTheStakeOnly", 1, 0, {-2000, 2000, 0, 0, 0}, {-400, 400, 0, 0, 0}, {{0, 1, 400}}},
+        // The player banks: 400 from seat 2 and what it holds pay seats 1 and 3 in seat order.
+        CapCase{"BankerCoversEveryWinnerExactly",
+                0,
+                1600,
+                {-1600, 1000, -400, 1000, 0},
+                {-1600, 1000, -400, 1000, 0},
+                {{2, 0, 400}, {0, 1, 1000}, {0, 3, 1000}}},
+        CapCase{"BankerShortPaysInSeatOrder",
+                0,
+                1000,
+                {-1600, 1000, -400, 1000, 0},
+                {-1000, 1000, -400, 400, 0},
+                {{2, 0, 400}, {0, 1, 1000}, {0, 3, 400}}},
+        CapCase{"BankerWithNothingLeftForALaterWinner",
+                0,
+                600,
+                {-1600, 1000, -400, 1000, 0},
+                {-600, 1000, -400, 0, 0},
+                {{2, 0, 400}, {0, 1, 1000}}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace

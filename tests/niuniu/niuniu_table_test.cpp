@@ -431,23 +431,45 @@ TEST_F(NiuTable, TheRoundSettlesAsTheRulesSayAndEveryChipIsBookedOnArrival) {
     EXPECT_EQ(h.store.savedEntries().size(), 2u) << "only the balance and the ad countdown are kept there";
 }
 
-TEST_F(NiuTable, ALossBeyondTheBalanceStopsAtZero) {
-    Open(500);
-    // The banker's five face cards take the player's x1 stake of 400 five times over: 2000
-    // against a balance of 500.
+// The player loses only what it holds: the banker's five face cards take x5 of the player's x1
+// stake of 400, 2000. A balance that covers it to the chip loses it all; one below loses what it
+// holds, and the scores, the record and the banker's win say exactly that.
+struct CapEdge {
+    const char* name;
+    int64_t balance;
+    int32_t score;
+};
+
+class LossBeyondTheBalance : public NiuTable, public ::testing::WithParamInterface<CapEdge> {};
+
+TEST_P(LossBeyondTheBalance, TakesWhatThePlayerHoldsAndSaysSo) {
+    const CapEdge& c = GetParam();
+    Open(c.balance);
     ToGrab(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "A2 Q1 53 54 61"));
     PassGrab();
     ASSERT_EQ(table->Banker, (niu_table::Banker{1, 4}));
     ASSERT_TRUE(Press("BTN_Bet[0]"));
-    EXPECT_EQ(Saved("Tamber_Credit"), "100");
+    EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(c.balance - 400));
     ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
     ASSERT_TRUE(Press("BTN_Turn"));
     ASSERT_TRUE(Press("BTN_NoNiu"));
     ASSERT_TRUE(UntilFlow(Niu_Flow::PA_ShowWin, 20));
-    EXPECT_EQ(table->Result->score(0), -2000);
+    EXPECT_EQ(table->Result->score(0), c.score);
+    EXPECT_EQ(Text("Txt_WinScore[0]"), std::to_string(c.score) + " x5");
+    int sum = 0;
+    for (int p = 0; p < 5; ++p) sum += table->Result->score(p);
+    EXPECT_EQ(sum, 0) << "the banker's win shrinks by what the player could not pay";
     EXPECT_EQ(GsData::MyCoins, 0);
     EXPECT_EQ(Saved("Tamber_Credit"), "0");
+    const auto rounds = RoundHistory::Load(h.engine->records());
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_EQ(rounds[0].net, c.score);
 }
+
+INSTANTIATE_TEST_SUITE_P(Edges, LossBeyondTheBalance,
+                         ::testing::Values(CapEdge{"CoveredToTheChip", 2000, -2000},
+                                           CapEdge{"OneChipShort", 1999, -1999}, CapEdge{"FarShort", 500, -500}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // The round-over panel's chips paid and chips won add up to the visit's change of balance, a
 // loss beyond the stake (the banker's rate) and one stopped at 0 included.
