@@ -108,11 +108,25 @@ int64_t ChipBook::BookLeftovers(plat::Engine& engine) {
     int64_t total = 0;
     int64_t last = 0;
     int count = 0;
+    int dropped = 0;
     records.query("SELECT id, amount FROM pending_credits ORDER BY id", {}, [&](const plat::SqlRow& row) {
         last = row.getInt(0);
-        total = SaturatingAdd(total, row.getInt(1));
+        const int64_t amount = row.getInt(1);
+        if (amount <= 0 || amount > kLargestPayout) {
+            // Not a payout the tables make: a damaged or altered record, never added to the balance.
+            plat::logError(
+                fmt::format("A pending credit of {} chips (entry {}) is no payout a round can make; it was "
+                            "dropped and not booked.",
+                            amount, last));
+            ++dropped;
+            return;
+        }
+        total = SaturatingAdd(total, amount);
         ++count;
     });
+    if (count == 0 && dropped > 0) {
+        records.commit([&records, last] { return records.exec("DELETE FROM pending_credits WHERE id <= ?", {last}); });
+    }
     if (count == 0) return 0;
     // A missing or damaged balance is the balance a first run starts with, so the winnings are
     // added to what the player would have had.

@@ -20,6 +20,12 @@ class RecordsStore;
 
 class ChipBook {
 public:
+    // The largest payout one flight of chips to the player can carry: a NiuNiu stake at room D's
+    // top multiples (10000 x banker x4 x bet x5) won at five faces' x5, with the stake back. A
+    // Blackjack payout is smaller (a doubled top stake won at the five-card rate and returned is
+    // 600,000). A journalled credit outside 1 .. this is not one the game wrote.
+    static constexpr int64_t kLargestPayout = 10000LL * 4 * 5 * (5 + 1);
+
     // The kinds of the ledger's entries (the records' table "ledger"). Every change of the
     // balance is in the ledger, except stakes and payouts, which are in their round's entry.
     static constexpr const char* kRound = "round";           // a round's net, with its record
@@ -55,9 +61,10 @@ public:
     static bool Land(plat::Engine& engine, int64_t id, int64_t amount, const std::function<bool()>& alsoRecord = {});
 
     // At start: every pending credit left by an earlier run is added to the balance and deleted
-    // in one transaction, with one log line. Reads the balance from the key-value store (a
-    // damaged or missing balance counts as 0 here; the loading screen's rule follows). Returns
-    // the amount booked.
+    // in one transaction, with one log line. An entry that no payout could be (not above 0, or
+    // above kLargestPayout) is deleted unbooked, with an error line naming it. Reads the balance from the key-value
+    // store (a damaged or missing balance counts as 0 here; the loading screen's rule follows). Returns the amount
+    // booked.
     static int64_t BookLeftovers(plat::Engine& engine);
     // The sum of the pending credits, saturated.
     static int64_t PendingTotal(plat::RecordsStore& records);

@@ -200,3 +200,44 @@ TEST(ChipBookLedgerTest, ARoundKilledOpenIsRecordedAsLeftAndTheLedgerAddsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pending credits come back from a file another program may have changed: only an amount a
+// payout can be (above 0, at most the largest payout of a round) is booked; the others are
+// logged and dropped, and none stays to be booked later.
+struct LeftoverCase {
+    const char* name;
+    std::vector<int64_t> amounts;
+    int64_t booked;
+    int errors;
+};
+
+class Leftovers : public ::testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(Leftovers, OnlyAmountsAPayoutCanBeAreBooked) {
+    const LeftoverCase& c = GetParam();
+    testsupport::EngineHarness h;
+    GsData::MyCoins = 1000;
+    ChipBook::Book(*h.engine, 0);
+    for (int64_t a : c.amounts) ChipBook::RecordPending(*h.engine, a, "planted");
+    EXPECT_EQ(ChipBook::BookLeftovers(*h.engine), c.booked);
+    EXPECT_EQ(GsData::MyCoins, 1000 + c.booked);
+    EXPECT_EQ(SavedBalance(h), std::to_string(1000 + c.booked));
+    EXPECT_EQ(PendingCount(h), 0);
+    int errors = 0;
+    for (auto& l : h.log) errors += l.error && l.text.find("no payout a round can make") != std::string::npos;
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_EQ(ChipBook::BookLeftovers(*h.engine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, Leftovers,
+    ::testing::Values(LeftoverCase{"LargestPayout", {ChipBook::kLargestPayout}, ChipBook::kLargestPayout, 0},
+                      LeftoverCase{"OneAboveTheLargest", {ChipBook::kLargestPayout + 1}, 0, 1},
+                      LeftoverCase{"Negative", {-50000000}, 0, 1}, LeftoverCase{"Zero", {0}, 0, 1},
+                      LeftoverCase{"TheLimit", {kMax}, 0, 1},
+                      LeftoverCase{"GoodAmongBad", {-50000000, 300, kMax, 200}, 500, 2}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
