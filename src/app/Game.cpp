@@ -16,6 +16,7 @@
 #include "niuniu/Play2P_Niuniu.h"
 #include "frontend/TextGradient.h"
 #include "platform/Engine.h"
+#include "state/ChipBook.h"
 #include "state/GsData.h"
 #include "table/Cs_Act_BJ21.h"
 #include "table/Cs_Act_Dragon.h"
@@ -51,6 +52,7 @@ void ResetAllStatics() {
     Niu_Data::ResetStatics();
     DataTransform::ResetStatics();
     Play2P_Niuniu::ResetStatics();
+    ChipBook::ResetStatics();
 }
 
 plat::Element* bootGame(plat::Engine& engine, const std::string& scene) {

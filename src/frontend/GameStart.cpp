@@ -44,6 +44,10 @@ void GameStart::ApplyStoredBalance(plat::KeyValueStore& store, plat::RecordsStor
         store.save();
         return;
     }
-    records->commit(ChipBook::LedgerWriter(
-        *records, ChipBook::kStart, ChipBook::SaturatingSub(GsData::MyCoins, stored.value_or(0)), GsData::MyCoins));
+    // Records that refuse the entry do not hold the balance back.
+    if (!records->commit(ChipBook::LedgerWriter(*records, ChipBook::kStart,
+                                                ChipBook::SaturatingSub(GsData::MyCoins, stored.value_or(0)),
+                                                GsData::MyCoins))) {
+        store.save();
+    }
 }

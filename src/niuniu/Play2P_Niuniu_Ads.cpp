@@ -40,6 +40,7 @@ void Play2P_Niuniu::Check_AdReward() {
     // A video that could not be opened earns nothing; the player is told there is no video
     // now, and the table stays where it was, so the offer can be taken again or the table left.
     if (table_break::TakeVideoFailure()) table_break::SayNoVideo(TipFn());
+    table_break::WarnIfRecordsRefused(TipFn());
 }
 
 table_break::Steps Play2P_Niuniu::Steps() {

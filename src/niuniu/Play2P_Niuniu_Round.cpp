@@ -571,7 +571,10 @@ void Play2P_Niuniu::LandPending(int from) {
     if (s >= PendingAmount.size() || (PendingId[s] == 0 && PendingAmount[s] == 0)) return;
     G_TotalWin = ChipBook::SaturatingAdd(G_TotalWin, PendingAmount[s]);
     std::function<bool()> record;
-    if (RoundEndsWith(from)) record = CloseRound(ChipBook::SaturatingAdd(GsData::MyCoins, PendingAmount[s]));
+    if (RoundEndsWith(from)) {
+        record =
+            CloseRound(ChipBook::SaturatingAdd(GsData::MyCoins, ChipBook::StillToLand(PendingId[s], PendingAmount[s])));
+    }
     ChipBook::Land(engine(), PendingId[s], PendingAmount[s], record);
     PendingId[s] = 0;
     PendingAmount[s] = 0;

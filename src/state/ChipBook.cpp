@@ -1,6 +1,7 @@
 #include "state/ChipBook.h"
 
 #include <algorithm>
+#include <memory>
 #include <ctime>
 #include <vector>
 
@@ -26,8 +27,16 @@ int64_t NextPendingId(plat::RecordsStore& records) {
 void StoreBalance(plat::Engine& engine) { MyTools::SetLong(engine.store(), MyTools::kBalanceKey, GsData::MyCoins); }
 
 int64_t creditsBooked = 0;
+bool recordsRefused = false;
+bool recordsWarned = false;
 
 }  // namespace
+
+void ChipBook::ResetStatics() {
+    creditsBooked = 0;
+    recordsRefused = false;
+    recordsWarned = false;
+}
 
 int64_t ChipBook::SaturatingAdd(int64_t a, int64_t b) {
     int64_t out = 0;
@@ -54,7 +63,7 @@ bool ChipBook::Credit(plat::Engine& engine, const char* kind, int64_t amount) {
     creditsBooked = SaturatingAdd(creditsBooked, moved);
     StoreBalance(engine);
     plat::RecordsStore& records = engine.records();
-    return records.commit([&records, entry = LedgerWriter(records, kind, moved, GsData::MyCoins), moved] {
+    return Commit(engine, [&records, entry = LedgerWriter(records, kind, moved, GsData::MyCoins), moved] {
         // A round a killed run leaves open is closed at the next start from the balance it began
         // with: credits booked since then are not its winnings.
         return entry() && records.exec("UPDATE round_drafts SET started_coins = started_coins + ?", {moved});
@@ -78,20 +87,46 @@ int64_t ChipBook::RecordPending(plat::Engine& engine, int64_t amount, const std:
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     // Should this transaction fail, the insert is made by the next one that is stored, before
     // the landing's deletion, so the entry and the booking still never part.
-    records.commit([&records, id, amount, source, now] {
-        return records.exec(
-            "INSERT OR REPLACE INTO pending_credits (id, amount, source, created_at) VALUES (?, ?, ?, ?)",
-            {id, amount, source, now});
+    auto refused = std::make_shared<bool>(false);
+    records.commit([&records, id, amount, source, now, refused] {
+        *refused =
+            !records.exec("INSERT OR REPLACE INTO pending_credits (id, amount, source, created_at) VALUES (?, ?, ?, ?)",
+                          {id, amount, source, now});
+        return !*refused;
     });
-    return id;
+    if (!*refused) return id;
+    // The records cannot journal it: the payout is the player's from now, whatever stops the run.
+    recordsRefused = true;
+    Book(engine, amount);
+    plat::logError(fmt::format("The payout of {} chips could not be journalled; it was booked at once.", amount));
+    return kBookedAtOnce;
+}
+
+bool ChipBook::Commit(plat::Engine& engine, std::function<bool()> work) {
+    auto refused = std::make_shared<bool>(false);
+    const bool stored = engine.records().commit([work = std::move(work), refused] {
+        *refused = !work();
+        return !*refused;
+    });
+    if (!stored && *refused) {
+        recordsRefused = true;
+        engine.store().save();
+    }
+    return stored;
+}
+
+bool ChipBook::TakeRecordsWarning() {
+    if (!recordsRefused || recordsWarned) return false;
+    recordsWarned = true;
+    return true;
 }
 
 bool ChipBook::Land(plat::Engine& engine, int64_t id, int64_t amount, const std::function<bool()>& alsoRecord) {
-    GsData::MyCoins = SaturatingAdd(GsData::MyCoins, amount);
+    GsData::MyCoins = SaturatingAdd(GsData::MyCoins, StillToLand(id, amount));
     StoreBalance(engine);
     plat::RecordsStore& records = engine.records();
-    return records.commit([&records, id, alsoRecord] {
-        if (id != 0 && !records.exec("DELETE FROM pending_credits WHERE id = ?", {id})) return false;
+    return Commit(engine, [&records, id, alsoRecord] {
+        if (id > 0 && !records.exec("DELETE FROM pending_credits WHERE id = ?", {id})) return false;
         return !alsoRecord || alsoRecord();
     });
 }
@@ -133,8 +168,25 @@ int64_t ChipBook::BookLeftovers(plat::Engine& engine) {
     int64_t base = MyTools::TryGetLong(engine.store(), MyTools::kBalanceKey).value_or(GsData::MyCoins);
     GsData::MyCoins = SaturatingAdd(base, total);
     StoreBalance(engine);
-    bool stored =
-        records.commit([&records, last] { return records.exec("DELETE FROM pending_credits WHERE id <= ?", {last}); });
+    auto refused = std::make_shared<bool>(false);
+    bool stored = records.commit([&records, last, refused] {
+        *refused = !records.exec("DELETE FROM pending_credits WHERE id <= ?", {last});
+        return !*refused;
+    });
+    if (!stored && *refused) {
+        // Entries that cannot be cleared would be booked again at every start: they stay in the
+        // journal, unbooked, for a run whose records can be written. (A transaction that failed
+        // otherwise keeps the deletion waiting, to be stored with the balance.)
+        GsData::MyCoins = base;
+        StoreBalance(engine);
+        engine.store().save();
+        recordsRefused = true;
+        plat::logError(
+            fmt::format("The {} chips still in the air cannot be cleared from the records; they stay "
+                        "there and are booked once the records can be written.",
+                        total));
+        return 0;
+    }
     plat::logDebug(
         fmt::format("Booked {} chips of {} payout(s) still in the air when the last run ended; balance {}{}.", total,
                     count, GsData::MyCoins, stored ? "" : " (not yet saved)"));

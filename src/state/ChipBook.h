@@ -34,6 +34,10 @@ public:
     static constexpr const char* kBonus = "bonus";           // an advertisement break's bonus
     static constexpr const char* kStart = "start";           // the balance set at start (first run, low)
 
+    // The run's state kept here (the credits booked, whether the records refused a write and
+    // the player was told) as at the start of a run.
+    static void ResetStatics();
+
     static int64_t SaturatingAdd(int64_t a, int64_t b);
     static int64_t SaturatingSub(int64_t a, int64_t b);
 
@@ -52,12 +56,18 @@ public:
     static bool TakeStake(plat::Engine& engine, int64_t stake) { return Book(engine, SaturatingSub(0, stake)); }
 
     // Records a decided payout of amount to the player as a pending credit and stores it at once
-    // (with any unsaved entries of the key-value store). Returns its id for Land, or 0 when
-    // it could not be stored (the payout is then only booked when it lands).
+    // (with any unsaved entries of the key-value store). Returns its id for Land. When the
+    // records refuse the entry, a kill in the chips' flight would lose the payout: it is booked
+    // into the balance at once instead, and kBookedAtOnce is returned.
     static int64_t RecordPending(plat::Engine& engine, int64_t amount, const std::string& source);
+    static constexpr int64_t kBookedAtOnce = -1;
+    // What the landing of pending credit id still adds to the balance: amount, or 0 for a payout
+    // booked at once.
+    static int64_t StillToLand(int64_t id, int64_t amount) { return id == kBookedAtOnce ? 0 : amount; }
     // The chips of pending credit id landed: amount is added to the balance, and the new balance
     // and the deletion of the entry are stored in one transaction, with alsoRecord's writes
-    // (through engine.records().exec) when one is given. id 0 books amount without an entry.
+    // (through engine.records().exec) when one is given. id 0 books amount without an entry;
+    // kBookedAtOnce books nothing more.
     static bool Land(plat::Engine& engine, int64_t id, int64_t amount, const std::function<bool()>& alsoRecord = {});
 
     // At start: every pending credit left by an earlier run is added to the balance and deleted
@@ -66,6 +76,15 @@ public:
     // store (a damaged or missing balance counts as 0 here; the loading screen's rule follows). Returns the amount
     // booked.
     static int64_t BookLeftovers(plat::Engine& engine);
+    // Stores work (writes through engine.records().exec) with the key-value store's unsaved
+    // entries in one transaction. When the records refuse the work, the entries are saved on
+    // their own at once, so the balance never waits on the records, and the player is to be told
+    // (TakeRecordsWarning). Returns whether the work was stored.
+    static bool Commit(plat::Engine& engine, std::function<bool()> work);
+    // True once, the first time it is asked after the records refused a write: the player is to
+    // be told that the record cannot be kept.
+    static bool TakeRecordsWarning();
+
     // The sum of the pending credits, saturated.
     static int64_t PendingTotal(plat::RecordsStore& records);
 };

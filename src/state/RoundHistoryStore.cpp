@@ -54,7 +54,7 @@ std::function<bool()> Writer(plat::RecordsStore& records, RoundRecord round) {
 }
 
 bool Record(plat::Engine& engine, const RoundRecord& round) {
-    return engine.records().commit(Writer(engine.records(), round));
+    return ChipBook::Commit(engine, Writer(engine.records(), round));
 }
 
 std::vector<RoundRecord> Load(plat::RecordsStore& records, int64_t limit) {
@@ -95,7 +95,8 @@ void RoundInProgress::Drop(plat::Engine& engine) {
     open_ = false;
     if (draftId_ == 0) return;
     plat::RecordsStore& records = engine.records();
-    records.commit([&records, id = draftId_] { return records.exec("DELETE FROM round_drafts WHERE id = ?", {id}); });
+    ChipBook::Commit(engine,
+                     [&records, id = draftId_] { return records.exec("DELETE FROM round_drafts WHERE id = ?", {id}); });
     draftId_ = 0;
 }
 
@@ -114,8 +115,8 @@ void RoundInProgress::StoreDraft(plat::Engine& engine, const RoundRecord& round,
     // The balance the round began with, less the credits booked since, as a killed run's draft
     // has it (ChipBook::Credit moves the stored one alike).
     const int64_t coins = ChipBook::SaturatingAdd(startCoins_, ChipBook::CreditsBooked() - creditsAtOpen_);
-    records.commit([&records, id = draftId_, at = nowSeconds(engine), coins, round, decided,
-                    hands = handsJson(round.hands)] {
+    ChipBook::Commit(engine, [&records, id = draftId_, at = nowSeconds(engine), coins, round, decided,
+                              hands = handsJson(round.hands)] {
         return records.exec(
             "INSERT OR REPLACE INTO round_drafts (id, decided_at, started_coins, game, room, stake, hands, decided) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
@@ -159,7 +160,7 @@ int64_t CloseDrafts(plat::Engine& engine, int64_t balance) {
             drafts.emplace_back(row.getInt(0), std::move(r));
         });
     if (drafts.empty()) return 0;
-    bool stored = records.commit([&records, drafts] {
+    bool stored = ChipBook::Commit(engine, [&records, drafts] {
         for (const auto& [id, round] : drafts) {
             if (!Writer(records, round)() || !records.exec("DELETE FROM round_drafts WHERE id = ?", {id})) return false;
         }
@@ -171,7 +172,7 @@ int64_t CloseDrafts(plat::Engine& engine, int64_t balance) {
 }
 
 bool RoundInProgress::Record(plat::Engine& engine, RoundRecord round, int64_t balanceAfter) {
-    return engine.records().commit(Close(engine, std::move(round), balanceAfter));
+    return ChipBook::Commit(engine, Close(engine, std::move(round), balanceAfter));
 }
 
 int64_t Count(plat::RecordsStore& records) { return records.queryInt("SELECT COUNT(*) FROM rounds").value_or(0); }

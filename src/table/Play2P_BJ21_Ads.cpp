@@ -58,6 +58,7 @@ void Play2P_BJ21::Check_AdReward() {
     // A video that could not be opened earns nothing; the player is told there is no video
     // now, and the table stays where it was, so the offer can be taken again or the table left.
     if (table_break::TakeVideoFailure()) table_break::SayNoVideo(TipFn());
+    table_break::WarnIfRecordsRefused(TipFn());
 }
 
 bool Play2P_BJ21::ShowAds() { return table_break::ShowAds(Ads_mode); }

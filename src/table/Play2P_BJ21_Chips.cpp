@@ -96,7 +96,9 @@ void Play2P_BJ21::LandChips(std::array<int, 4> ii, int64_t pending) {
         // The booking, the clearing of the journal entry and, when these are the round's last
         // chips, the round's record are one transaction.
         std::function<bool()> record;
-        if (RoundEndsNow()) record = CloseRound(ChipBook::SaturatingAdd(GsData::MyCoins, amount));
+        if (RoundEndsNow()) {
+            record = CloseRound(ChipBook::SaturatingAdd(GsData::MyCoins, ChipBook::StillToLand(pending, amount)));
+        }
         ChipBook::Land(engine(), pending, amount, record);
         setText(Txt_Credit, std::to_string(GsData::MyCoins));
     }

@@ -78,6 +78,16 @@ bool TakeVideoFailure() {
     return failed;
 }
 
+void WarnIfRecordsRefused(const ShowTipFn& tip) {
+    if (!ChipBook::TakeRecordsWarning()) return;
+    if (English()) {
+        tip("The record cannot be kept!\n\nChips are still booked into the balance,\nbut rounds are not recorded.", "",
+            "", "OK", TipMode::Nothing);
+    } else {
+        tip("紀錄無法寫入！\n\n籌碼照常計入餘額，\n但牌局紀錄無法保存。", "", "", "確認", TipMode::Nothing);
+    }
+}
+
 bool ShowAds(int& Ads_mode) {
     bool video = Ads::MyVideoAds && Ads::MyVideoAds->IsReadyShow();
     bool primary = AdNetworkInfo::IsAdInterstitial == BoardValue::Yes;

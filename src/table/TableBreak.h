@@ -53,6 +53,9 @@ bool TakePrimaryReward();
 // True when the board reports that a rewarded video asked for could not be opened, on either
 // network; both reports are cleared, so a later video's outcome is read on its own.
 bool TakeVideoFailure();
+// Once a run, when the records have refused a write: the player is told, mode "Nothing", that
+// the chips are still booked but the record cannot be kept.
+void WarnIfRecordsRefused(const ShowTipFn& tip);
 
 // The interstitial choice: alternates between the networks when both are ready; false when
 // neither is.

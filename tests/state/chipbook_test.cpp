@@ -241,3 +241,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+// Leftovers whose entries the records refuse to clear are not booked: booked, they would be
+// booked again at every start. They stay for a run that can clear them, and are booked once then.
+TEST(ChipBookTest, LeftoversThatCannotBeClearedStayUnbookedUntilTheyCanBe) {
+    testsupport::EngineHarness h;
+    GsData::MyCoins = 1000;
+    ChipBook::Book(*h.engine, 0);
+    ChipBook::RecordPending(*h.engine, 300, "showdown");
+    ASSERT_TRUE(h.engine->records().exec(
+        "CREATE TRIGGER keep_pending BEFORE DELETE ON pending_credits BEGIN SELECT RAISE(ABORT, 'read only'); END"));
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(ChipBook::BookLeftovers(*h.engine), 0);
+        EXPECT_EQ(GsData::MyCoins, 1000);
+        EXPECT_EQ(SavedBalance(h), "1000");
+        EXPECT_EQ(PendingCount(h), 1);
+    }
+    ASSERT_TRUE(h.engine->records().exec("DROP TRIGGER keep_pending"));
+    EXPECT_EQ(ChipBook::BookLeftovers(*h.engine), 300);
+    EXPECT_EQ(SavedBalance(h), "1300");
+    EXPECT_EQ(ChipBook::BookLeftovers(*h.engine), 0);
+}

@@ -83,6 +83,39 @@ TEST_F(Booking, RewardsAndBonusesDuringARoundAreBookedApartFromItsNet) {
     EXPECT_EQ(sum, GsData::MyCoins - 10000);
 }
 
+// Records that refuse to journal a payout do not put it at risk: it is booked the moment it is
+// decided, so the stored balance has it while its chips are still in the air (a kill then keeps
+// it), it is not booked a second time when they land, and the player is told once that the
+// record cannot be kept.
+TEST_F(Booking, APayoutTheJournalRefusesIsBookedAtOnceAndThePlayerIsToldOnce) {
+    GsData::LanguageMode = 1;
+    Open(10000);
+    ASSERT_TRUE(h.engine->records().exec("DROP TABLE pending_credits"));
+    WinUpToTheFlight();
+    EXPECT_EQ(Saved("Tamber_Credit"), "10300") << "booked before the chips land";
+    h.step();
+    EXPECT_TRUE(Shown("Tip"));
+    EXPECT_EQ(Text("Tx_Note").rfind("The record cannot be kept!", 0), 0u) << Text("Tx_Note");
+    ASSERT_TRUE(Press("Btn_OK"));
+    ASSERT_TRUE(h.until([&] { return !Shown("Fly_Chips[0]") && !Shown("Fly_Chips[1]"); }, 2));
+    EXPECT_EQ(GsData::MyCoins, 10300);
+    EXPECT_EQ(Saved("Tamber_Credit"), "10300");
+    // A second payout is booked the same way, without a second notice.
+    ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
+    ASSERT_TRUE(Press("BTN_Play"));
+    ASSERT_TRUE(UntilFlow("Slt_Bet"));
+    ASSERT_TRUE(Press("BTN_Bet[1]"));
+    h.engine->random().setDeckOverride(Deck({"T1", "91"}, {"T2", "82"}));
+    ASSERT_TRUE(Press("BTN_BetOK"));
+    ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
+    ASSERT_TRUE(Press("BTN_StopCard"));
+    ASSERT_TRUE(UntilFlow("PA_ShowWin"));
+    EXPECT_EQ(Saved("Tamber_Credit"), "10600");
+    ASSERT_TRUE(h.until([&] { return !Shown("Fly_Chips[0]") && !Shown("Fly_Chips[1]"); }, 2));
+    EXPECT_EQ(GsData::MyCoins, 10600);
+    EXPECT_FALSE(Shown("Tip"));
+}
+
 TEST_F(Booking, WinningsAndTheBreakBonusOnTheLargestBalanceStayAtTheLimit) {
     h.store.setInt("Ads_cnt", 1);  // this round ends with the break's 3000
     h.store.save();
