@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -58,6 +59,74 @@ int readUserVersion(sqlite3* db, int& version) {
     if (rc != SQLITE_ROW) return rc;
     version = sqlite3_column_int(st.stmt, 0);
     return SQLITE_OK;
+}
+
+// The tables of db's main database and, for each, its columns as "name type notnull".
+using Shape = std::map<std::string, std::vector<std::string>>;
+
+int readShape(sqlite3* db, Shape& shape) {
+    int rc = 0;
+    Statement tables(
+        db,
+        "SELECT m.name, c.name, c.type, c.\"notnull\" FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
+        "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' ORDER BY m.name, c.cid",
+        rc);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(tables.stmt)) == SQLITE_ROW) {
+        auto text = [&](int i) {
+            const unsigned char* t = sqlite3_column_text(tables.stmt, i);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        shape[text(0)].push_back(text(1) + " " + text(2) + " " + text(3));
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The shape a store has at `version`: the first `version` migrations run on an empty database.
+Shape shapeAt(const std::vector<RecordsMigration>& migrations, int version) {
+    Shape shape;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+        for (int i = 0; i < version; ++i) execScript(db, migrations[static_cast<size_t>(i)].sql);
+        readShape(db, shape);
+    }
+    sqlite3_close(db);
+    return shape;
+}
+
+// Records whose tables are not those their schema version has (a table dropped, one of another
+// shape, one no version makes) cannot be trusted with a round: SQLITE_CORRUPT, with what differs.
+int checkShape(sqlite3* db, const std::vector<RecordsMigration>& migrations, std::string& error) {
+    int version = 0;
+    int rc = readUserVersion(db, version);
+    if (rc != SQLITE_OK) return rc;
+    // A newer build's records are used as they are (see migrate).
+    if (version < 0 || version > static_cast<int>(migrations.size())) return SQLITE_OK;
+    Shape found;
+    rc = readShape(db, found);
+    if (rc != SQLITE_OK) return rc;
+    const Shape expected = shapeAt(migrations, version);
+    if (found == expected) return SQLITE_OK;
+    std::string what;
+    for (const auto& [table, columns] : expected) {
+        auto it = found.find(table);
+        if (it == found.end()) {
+            what = "table " + table + " is missing";
+        } else if (it->second != columns) {
+            what = "table " + table + " is of another shape";
+        }
+        if (!what.empty()) break;
+    }
+    if (what.empty()) {
+        for (const auto& [table, columns] : found) {
+            if (!expected.count(table)) {
+                what = "table " + table + " does not belong there";
+                break;
+            }
+        }
+    }
+    error = fmt::format("they are not as schema version {} makes them: {}", version, what);
+    return SQLITE_CORRUPT;
 }
 
 // Brings the schema of db (its main database) from its version to the newest: every step not
@@ -130,6 +199,7 @@ int checkAndMigrate(const std::string& file, int busyTimeoutMs, const std::vecto
             }
         }
     }
+    if (rc == SQLITE_OK) rc = checkShape(db, migrations, error);
     if (rc != SQLITE_OK && error.empty()) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (rc == SQLITE_OK) rc = migrate(db, migrations, version, error);
     sqlite3_close(db);

@@ -187,6 +187,21 @@ void CorruptAPage(const std::string& file) {
     f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
 }
 
+// A records file whose tables are not those of its schema version.
+void WithSql(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+void DropATable(const std::string& file) { WithSql(file, "PRAGMA user_version = 1"); }
+void ATableOfAnotherShape(const std::string& file) {
+    WithSql(file, "CREATE TABLE rounds (n TEXT, extra INTEGER); PRAGMA user_version = 1");
+}
+void AStrayTableBeforeTheFirstStep(const std::string& file) {
+    WithSql(file, "CREATE TABLE rounds (n INTEGER NOT NULL)");
+}
+
 class DamagedRecordsTest : public RecordsTest, public ::testing::WithParamInterface<DamagedRecords> {};
 
 TEST_P(DamagedRecordsTest, IsMovedAsideAndNewRecordsStartWithoutTouchingTheBalance) {
@@ -211,12 +226,13 @@ TEST_P(DamagedRecordsTest, IsMovedAsideAndNewRecordsStartWithoutTouchingTheBalan
     EXPECT_NE(errors[0].find(records.movedAside()), std::string::npos) << errors[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, DamagedRecordsTest,
-                         ::testing::Values(DamagedRecords{"OneByte", WriteOneByte},
-                                           DamagedRecords{"CorruptPage", CorruptAPage}),
-                         [](const ::testing::TestParamInfo<DamagedRecords>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DamagedRecordsTest,
+    ::testing::Values(DamagedRecords{"OneByte", WriteOneByte}, DamagedRecords{"CorruptPage", CorruptAPage},
+                      DamagedRecords{"ADroppedTable", DropATable},
+                      DamagedRecords{"ATableOfAnotherShape", ATableOfAnotherShape},
+                      DamagedRecords{"AStrayTableBeforeTheFirstStep", AStrayTableBeforeTheFirstStep}),
+    [](const ::testing::TestParamInfo<DamagedRecords>& info) { return std::string(info.param.name); });
 
 TEST_F(RecordsTest, RecordsLockedByAnotherProcessAreReportedAndKept) {
     {
