@@ -158,6 +158,24 @@ TEST_F(LobbyTest, WatchVideoTakesTurnsVideoNetworkFirstWhenBothAreReady) {
     EXPECT_EQ(VideoAdInfo::Ads_Flow, "");
 }
 
+// A rewarded video that never ends holds nothing up for good: with both networks' videos hung
+// by two presses, the waits end, and once the networks fill again the next press pays.
+TEST_F(LobbyTest, FreeChipsComeBackAfterRewardedVideosHang) {
+    start("en", "video.rewarded=hang,primary.rewarded=hang");
+    ASSERT_TRUE(click("MyBTN_AdsCoins"));
+    h->advance(2.0);
+    ASSERT_TRUE(click("MyBTN_AdsCoins"));
+    h->advance(2.0);
+    std::string error;
+    ASSERT_TRUE(h->ads.apply("all=fill", error)) << error;
+    h->advance(120.0);
+    if (find("MsgTip")->shown()) ASSERT_TRUE(click("Btn_OK"));
+    const int64_t before = GsData::MyCoins;
+    ASSERT_TRUE(click("MyBTN_AdsCoins"));
+    EXPECT_TRUE(h->until([&] { return GsData::MyCoins == before + 5000; }, 10))
+        << "the balance stayed at " << GsData::MyCoins << "; the lobby says " << text("Tx_Note");
+}
+
 TEST_F(LobbyTest, RewardStepCreditsOnlyInCoinsModeAndEachOutcomeOnce) {
     start();
     // Before the first press of the watch-video button a finished video is left for the table.
