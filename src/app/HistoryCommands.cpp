@@ -1,8 +1,15 @@
 #include "app/HistoryCommands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/GameHost.h"
 #include "platform/Engine.h"
@@ -19,9 +26,22 @@ bool writeCsvTo(const std::string& file, const std::vector<RoundRecord>& rounds)
     return static_cast<bool>(out);
 }
 
+// Writes all of text to fd; false on any failure.
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 // A file (or a new one) is written beside itself and renamed over, so a failed export leaves
 // no half file; anything else (a pipe, a terminal, /dev/stdout) is written where it is, never
-// replaced.
+// replaced. The file beside it is made anew under a name no other file has (never through a
+// link planted there), with the mode of the file it replaces, or a new file's usual mode.
 bool exportCsv(const std::string& given, const std::vector<RoundRecord>& rounds) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -33,8 +53,22 @@ bool exportCsv(const std::string& given, const std::vector<RoundRecord>& rounds)
     }
     fs::file_status st = fs::status(target, ec);
     if (fs::exists(st) && !fs::is_regular_file(st)) return writeCsvTo(target, rounds);
-    const std::string part = target + ".part";
-    bool ok = writeCsvTo(part, rounds);
+    mode_t mode = 0;
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::string part = target + ".part-XXXXXX";
+    const int fd = ::mkostemp(part.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    std::ostringstream csv;
+    RoundHistory::WriteCsv(csv, rounds);
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, csv.str()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
     if (ok) {
         fs::rename(part, target, ec);
         ok = !ec;

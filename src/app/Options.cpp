@@ -48,9 +48,9 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& options) {
     cli.add_flag("--version", version, "Print the version and exit");
     cli.add_flag("--strategy", strategy,
                  "Print the best-play chart for this table's rules and the house edge of perfect play, then exit");
-    cli.add_option("--export-history", options.exportHistory,
-                   "Write every recorded round of the data folder as CSV to FILE, then exit")
-        ->type_name("FILE");
+    auto* exportOpt = cli.add_option("--export-history", options.exportHistory,
+                                     "Write every recorded round of the data folder as CSV to FILE, then exit")
+                          ->type_name("FILE");
     cli.add_flag("--stats", options.stats, "Print the statistics of the recorded rounds, then exit");
     cli.set_help_flag("-h,--help", "Print this help and exit");
     try {
@@ -95,6 +95,8 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& options) {
     }
     if (*logOpt && options.logFile.empty()) return fail(result, "cardroom: --log needs a file name");
     if (*adsOpt && options.ads.empty()) return fail(result, "cardroom: --ads needs settings, e.g. all=fill");
+    if (*exportOpt && options.exportHistory.empty())
+        return fail(result, "cardroom: --export-history needs a file name");
     if (*langOpt) options.lang = lang;
     return result;
 }

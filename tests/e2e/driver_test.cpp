@@ -124,6 +124,7 @@ TEST(DriverTest, OptionsAndExitCodes) {
                        {{"--headless", "--seed", "18446744073709551616"}, "--seed"},
                        {{"--headless", "--seed", " 1"}, "--seed"},
                        {{"--headless", "--log", ""}, "--log"},
+                       {{"--headless", "--export-history", ""}, "--export-history"},
                        {{"--headless", "--ads", ""}, "--ads"},
                        {{"--headless", "--ads", "all=fill,"}, "--ads"},
                        {{"--headless", "--ads", "all=fill,,video.rewarded=skip"}, "--ads"},

@@ -336,12 +336,13 @@ TEST(HistoryDamage, ADamagedRecordsStoreIsMovedAsideAndTheBalanceKept) {
 
 namespace {
 
-// Where --export-history may write: a new file, a file replaced whole, a link whose file is
-// replaced and which stays a link, a pipe written as it is; a folder that does not exist fails
-// loudly and leaves nothing behind.
+// Where --export-history may write: a new file, a file replaced whole (keeping its mode), a link
+// whose file is replaced and which stays a link, a pipe written as it is, a file beside which a
+// link was planted under the temporary file's old name (the file it points to is untouched); a
+// folder that does not exist fails loudly and leaves nothing behind.
 struct ExportTarget {
     const char* name;
-    const char* kind;  // "new", "file", "link", "fifo", "missing-folder"
+    const char* kind;  // "new", "file", "private-file", "link", "planted-part", "fifo", "missing-folder"
     bool succeeds;
 };
 
@@ -355,8 +356,15 @@ TEST_P(ExportTargets, AreWrittenWithoutReplacingWhatIsNotAFile) {
     fs::path data = dir / "data", target = dir / "out.csv", real = dir / "real.csv";
     const std::string header = "id,time,game,room,stake,hands,outcome,net,balance_after\r\n";
     std::string kind = t.kind;
+    const fs::path victim = dir / "victim.txt";
     if (kind == "file") {
         std::ofstream(target) << "old contents that are longer than the header line alone, by far\n";
+    } else if (kind == "private-file") {
+        std::ofstream(target) << "old\n";
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    } else if (kind == "planted-part") {
+        std::ofstream(victim) << "precious\n";
+        fs::create_symlink(victim, target.string() + ".part");
     } else if (kind == "link") {
         std::ofstream(real) << "old\n";
         fs::create_symlink(real, target);
@@ -407,12 +415,22 @@ TEST_P(ExportTargets, AreWrittenWithoutReplacingWhatIsNotAFile) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
         EXPECT_EQ(Slurp(target), header);
     }
+    if (kind == "private-file") {
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    if (kind == "planted-part") {
+        EXPECT_EQ(Slurp(victim), "precious\n") << "the planted link was followed";
+        EXPECT_TRUE(fs::is_symlink(target.string() + ".part"));
+        return;
+    }
     EXPECT_FALSE(fs::exists(target.string() + ".part"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ExportTargets,
                          ::testing::Values(ExportTarget{"NewFile", "new", true},
                                            ExportTarget{"ExistingFileReplacedWhole", "file", true},
+                                           ExportTarget{"PrivateFileKeepsItsMode", "private-file", true},
+                                           ExportTarget{"PlantedPartLinkNotFollowed", "planted-part", true},
                                            ExportTarget{"LinkKeptAndItsFileWritten", "link", true},
                                            ExportTarget{"PipeWrittenAsItIs", "fifo", true},
                                            ExportTarget{"MissingFolderFailsLoudly", "missing-folder", false}),
