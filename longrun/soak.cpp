@@ -7,7 +7,10 @@
 // With --data-dir the stores are files there, as in the window (the folder is emptied first);
 // without it they live in memory, as headless runs without a data folder keep them.
 //
-//   cardroom_soak [--rounds N] [--seed S] [--fps F] [--data-dir DIR]
+//   cardroom_soak [--rounds N] [--seed S] [--fps F] [--data-dir DIR]   (--help: the options)
+//
+// With the stores in memory the records grow with every round played, so such a run misses the
+// memory limit by the size of its record, and says so.
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +33,7 @@
 #include "state/GsData.h"
 #include "state/MyTools.h"
 #include "table/Play2P_BJ21.h"
+#include "SoakOptions.h"
 
 namespace {
 
@@ -116,15 +120,16 @@ public:
             "soak: %.0f s of game time in %.1f s; longest flow state %.1f s (%s; waits of the player for a video not "
             "counted)\n",
             e.time(), wall, longestState_, longestName_.c_str());
-        std::printf("soak: peak RSS %ld kB at round 1000, %ld kB at the end: growth %ld kB (limit 2048)\n", rssAt1000_,
-                    rssEnd, rssEnd - rssAt1000_);
+        std::printf("soak: peak RSS %ld kB at round 1000, %ld kB at the end: growth %ld kB (limit %ld)\n", rssAt1000_,
+                    rssEnd, rssEnd - rssAt1000_, soak::kGrowthLimitKb);
         std::printf("soak: peak RSS every 10,000 rounds (kB):%s; primary loads kept %zu\n", samples_.c_str(),
                     host_.primaryAds().loads().size());
         std::printf("soak: %ld spells of 30 minutes without a round (broke, waiting for videos that did not pay)\n",
                     stalls_);
-        std::printf("soak: balance %lld; %ld failures\n", static_cast<long long>(GsData::MyCoins), failures_);
-        if (done_ >= 1000 && rssEnd - rssAt1000_ >= 2048) ++failures_;
-        return failures_ == 0 && done_ == rounds ? 0 : 1;
+        const soak::Verdict verdict = soak::Judge(failures_, done_, rounds, rssAt1000_, rssEnd);
+        for (const std::string& why : verdict.reasons) std::printf("soak: FAILED: %s\n", why.c_str());
+        std::printf("soak: balance %lld; %ld failures\n", static_cast<long long>(GsData::MyCoins), verdict.failures);
+        return verdict.failures == 0 ? 0 : 1;
     }
 
 private:
@@ -314,23 +319,19 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    long rounds = 100000;
-    uint64_t seed = 7;
-    int fps = 20;
-    std::string dataDir;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i];
-        if (a == "--rounds") rounds = std::atol(argv[i + 1]);
-        if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
-        if (a == "--fps") fps = std::atoi(argv[i + 1]);
-        if (a == "--data-dir") dataDir = argv[i + 1];
+    soak::Options o;
+    const app::ParseResult parsed = soak::Parse(argc, argv, o);
+    if (!parsed.run) {
+        std::fputs(parsed.output.c_str(), stdout);
+        if (!parsed.error.empty()) std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return parsed.exitCode;
     }
-    if (!dataDir.empty()) {
-        std::filesystem::remove_all(dataDir);
-        std::printf("soak: stores in %s\n", dataDir.c_str());
+    if (!o.dataDir.empty()) {
+        std::filesystem::remove_all(o.dataDir);
+        std::printf("soak: stores in %s\n", o.dataDir.c_str());
     } else {
         std::printf("soak: stores in memory\n");
     }
-    Soak soak(seed, fps, dataDir);
-    return soak.run(rounds);
+    Soak soak(o.seed, o.fps, o.dataDir);
+    return soak.run(o.rounds);
 }

@@ -27,6 +27,27 @@ bool parseSeed(const std::string& text, uint64_t& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+bool parseCommandLine(CLI::App& cli, int argc, const char* const* argv, const std::string& program,
+                      ParseResult& result) {
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        result.run = false;
+        result.output = cli.help();
+        return false;
+    } catch (const CLI::ParseError& e) {
+        result.run = false;
+        result.exitCode = 2;
+        std::string what = e.what();
+        for (auto& ch : what) {
+            if (ch == '\n') ch = ' ';
+        }
+        result.error = program + ": " + what;
+        return false;
+    }
+    return true;
+}
+
 ParseResult parseOptions(int argc, const char* const* argv, Options& options) {
     ParseResult result;
     CLI::App cli{"cardroom: Blackjack and NiuNiu at the card table, with a chip balance that is kept between runs.",
@@ -53,22 +74,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& options) {
                           ->type_name("FILE");
     cli.add_flag("--stats", options.stats, "Print the statistics of the recorded rounds, then exit");
     cli.set_help_flag("-h,--help", "Print this help and exit");
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        result.run = false;
-        result.output = cli.help();
-        return result;
-    } catch (const CLI::ParseError& e) {
-        result.run = false;
-        result.exitCode = 2;
-        std::string what = e.what();
-        for (auto& ch : what) {
-            if (ch == '\n') ch = ' ';
-        }
-        result.error = "cardroom: " + what;
-        return result;
-    }
+    if (!parseCommandLine(cli, argc, argv, "cardroom", result)) return result;
     if (version) {
         result.run = false;
         result.output = std::string("cardroom ") + CR_VERSION + "\n";

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 namespace app {
 
 enum class Mode { Window, Headless, Driver };
@@ -33,6 +37,11 @@ struct ParseResult {
 };
 
 ParseResult parseOptions(int argc, const char* const* argv, Options& options);
+// Parses a command line with cli as every program of ours does: --help puts the help in
+// result.output, a bad option one line "program: what" in result.error with exit code 2; both
+// return false (nothing to run).
+bool parseCommandLine(CLI::App& cli, int argc, const char* const* argv, const std::string& program,
+                      ParseResult& result);
 // A seed as --seed takes it: a decimal number from 0 to 2^64 - 1.
 bool parseSeed(const std::string& text, uint64_t& out);
 
