@@ -1,7 +1,10 @@
 #include "app/DriverLine.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace app {
 
@@ -28,10 +31,20 @@ bool parseDriverInt(std::string_view text, long long& out) {
 }
 
 bool parseDriverSeconds(std::string_view text, double& out) {
-    const char* b = text.data();
-    const char* e = b + text.size();
-    auto [p, ec] = std::from_chars(b, e, out);
-    return !text.empty() && ec == std::errc() && p == e && std::isfinite(out);
+    // A plain decimal number: digits with at most one point and an exponent, no sign but an
+    // optional leading minus, nothing else. strtod reads it (the C locale's point is the only
+    // one the game runs with); the browser build's library has no from_chars for doubles.
+    if (text.empty() || text.size() > 64 || text[0] == '+' ||
+        text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) {
+        return false;
+    }
+    std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || errno == ERANGE || !std::isfinite(value)) return false;
+    out = value;
+    return true;
 }
 
 }  // namespace app

@@ -6,7 +6,6 @@
 #include "ads/OpenAdController.h"
 #include "ads/Ads.h"
 #include "cards/Niu_Data.h"
-#include "datautil/DataTransform.h"
 #include "frontend/Cs_MsgTip.h"
 #include "frontend/Cs_OverShow.h"
 #include "frontend/Cs_Settings.h"
@@ -50,7 +49,6 @@ void ResetAllStatics() {
     AppOpenAdManager::ResetStatics();
     Play2P_BJ21::ResetStatics();
     Niu_Data::ResetStatics();
-    DataTransform::ResetStatics();
     Play2P_Niuniu::ResetStatics();
     ChipBook::ResetStatics();
 }

@@ -44,7 +44,9 @@ TEST(DriverNumbersTest, OnlyWholeTextsAreNumbers) {
     EXPECT_EQ(s, 14410);
     EXPECT_TRUE(app::parseDriverSeconds("0.25", s));
     EXPECT_EQ(s, 0.25);
-    for (const char* bad : {"", "inf", "nan", "1e999", "2s", "0x10"}) {
+    EXPECT_TRUE(app::parseDriverSeconds("-1.5e1", s));
+    EXPECT_EQ(s, -15);
+    for (const char* bad : {"", "inf", "nan", "1e999", "2s", "0x10", "+1", "1.5.2"}) {
         EXPECT_FALSE(app::parseDriverSeconds(bad, s)) << bad;
     }
 }

@@ -21,8 +21,9 @@ struct ImageLibrary {
     void load() {
         void* lib = openLibrary("libSDL2_image-2.0.so.0", "the picture library", error);
         if (!lib) return;
-        ok = loadedFunction(lib, "IMG_Init", init, error) && loadedFunction(lib, "IMG_Quit", quit, error) &&
-             loadedFunction(lib, "IMG_Load_RW", loadRw, error) && loadedFunction(lib, "IMG_SavePNG", savePng, error);
+        ok = CR_LOADED_FUNCTION(lib, IMG_Init, init, error) && CR_LOADED_FUNCTION(lib, IMG_Quit, quit, error) &&
+             CR_LOADED_FUNCTION(lib, IMG_Load_RW, loadRw, error) &&
+             CR_LOADED_FUNCTION(lib, IMG_SavePNG, savePng, error);
         if (ok) init(IMG_INIT_PNG);
     }
 };

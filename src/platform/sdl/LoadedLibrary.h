@@ -1,12 +1,32 @@
 #pragma once
 // Functions of a library loaded at run time (dlopen) instead of linked: the libraries the first
 // frame does not need are not mapped and linked before it.
-
-#include <dlfcn.h>
+//
+// The browser build has no run-time loading: everything is linked into the one module, so there
+// the "library" is always there and a function is the linked one. CR_LOADED_FUNCTION is the one
+// way callers take a function, so both builds read the same.
 
 #include <string>
 
 #include <fmt/format.h>
+
+#ifdef __EMSCRIPTEN__
+
+namespace plat::sdl {
+
+inline void* openLibrary(const char*, const char*, std::string&) {
+    static int linked = 0;
+    return &linked;
+}
+
+}  // namespace plat::sdl
+
+// Sets out to the linked function name; always found.
+#define CR_LOADED_FUNCTION(handle, name, out, error) ((void)(handle), (void)(error), (out) = &name, true)
+
+#else
+
+#include <dlfcn.h>
 
 namespace plat::sdl {
 
@@ -31,3 +51,7 @@ bool loadedFunction(void* handle, const char* name, F& out, std::string& error) 
 }
 
 }  // namespace plat::sdl
+
+#define CR_LOADED_FUNCTION(handle, name, out, error) ::plat::sdl::loadedFunction(handle, #name, out, error)
+
+#endif

@@ -40,12 +40,16 @@ struct Mixer {
     void load() {
         void* lib = openLibrary("libSDL2_mixer-2.0.so.0", "the sound mixer", error);
         if (!lib) return;
-        auto fn = [&](const char* name, auto& out) { return loadedFunction(lib, name, out, error); };
-        ok = fn("Mix_OpenAudio", openAudio) && fn("Mix_CloseAudio", closeAudio) &&
-             fn("Mix_AllocateChannels", allocateChannels) && fn("Mix_LoadWAV_RW", loadWavRw) &&
-             fn("Mix_FreeChunk", freeChunk) && fn("Mix_PlayChannelTimed", playChannelTimed) &&
-             fn("Mix_HaltChannel", haltChannel) && fn("Mix_Volume", volume) && fn("Mix_Playing", playing) &&
-             fn("Mix_Pause", pause) && fn("Mix_Resume", resume);
+        ok = CR_LOADED_FUNCTION(lib, Mix_OpenAudio, openAudio, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_CloseAudio, closeAudio, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_AllocateChannels, allocateChannels, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_LoadWAV_RW, loadWavRw, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_FreeChunk, freeChunk, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_PlayChannelTimed, playChannelTimed, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_HaltChannel, haltChannel, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_Volume, volume, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_Playing, playing, error) && CR_LOADED_FUNCTION(lib, Mix_Pause, pause, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_Resume, resume, error);
     }
 };
 
