@@ -1,20 +1,26 @@
 # make play   installs what is missing, builds and starts the game in a window
-# make test   installs what is missing, builds with sanitizers and runs every test
+# make test   installs what is missing, builds with sanitizers and runs every test, the browser
+#             build's in Chromium included
 # make bench  builds in Release and runs the benchmarks
 # make install PREFIX=DIR   builds and installs into DIR (default /usr/local)
 # make package              builds the Debian package build/release/cardroom_*.deb
 # make format               rewrites the C++ files that differ from .clang-format (make test checks them)
+# make web                  builds the browser build's site in build/web
+# make serve-web            serves build/web on http://127.0.0.1:8080/ (PORT=N for another port)
 
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 PREFIX ?= /usr/local
 
-.PHONY: all deps play build install package test test-build fuzz bench longrun-build soak crash clean format check-format
+.PHONY: all deps deps-web play build install package test test-build fuzz bench longrun-build soak crash clean format check-format web serve-web
 
 all: build
 
 deps:
 	@scripts/install-deps
+
+deps-web:
+	@scripts/install-deps web
 
 build: deps
 	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCR_TESTS=OFF
@@ -33,11 +39,12 @@ test-build: deps
 	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCR_SANITIZE=ON
 	$(CMAKE) --build build/asan -j $(JOBS)
 
-test: check-format test-build
+test: check-format test-build deps-web
 	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 	@if [ -x scripts/run-fuzz ]; then scripts/run-fuzz 5; fi
+	scripts/test-web build/asan
 
 fuzz: deps
 	scripts/run-fuzz $${FUZZ_SECONDS:-60}
@@ -68,6 +75,14 @@ soak: longrun-build
 
 crash: longrun-build
 	./build/longrun/longrun/cardroom_crash --kills $${CRASH_KILLS:-500}
+
+# The site takes the drawn art and icons of the native build.
+web: build deps-web
+	$(CMAKE) --build build/release -j $(JOBS) --target cr_web_icons
+	scripts/build-web build/release
+
+serve-web: web
+	scripts/serve-web build/web $${PORT:-8080}
 
 check-format: deps
 	scripts/check-format

@@ -3,6 +3,7 @@
 //
 //   cr_artgen RESOURCES OUT
 //   cr_artgen --icons OUT      the application icon, OUT/cardroom.png (256 x 256) and OUT/cardroom.svg
+//   cr_artgen --web-icons OUT  the browser build's icons, OUT/cardroom-{192,512,maskable-512}.png
 //
 // resources/<set>.sprites.json {"sprites": [{"name", "w", "h", "art"}]} gives OUT/<set>/<name>.png,
 // drawn at twice the listed size so it stays sharp on high-density screens; resources/Audio/
@@ -372,8 +373,9 @@ void drawSpeaker(Canvas& c, bool on) {
     }
 }
 
-void drawLogo(Canvas& c) {
-    float w = c.width(), h = c.height(), cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 2;
+// The logo fills the canvas; scale below 1 leaves a margin around it.
+void drawLogo(Canvas& c, float scale = 1.0f) {
+    float w = c.width(), h = c.height(), cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 * scale - 2;
     c.fill(circle(cx, cy, r), vertical(rgb(255, 230, 130), kDarkGold, 0, h));
     c.fill(circle(cx, cy, r * 0.88f), vertical(rgb(30, 110, 60), rgb(10, 50, 30), 0, h));
     for (int s = 1; s <= 4; ++s) {
@@ -511,19 +513,44 @@ int writeIcons(const fs::path& out) {
     return 0;
 }
 
+// The browser build's icons: 192 and 512 pixels, and a 512-pixel one for masks, whose shape the
+// phone cuts out of the picture (a circle, a rounded square): the felt fills it and the logo
+// stays inside the middle four fifths, which every mask keeps.
+int writeWebIcons(const fs::path& out) {
+    for (int size : {192, 512}) {
+        Canvas c(size, size);
+        drawLogo(c);
+        fs::path file = out / ("cardroom-" + std::to_string(size) + ".png");
+        if (!savePng(c, file, size, size)) {
+            std::cerr << "cr_artgen: cannot write " << file << ": " << IMG_GetError() << "\n";
+            return 1;
+        }
+    }
+    constexpr int kMasked = 512;
+    Canvas c(kMasked, kMasked);
+    c.fill([](float, float) { return true; }, solid(rgb(10, 50, 30)));
+    drawLogo(c, 0.78f);
+    fs::path file = out / "cardroom-maskable-512.png";
+    if (!savePng(c, file, kMasked, kMasked)) {
+        std::cerr << "cr_artgen: cannot write " << file << ": " << IMG_GetError() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::cerr << "usage: cr_artgen RESOURCES OUT | cr_artgen --icons OUT\n";
+        std::cerr << "usage: cr_artgen RESOURCES OUT | cr_artgen --icons OUT | cr_artgen --web-icons OUT\n";
         return 2;
     }
     if (TTF_Init() != 0 || !findFont()) {
         std::cerr << "cr_artgen: no font covering Traditional Chinese was found (install fonts-noto-cjk)\n";
         return 1;
     }
-    if (std::string(argv[1]) == "--icons") {
-        int code = writeIcons(argv[2]);
+    if (std::string(argv[1]) == "--icons" || std::string(argv[1]) == "--web-icons") {
+        int code = std::string(argv[1]) == "--icons" ? writeIcons(argv[2]) : writeWebIcons(argv[2]);
         closeFonts();
         return code;
     }

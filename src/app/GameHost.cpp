@@ -34,6 +34,7 @@ GameHost::GameHost(HostOptions options)
         wo.language = options_.language;
         wo.driver = options_.virtualClock;
         wo.deck = options_.deck;
+        wo.browser = options_.browser;
         std::string error;
         if (!options_.window->init(wo, error)) throw HostError(error, 1);
     }

@@ -56,6 +56,10 @@ struct HostOptions {
     bool virtualClock = true;
     // Keep the newest log lines in memory for the driver's log command.
     bool keepLog = false;
+    // The page owns the loop (the browser build, see plat::WindowOptions::browser): its frames
+    // move the virtual clock by the time that passed (VirtualClock::pass), the driver's by
+    // whole frames.
+    bool browser = false;
 };
 
 // Why a game could not be built, and the exit code the app gives for it.

@@ -176,6 +176,8 @@ void GameStats::BuildSummary() {
             AddLabel(block, fmt::format("Txt_Head[{}]", c), heads[c], xs[c], y, ws[c], 15, kGrey);
         }
         y -= 22;
+        // A named copy of the game: a lambda may not capture a structured binding everywhere.
+        const bool niuniu = game == RoundHistory::kNiuNiu;
         auto row = [&](const std::string& room, const RoundHistory::Tally& t) {
             std::string name = room.empty() ? "Row_All" : "Row_" + room;
             plat::Element* r = engine().createElement(name, block);
@@ -186,8 +188,8 @@ void GameStats::BuildSummary() {
                                               std::to_string(t.won),
                                               std::to_string(t.lost),
                                               std::to_string(t.pushed),
-                                              game == RoundHistory::kNiuNiu ? "-" : std::to_string(t.blackjacks),
-                                              game == RoundHistory::kNiuNiu ? "-" : std::to_string(t.fiveCards),
+                                              niuniu ? "-" : std::to_string(t.blackjacks),
+                                              niuniu ? "-" : std::to_string(t.fiveCards),
                                               std::to_string(t.biggestWin),
                                               signedChips(t.net)};
             for (size_t c = 0; c < cells.size(); ++c) {

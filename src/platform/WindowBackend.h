@@ -19,6 +19,10 @@ struct WindowOptions {
     // The card deck asked for: a deck key, CardArt::kFallback, or "" for the mode's default
     // (the best installed deck in the window, the drawn art under the driver, so runs repeat).
     std::string deck;
+    // The page owns the loop (the browser build): frames come through frame() and show(), the
+    // window fills the page at its pixel density, the sound device stays open once opened (a
+    // page may open it again only after a touch) and nothing is cached in a user folder.
+    bool browser = false;
 };
 
 class WindowBackend {
@@ -31,6 +35,13 @@ public:
     // The interactive loop: frames on the real clock, input, drawing, until the game quits or
     // the window is closed. Returns the exit code.
     virtual int runLoop(Engine& engine) = 0;
+    // The same loop for a host that owns it (the browser calls these once a browser frame):
+    // frame takes the input that arrived since the last call and runs the frame at time now
+    // (seconds of the frame clock) when one is due, true when it ran; show then draws and shows
+    // what changed. A host may hold show back (until what the frame saved is on disk); input
+    // waits meanwhile. Both return false once the game has quit or the window is closed.
+    virtual bool frame(Engine& engine, double now) = 0;
+    virtual bool show(Engine& engine) = 0;
 };
 
 }  // namespace plat

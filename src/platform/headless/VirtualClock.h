@@ -1,7 +1,7 @@
 #pragma once
 // The frame clock of headless and driver runs: frames happen only when asked for, each moving the
 // clock on by exactly 1/fps seconds. Its UTC time starts at the real time of the start and moves
-// with the frames.
+// with the frames. A page's own frames move it by the time that passed between them (pass).
 
 #include <cstdint>
 
@@ -19,7 +19,12 @@ public:
         ++frames_;
         return seconds();
     }
-    double seconds() const { return static_cast<double>(frames_) / fps_; }
+    // Moves on by time that passed outside the counted frames (never back).
+    double pass(double seconds) {
+        if (seconds > 0) passed_ += seconds;
+        return this->seconds();
+    }
+    double seconds() const { return static_cast<double>(frames_) / fps_ + passed_; }
     uint64_t frames() const { return frames_; }
     int fps() const { return fps_; }
     TimePoint start() const { return start_; }
@@ -32,6 +37,7 @@ private:
     int fps_;
     TimePoint start_;
     uint64_t frames_ = 0;
+    double passed_ = 0;
 };
 
 }  // namespace plat

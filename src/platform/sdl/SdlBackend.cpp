@@ -134,7 +134,8 @@ public:
             return false;
         }
         // Driver runs stay apart from the user's cache, as with the pictures below.
-        fonts_ = std::make_unique<sdl::FontLibrary>(options.driver ? "" : sdl::FontLibrary::DefaultCacheFile());
+        const bool userCaches = !options.driver && !options.browser;
+        fonts_ = std::make_unique<sdl::FontLibrary>(userCaches ? sdl::FontLibrary::DefaultCacheFile() : "");
         audio_ = std::make_unique<sdl::SdlAudio>(artDir() + "/Audio", options.driver);
         // The sound device is opened by the first sound (SdlAudio::start), not before the window.
 
@@ -147,6 +148,9 @@ public:
         }
         // The window appears once its first frame is drawn.
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+        // In the page the window is the canvas, filling the page at the screen's pixel density
+        // and following its size (the logical screen is letterboxed in it as in a window).
+        if (options.browser) flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("cardroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window_) {
             error = fmt::format("cannot open a window: {}", SDL_GetError());
@@ -154,7 +158,11 @@ public:
         }
         SDL_SetWindowMinimumSize(window_, kLogicalW / 4, kLogicalH / 4);
         offscreen_ = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
-        if (!options.driver && mayHaveGpu()) {
+        if (options.browser) {
+            // The page draws through WebGL; copying a software picture of the page's size to
+            // it every frame would cost far more.
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        } else if (!options.driver && mayHaveGpu()) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (renderer_ && gpuIsEmulated()) {
                 // OpenGL emulated on the CPU (no graphics card, a virtual display) costs far more
@@ -181,7 +189,7 @@ public:
         painter_ = std::make_unique<sdl::FramePainter>(*scene_);
         // Driver runs stay apart from the user's cache; the window's later starts read the
         // pictures of their first screens from it.
-        pixels_ = std::make_unique<sdl::PixelCache>(options.driver ? "" : sdl::PixelCache::DefaultDir());
+        pixels_ = std::make_unique<sdl::PixelCache>(userCaches ? sdl::PixelCache::DefaultDir() : "");
         scene_->setPixelCache(pixels_.get());
         scene_->setOverlay([this](sdl::SceneRenderer& s) { drawOverlay(s); });
         return true;
@@ -271,6 +279,38 @@ public:
         return 0;
     }
 
+    bool frame(Engine& engine, double now) override {
+        if (closed_ || device_->quitRequested()) return false;
+        overlay(engine);
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (handleEvent(engine, ev)) {
+                hostPacer_.wake();
+                hostNext_ = 0;
+            }
+        }
+        if (closed_ || device_->quitRequested()) return false;
+        // With the picture at rest and nothing due, no frame runs until input arrives, as in
+        // the window's own loop.
+        if (now < hostNext_) return true;
+        hostNow_ = now;
+        hostRan_ = true;
+        engine.runFrame(now);
+        return !device_->quitRequested();
+    }
+
+    bool show(Engine& engine) override {
+        if (closed_ || device_->quitRequested()) return false;
+        if (!hostRan_) return true;
+        hostRan_ = false;
+        // The drawn art only: the page has no deck renderer.
+        if (!decks_) pollDecks(engine, false);
+        bool drawn = redraw(engine);
+        double due = std::min(engine.nextDue(), overlay(engine).nextChange());
+        hostNext_ = hostPacer_.next({hostNow_, drawn, sdl::FramePacer::moving(engine), due});
+        return true;
+    }
+
     // Draws and shows the frame when it differs from the one on screen; true if it did.
     bool redraw(Engine& engine) {
         int ow = 0, oh = 0;
@@ -280,6 +320,14 @@ public:
         lastOutW_ = ow;
         lastOutH_ = oh;
         float ppu = std::min(static_cast<float>(ow) / kLogicalW, static_cast<float>(oh) / kLogicalH);
+        if (options_.browser) {
+            // The page's WebGL viewport does not stay where SDL last put it, and SDL sets it
+            // again only when its own value changes: it is set afresh for every frame, or the
+            // letterboxed screen would be drawn stretched over the whole canvas.
+            SDL_Rect none{0, 0, 1, 1};
+            SDL_RenderSetViewport(renderer_, &none);
+            SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
+        }
         sdl::FramePainter::Painted painted =
             painter_->paint(engine, uiState(engine), ppu, &overlay(engine), keptPicture());
         if (!painted.drawn) return false;
@@ -423,22 +471,28 @@ public:
         return true;
     }
 
-    void fingerToLogical(float nx, float ny, float& lx, float& ly) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        SDL_RenderWindowToLogical(renderer_, static_cast<int>(nx * ww), static_cast<int>(ny * wh), &lx, &ly);
+    // With a logical size set, SDL hands touch points already normalised to the logical screen
+    // (0..1 across the letterboxed 640 x 960, outside it below 0 or above 1), not to the window.
+    static void fingerToLogical(float nx, float ny, float& lx, float& ly) {
+        lx = nx * kLogicalW;
+        ly = ny * kLogicalH;
     }
 
     bool windowEvent(Engine& engine, const SDL_WindowEvent& w) {
         switch (w.event) {
+            // The app is in the background while its window is minimised or hidden (in the
+            // page: while the page is not visible). Another window taking the focus leaves the
+            // game on screen, so it is no return from the background when it comes back.
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
-            case SDL_WINDOWEVENT_FOCUS_LOST:
                 setForeground(engine, false);
                 return true;
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
                 setForeground(engine, true);
+                forceRedraw_ = true;
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
                 forceRedraw_ = true;
                 return true;
             case SDL_WINDOWEVENT_SHOWN:
@@ -552,6 +606,8 @@ public:
 
     // ---- the driver's side ----
     void driverDraw(Engine& engine) {
+        // In the page the next browser frame draws; the input stays queued for it.
+        if (options_.browser) return;
         // Frames under the driver run faster than real time. The window (when there is a real
         // one) is refreshed at most 30 times a second of wall clock; screenshots draw on demand.
         SDL_Event ev;
@@ -651,6 +707,11 @@ private:
     bool dragged_ = false;
     static constexpr float kDragSlop = 6.0f;
     Uint32 lastDriverPresent_ = 0;
+    // The loop of a host that owns it (frame and show).
+    sdl::FramePacer hostPacer_;
+    double hostNext_ = 0;
+    double hostNow_ = 0;
+    bool hostRan_ = false;
 };
 
 void SdlDisplay::draw(Engine& engine) {

@@ -1,0 +1,187 @@
+// The browser build's start: the same game as the window's, on the page's frames. The page
+// (src/platform/web/page.js) has by now taken the one-tab lock and read the stores from the
+// browser's storage into /data; main builds the game and hands the loop to the browser, which
+// calls one frame per browser frame. After every frame and every driver command in which SQLite
+// made a store durable, the page writes the stores back to the browser's storage, and the frame
+// is shown only once that is done: what the game shows as booked is on disk.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Driver.h"
+#include "app/GameHost.h"
+#include "app/Options.h"
+#include "platform/Log.h"
+#include "platform/StoreSyncWatch.h"
+#include "platform/WindowBackend.h"
+#include "platform/adsim/AdSettings.h"
+#include "platform/sdl/SdlBackend.h"
+
+namespace {
+
+constexpr const char* kDataDir = "/data";
+// A browser frame longer than this (a tab in the background) moves the game's clock by this
+// much only, as a window's loop that was held up would.
+constexpr double kLongestStep = 0.25;
+
+struct Page {
+    std::unique_ptr<plat::WindowBackend> window;
+    std::unique_ptr<app::GameHost> host;
+    std::unique_ptr<app::Driver> driver;
+    double lastReal = -1;
+    bool holding = false;    // the stores are being written to the browser's storage
+    bool showLater = false;  // the frame waits for that to finish
+    bool firstShown = false;
+    bool ended = false;
+    std::string reply;
+};
+
+Page* page = nullptr;
+
+void tell(const std::string& call, const std::string& text) {
+    // The page's hooks take plain strings; JSON keeps every character of the text intact.
+    std::string arg = nlohmann::json(text).dump();
+    emscripten_run_script((call + "(" + arg + ")").c_str());
+}
+
+void endGame(const std::string& why) {
+    if (!page || page->ended) return;
+    page->ended = true;
+    emscripten_cancel_main_loop();
+    tell("Module.cardroomEnded", why);
+}
+
+// Starts writing the stores that SQLite synced since the last look; true when it did.
+bool persistSynced() {
+    std::set<std::string> files = plat::takeSyncedFiles();
+    if (files.empty()) return false;
+    nlohmann::json list = nlohmann::json::array();
+    for (const std::string& f : files) list.push_back(f);
+    page->holding = true;
+    emscripten_run_script(("Module.cardroomPersist(" + list.dump() + ")").c_str());
+    return true;
+}
+
+void showFrame() {
+    plat::Engine& engine = page->host->engine();
+    if (!page->window->show(engine)) {
+        endGame("");
+        return;
+    }
+    if (!page->firstShown && engine.frame() > 0) {
+        page->firstShown = true;
+        emscripten_run_script("Module.cardroomFirstFrame()");
+    }
+}
+
+void browserFrame() {
+    if (!page || page->ended || page->holding) return;
+    if (page->showLater) {
+        page->showLater = false;
+        showFrame();
+        if (page->ended) return;
+    }
+    double real = emscripten_get_now() / 1000.0;
+    double step = page->lastReal < 0 ? 0 : std::clamp(real - page->lastReal, 0.0, kLongestStep);
+    page->lastReal = real;
+    double now = page->host->clock().pass(step);
+    plat::Engine& engine = page->host->engine();
+    if (!page->window->frame(engine, now)) {
+        endGame("");
+        return;
+    }
+    if (persistSynced()) {
+        page->showLater = true;
+        return;
+    }
+    showFrame();
+}
+
+}  // namespace
+
+extern "C" {
+
+// One driver command line; the reply stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* cardroom_driver(const char* line) {
+    if (!page || !page->driver) return "{\"ok\":false,\"error\":\"The game is not running.\"}";
+    page->reply = page->driver->handle(line ? line : "");
+    if (page->driver->quitRequested() || page->host->device().quitRequested()) {
+        endGame("");
+    } else {
+        // What the command changed is drawn by the next browser frame.
+        page->host->display().draw(page->host->engine());
+    }
+    persistSynced();
+    return page->reply.c_str();
+}
+
+// The page has written the stores (ok) or the browser refused (0): the game goes on either way,
+// as the window's does when a save fails, and the page says so once.
+EMSCRIPTEN_KEEPALIVE void cardroom_persisted(int ok) {
+    if (!page) return;
+    page->holding = false;
+    if (!ok) plat::logError("The browser's storage refused the stores; the last change is kept in the page only.");
+}
+
+// Whether a write of the stores is under way.
+EMSCRIPTEN_KEEPALIVE int cardroom_holding() { return page && page->holding ? 1 : 0; }
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    app::Options options;
+    app::ParseResult parsed = app::parseOptions(argc, argv, options);
+    if (!parsed.run) {
+        std::cerr << parsed.output << parsed.error << "\n";
+        tell("Module.cardroomEnded", parsed.error.empty() ? "cardroom: bad page options" : parsed.error);
+        return parsed.exitCode;
+    }
+    plat::clearLogSinks();
+    plat::addLogSink([](plat::LogLevel level, std::string_view text) {
+        // Errors go to the browser's console; debug lines only to the driver's log.
+        if (level == plat::LogLevel::Error) std::cerr << "[error] " << text << "\n";
+    });
+    std::string error;
+    if (!plat::installStoreSyncWatch(error)) {
+        tell("Module.cardroomEnded", "cardroom cannot keep its stores: " + error);
+        return 1;
+    }
+
+    page = new Page();
+    app::HostOptions host;
+    host.dataDir = kDataDir;
+    host.language = options.lang ? *options.lang : "en";
+    host.seed = options.seed ? *options.seed : std::random_device{}();
+    host.virtualClock = false;
+    host.keepLog = true;
+    host.browser = true;
+    page->window = plat::makeSdlBackend();
+    host.window = page->window.get();
+    try {
+        page->host = std::make_unique<app::GameHost>(std::move(host));
+        if (!options.ads.empty() && !page->host->adSettings().apply(options.ads, error)) {
+            throw app::HostError("ads: " + error, 2);
+        }
+        page->driver = std::make_unique<app::Driver>(*page->host);
+        page->host->boot();
+    } catch (const app::HostError& e) {
+        tell("Module.cardroomEnded", std::string("cardroom: ") + e.what());
+        return e.exitCode();
+    } catch (const std::exception& e) {
+        tell("Module.cardroomEnded", std::string("cardroom cannot start: ") + e.what());
+        return 1;
+    }
+    // Opening the stores may have made new ones: they are written before the first frame.
+    persistSynced();
+    emscripten_set_main_loop(browserFrame, 0, false);
+    return 0;
+}

@@ -1,0 +1,17 @@
+#include <string>
+
+#include "platform/DataPaths.h"
+#include "platform/sdl/Fonts.h"
+
+// The page has no fontconfig: its fonts come with the site, cut down to the characters the game
+// writes (the art folder's fonts/, see scripts/web-site).
+
+namespace plat::sdl {
+
+bool matchFont(const std::string&, bool bold, std::string& file, int& index) {
+    file = dataPaths().art + (bold ? "/fonts/bold.otf" : "/fonts/regular.otf");
+    index = 0;
+    return true;
+}
+
+}  // namespace plat::sdl

@@ -1,0 +1,198 @@
+// The browser build on a phone: rounds of both tables played by touch, the balance kept over a
+// reload, an offline reload and a tab killed right after a booking, one game per profile, and
+// the browser's installability check. Screenshots go to build/web-shots for a person to see.
+
+import assert from 'node:assert/strict';
+import { after, afterEach, before, test } from 'node:test';
+
+import { drive, frames, launchPhone, letterbox, openGame, serveSite, shot, swipe, tap } from './support.mjs';
+
+// The stand-in networks fill nothing, so no full-screen ad waits for a finger to close it.
+const kQuiet = '?ads=all=nofill&lang=en';
+// Room A, stake x3 (300): the player's 19 against the dealer's 18 wins 300.
+const kBlackjackWin = 'deck T1 91 21 31 41 T2 82 52 62 22';
+// Seat 0's niu 5 beats the banker's niu 1: the x2 stake (800) back and 800 more.
+const kNiuNiuWin = 'deck 73 32 T4 K1 52 J2 Q3 K4 Q1 A2 A1 21 31 41 54 A3 23 33 43 61 A4 24 34 44 62';
+
+let site;
+let phone;
+
+before(async () => {
+  site = await serveSite();
+  phone = await launchPhone();
+});
+
+// A test leaves no tab open, failing or not: the next one starts the game in a tab of its own.
+afterEach(async () => {
+  for (const page of phone.context.pages()) await page.close().catch(() => {});
+});
+
+after(async () => {
+  await phone?.close();
+  site?.stop();
+});
+
+// The screen is drawn letterboxed in the page, as the input reads it: nothing in the bands.
+async function assertLetterboxed(page, where) {
+  const lit = await letterbox(page);
+  assert.ok(lit.above === 0 && lit.below === 0, `${where}: drawn outside the screen (${JSON.stringify(lit)})`);
+  assert.ok(lit.screen > 0.9, `${where}: the screen is not drawn (${JSON.stringify(lit)})`);
+}
+
+async function coins(page) {
+  return (await drive(page, 'state')).coins;
+}
+
+async function toLobby(page) {
+  await drive(page, 'until screen=GameMenu 40');
+  await frames(page);
+}
+
+// A tap, then the frames until what it leads to holds (a driver condition), drawn.
+async function tapUntil(page, name, condition) {
+  await tap(page, name);
+  await drive(page, `until ${condition}`);
+  await frames(page);
+}
+
+// Lobby to the Blackjack table's stake in room A at x3, by touch.
+async function toBlackjackStake(page) {
+  await tapUntil(page, 'MyBTN_PlayBJ21', 'screen=Play2P_BlackJack 10');
+  await tapUntil(page, 'BTN_Room[0]', 'flow=Slt_Bet 10');
+  await tap(page, 'BTN_Bet[1]');
+}
+
+async function leaveTable(page) {
+  await tap(page, 'BTN_GameExit');
+  await tapUntil(page, 'Btn_GO', 'visible=Fun_Btn_Next 5');
+  await tap(page, 'Fun_Btn_Next');
+  await drive(page, 'until screen=GameMenu 10');
+}
+
+test('a Blackjack round and a NiuNiu round played by touch book their results', async () => {
+  const page = await openGame(phone.context, site.url, kQuiet);
+  await toLobby(page);
+  assert.equal(await coins(page), 10000);
+  await shot(page, 'lobby');
+  await assertLetterboxed(page, 'lobby');
+
+  await toBlackjackStake(page);
+  await drive(page, kBlackjackWin);
+  await tapUntil(page, 'BTN_BetOK', 'flow=PA_Do_CallCard 10');
+  assert.equal(await coins(page), 9700, 'the stake leaves the balance when it is confirmed');
+  await shot(page, 'blackjack');
+  await assertLetterboxed(page, 'Blackjack table');
+  await tap(page, 'BTN_StopCard');
+  await drive(page, 'until flow=PA_WaitOver1 30');
+  assert.equal(await coins(page), 10300);
+  await frames(page);
+  await leaveTable(page);
+
+  await tap(page, 'MyBTN_PlayNiuNiu');
+  await drive(page, 'until screen=Play2P_Niuniu 5');
+  await drive(page, kNiuNiuWin);
+  await frames(page);
+  await tapUntil(page, 'BTN_Room[0]', 'flow=PA_Grab 10');
+  await tapUntil(page, 'BTN_Grab[0]', 'flow=PA_Bet 5');
+  await tap(page, 'BTN_Bet[1]');
+  assert.equal(await coins(page), 9500);
+  await drive(page, 'until flow=PA_TurnCard 5');
+  await frames(page);
+  // The face-down fifth card squeezed open by a finger drawn upwards over it.
+  await swipe(page, 'BTN_Card[4]', 0, 60);
+  assert.equal((await drive(page, 'state')).flow, 'PA_Reveal');
+  for (const card of ['BTN_Card[0]', 'BTN_Card[1]', 'BTN_Card[2]']) await tap(page, card);
+  await shot(page, 'niuniu');
+  await assertLetterboxed(page, 'NiuNiu table');
+  await tap(page, 'BTN_Niu');
+  await drive(page, 'until flow=PA_WaitOver1 20');
+  const state = await drive(page, 'state');
+  assert.equal(state.niuniu.scores[0], 800);
+  // The stake back, 800 won, and the 3000 of the break that ends every second round.
+  assert.equal(state.coins, 10300 - 800 + 1600 + 3000);
+  await frames(page);
+  await leaveTable(page);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Kills the page's renderer, as a phone does to a tab in the background, and opens a new one.
+async function killAndReopen(page) {
+  const cdp = await phone.context.newCDPSession(page);
+  const crashed = new Promise((resolve) => page.once('crash', resolve));
+  // The command gets no answer: the renderer is gone.
+  cdp.send('Page.crash').catch(() => {});
+  await crashed;
+  await page.close().catch(() => {});
+  const next = await openGame(phone.context, site.url, kQuiet);
+  await toLobby(next);
+  return next;
+}
+
+test('the balance survives a tab killed right after a stake and a payout, a reload and an offline reload', async () => {
+  let page = await openGame(phone.context, site.url, kQuiet);
+  await toLobby(page);
+  const start = await coins(page);
+  await toBlackjackStake(page);
+  await drive(page, kBlackjackWin);
+  // The stake is booked by a touch; the tab is killed as soon as the game has it.
+  await tap(page, 'BTN_BetOK');
+  assert.equal(await coins(page), start - 300);
+  page = await killAndReopen(page);
+  assert.equal(await coins(page), start - 300, 'the stake taken before the kill is still taken');
+
+  // A payout booked, and the tab killed as soon as the game has it.
+  await toBlackjackStake(page);
+  await drive(page, kBlackjackWin);
+  await tapUntil(page, 'BTN_BetOK', 'flow=PA_Do_CallCard 10');
+  await tap(page, 'BTN_StopCard');
+  await drive(page, 'until flow=PA_WaitOver1 30');
+  const won = await coins(page);
+  assert.equal(won, start);
+  page = await killAndReopen(page);
+  assert.equal(await coins(page), won, 'the payout booked before the kill is kept');
+
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await page.evaluate(() => window.cardroom.ready);
+  await toLobby(page);
+  assert.equal(await coins(page), won);
+
+  await phone.context.setOffline(true);
+  try {
+    await page.reload();
+    await page.evaluate(() => window.cardroom.ready);
+    await toLobby(page);
+    assert.equal(await coins(page), won, 'offline, the site comes from its offline copy with the same balance');
+  } finally {
+    await phone.context.setOffline(false);
+  }
+  await page.close();
+});
+
+test('a second tab of the same profile says the game is open elsewhere and runs nothing', async () => {
+  const first = await openGame(phone.context, site.url, kQuiet);
+  const second = await phone.context.newPage();
+  await second.goto(site.url + kQuiet);
+  const refused = await second.evaluate(() => window.cardroom.ready.then(() => '', (e) => e.message));
+  assert.match(refused, /open in another tab/);
+  const shown = await second.locator('#message').textContent();
+  assert.match(shown, /open in another tab/);
+  const driven = await second.evaluate(() => window.cardroom.driver('state').then((r) => r, (e) => 'refused: ' + e.message));
+  assert.match(driven, /^refused: .*open in another tab/, 'the refused tab runs no game');
+  await second.close();
+  // The first tab plays on.
+  assert.equal((await drive(first, 'state')).ok, true);
+  await first.close();
+});
+
+test('the site passes the browser installability check', async () => {
+  const page = await openGame(phone.context, site.url, kQuiet);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const cdp = await phone.context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  await page.close();
+});
