@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <limits>
 #include <variant>
 
 #include "ads/AdBoard.h"
@@ -128,13 +130,17 @@ void ClearAdEnd() {
 int LoadAdsCount(plat::KeyValueStore& store, int Ads_NeedCnt) {
     auto entry = store.entries().find(MyTools::kAdsCountKey);
     const int64_t* stored = entry == store.entries().end() ? nullptr : std::get_if<int64_t>(&entry->second);
-    if (stored && *stored >= 0 && *stored <= Ads_NeedCnt) {
+    if (stored) {
+        // Taken as it stands: 0 or less makes the next finished round a break, a larger one
+        // counts down from there. Held within the table's count, which is decremented once a
+        // round, so it can never run past the smallest integer.
         plat::logDebug(fmt::format("Ads_cnt:{}", *stored));
-        return static_cast<int>(*stored);
+        return static_cast<int>(
+            std::clamp<int64_t>(*stored, std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::max()));
     }
     if (entry != store.entries().end()) {
-        plat::logError(fmt::format("The stored ad countdown is not a whole number from 0 to {}; it starts again at {}.",
-                                   Ads_NeedCnt, Ads_NeedCnt));
+        plat::logError(
+            fmt::format("The stored ad countdown is not a whole number; it starts again at {}.", Ads_NeedCnt));
     }
     SaveAdsCount(store, Ads_NeedCnt);
     return Ads_NeedCnt;

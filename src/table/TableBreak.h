@@ -66,9 +66,9 @@ bool AdEnded(const plat::Engine& engine, float waitStart);
 // Clears the board's end-of-advertisement values.
 void ClearAdEnd();
 
-// The countdown at a table's creation: the stored "Ads_cnt", or Ads_NeedCnt written and saved
-// when it is missing; a countdown that is not an integer entry, or lies outside 0 .. Ads_NeedCnt
-// (a damaged store), counts as missing.
+// The countdown at a table's creation: the stored "Ads_cnt" as it stands (0 or less: the next
+// finished round is a break), or Ads_NeedCnt written and saved when it is missing; an entry
+// that is not an integer (a damaged store) counts as missing, with an error line.
 int LoadAdsCount(plat::KeyValueStore& store, int Ads_NeedCnt);
 void SaveAdsCount(plat::KeyValueStore& store, int Ads_cnt);
 // The notice at the end of a break, mode "BJ21_ShowAD2P" (one text in both languages).

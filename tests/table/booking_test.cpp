@@ -138,7 +138,7 @@ struct CountCase {
 
 class Countdown : public TableTest, public ::testing::WithParamInterface<CountCase> {};
 
-TEST_P(Countdown, OutsideZeroToTheNeedOrNotAnIntegerCountsAsMissing) {
+TEST_P(Countdown, IsTakenAsItStandsAndOnlyANonIntegerCountsAsMissing) {
     const CountCase& c = GetParam();
     if (c.stored) {
         if (const auto* text = std::get_if<std::string>(&*c.stored)) {
@@ -162,10 +162,14 @@ INSTANTIATE_TEST_SUITE_P(Stored, Countdown,
                          ::testing::Values(CountCase{"Missing", std::nullopt, 2, "2", false},
                                            CountCase{"Zero", plat::StoreValue(int64_t{0}), 0, "0", false},
                                            CountCase{"TheNeed", plat::StoreValue(int64_t{2}), 2, "2", false},
-                                           CountCase{"Negative", plat::StoreValue(int64_t{-1}), 2, "2", true},
-                                           CountCase{"AboveTheNeed", plat::StoreValue(int64_t{3}), 2, "2", true},
-                                           CountCase{"BeyondThirtyTwoBits", plat::StoreValue(int64_t{1} << 40), 2, "2",
-                                                     true},
+                                           CountCase{"Negative", plat::StoreValue(int64_t{-1}), -1, "-1", false},
+                                           CountCase{"AboveTheNeed", plat::StoreValue(int64_t{3}), 3, "3", false},
+                                           CountCase{"BeyondThirtyTwoBits", plat::StoreValue(int64_t{1} << 40),
+                                                     std::numeric_limits<int>::max(), "1099511627776", false},
+                                           CountCase{"SmallestInteger",
+                                                     plat::StoreValue(std::numeric_limits<int64_t>::min()),
+                                                     std::numeric_limits<int>::min() + 1,
+                                                     std::to_string(std::numeric_limits<int64_t>::min()), false},
                                            CountCase{"Text", plat::StoreValue(std::string("1")), 2, "2", true}),
                          [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 

@@ -583,6 +583,35 @@ TEST_F(AdBreak, AStoredCountOfZeroBreaksAfterTheNextRound) {
     EXPECT_EQ(Play2P_BJ21::Play_PA, "PA_Ads_cnt02");
 }
 
+// A stored countdown is taken as it stands: 0 or less breaks after the next round, a count above
+// Ads_NeedCnt counts down from there.
+struct StoredCount {
+    const char* name;
+    int64_t stored;
+    int roundsToBreak;
+};
+
+class StoredCountBreaks : public AdBreak, public ::testing::WithParamInterface<StoredCount> {};
+
+TEST_P(StoredCountBreaks, AfterTheRoundsItCounts) {
+    const StoredCount& c = GetParam();
+    h.store.setInt("Ads_cnt", c.stored);
+    h.store.save();
+    Open();
+    for (int round = 1; round < c.roundsToBreak; ++round) {
+        PlayRound();
+        ASSERT_EQ(Play2P_BJ21::Play_PA, "PA_WaitOver1") << "round " << round;
+    }
+    PlayRound();
+    EXPECT_EQ(Play2P_BJ21::Play_PA, "PA_Ads_cnt02");
+    EXPECT_FALSE(h.hasLog("The stored ad countdown is not a whole number; it starts again at 2."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredCountBreaks,
+                         ::testing::Values(StoredCount{"MinusOne", -1, 1}, StoredCount{"FarBelowZero", -1000000, 1},
+                                           StoredCount{"AboveTheNeed", 3, 3}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // ---------------------------------------------------------------- leaving
 
 TEST_F(TableTest, ExitThenNoBringsTheCardsBackAndKeepsTheFlow) {
