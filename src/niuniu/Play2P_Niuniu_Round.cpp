@@ -485,8 +485,8 @@ void Play2P_Niuniu::LeaveRound() {
 
 void Play2P_Niuniu::LandEverythingNow() {
     const bool winnersOwed = winnersToFly_ && Result;
-    winnersToFly_ = false;
-    // One at a time, so the round's record goes with the last of them.
+    // One at a time, so the round's record goes with the last of them; while the winners are
+    // still owed, none of these is the round's last booking.
     while (!flights_.empty()) {
         Flight fl = flights_.front();
         flights_.erase(flights_.begin());
@@ -498,11 +498,18 @@ void Play2P_Niuniu::LandEverythingNow() {
     }
     // A banker that leaves before its winners' chips took off still owes them: the player as
     // banker pays, and the player as a winner is paid, as if those flights had landed.
+    // Paid one after another, the last payment being the round's last booking.
     if (winnersOwed) {
+        std::vector<niu_table::Transfer> owed;
         for (const auto& t : Result->flights) {
-            if (t.from == Banker.seat) FlyChips_OK(t);
+            if (t.from == Banker.seat) owed.push_back(t);
+        }
+        for (size_t i = 0; i < owed.size(); ++i) {
+            winnersToFly_ = i + 1 < owed.size();
+            FlyChips_OK(owed[i]);
         }
     }
+    winnersToFly_ = false;
     // Winnings decided but not yet in the air are booked too.
     for (int s = 0; s < kSeats; ++s) LandPending(s);
 }
