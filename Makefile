@@ -1,7 +1,7 @@
 # make play   installs what is missing, builds and starts the game in a window
 # make test   installs what is missing, builds with sanitizers and runs every test, the browser
 #             build's in Chromium included
-# make bench  builds in Release and runs the benchmarks
+# make bench  builds in Release and runs the benchmarks, the browser build's beside the native one
 # make install PREFIX=DIR   builds and installs into DIR (default /usr/local)
 # make package              builds the Debian package build/release/cardroom_*.deb
 # make format               rewrites the C++ files that differ from .clang-format (make test checks them)
@@ -49,10 +49,11 @@ test: check-format test-build deps-web
 fuzz: deps
 	scripts/run-fuzz $${FUZZ_SECONDS:-60}
 
-bench: deps
+bench: deps deps-web
 	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCR_TESTS=OFF -DCR_BENCH=ON
 	$(CMAKE) --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+	scripts/bench-web build/bench
 
 # The solver against 10^6 rounds of the real table per situation and action, and the house edge
 # against 10^7 rounds (STRATEGY_CHECK_ARGS, e.g. --jobs 4 --rounds 100000).

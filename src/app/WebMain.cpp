@@ -8,6 +8,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -20,6 +22,7 @@
 #include "app/Driver.h"
 #include "app/GameHost.h"
 #include "app/Options.h"
+#include "platform/DataPaths.h"
 #include "platform/Log.h"
 #include "platform/StoreSyncWatch.h"
 #include "platform/WindowBackend.h"
@@ -60,13 +63,14 @@ void endGame(const std::string& why) {
     tell("Module.cardroomEnded", why);
 }
 
-// Starts writing the stores that SQLite synced since the last look; true when it did.
-bool persistSynced() {
+// Starts writing the stores that SQLite synced since the last look; true when it did. With
+// hold, the game's frames wait until the write is done.
+bool persistSynced(bool hold = true) {
     std::set<std::string> files = plat::takeSyncedFiles();
     if (files.empty()) return false;
     nlohmann::json list = nlohmann::json::array();
     for (const std::string& f : files) list.push_back(f);
-    page->holding = true;
+    if (hold) page->holding = true;
     emscripten_run_script(("Module.cardroomPersist(" + list.dump() + ")").c_str());
     return true;
 }
@@ -106,6 +110,21 @@ void browserFrame() {
     showFrame();
 }
 
+// The site carries each picture once: the copies that links.txt names ("copy original", paths
+// under the art folder) are made links to their original before anything reads them.
+void linkArtCopies() {
+    namespace fs = std::filesystem;
+    const fs::path art = plat::dataPaths().art;
+    std::ifstream list(art / "links.txt");
+    std::string copy, original;
+    while (list >> copy >> original) {
+        std::error_code ec;
+        fs::create_directories((art / copy).parent_path(), ec);
+        fs::create_symlink(art / original, art / copy, ec);
+        if (ec) plat::logError("The picture " + copy + " cannot be linked to " + original + ": " + ec.message());
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -125,10 +144,11 @@ EMSCRIPTEN_KEEPALIVE const char* cardroom_driver(const char* line) {
 }
 
 // The page has written the stores (ok) or the browser refused (0): the game goes on either way,
-// as the window's does when a save fails, and the page says so once.
-EMSCRIPTEN_KEEPALIVE void cardroom_persisted(int ok) {
+// as the window's does when a save fails, and the page says so. Called once for every write,
+// after all the writes begun before it.
+EMSCRIPTEN_KEEPALIVE void cardroom_persisted(int ok, int last) {
     if (!page) return;
-    page->holding = false;
+    if (last) page->holding = false;
     if (!ok) plat::logError("The browser's storage refused the stores; the last change is kept in the page only.");
 }
 
@@ -150,6 +170,7 @@ int main(int argc, char** argv) {
         // Errors go to the browser's console; debug lines only to the driver's log.
         if (level == plat::LogLevel::Error) std::cerr << "[error] " << text << "\n";
     });
+    linkArtCopies();
     std::string error;
     if (!plat::installStoreSyncWatch(error)) {
         tell("Module.cardroomEnded", "cardroom cannot keep its stores: " + error);
@@ -180,8 +201,10 @@ int main(int argc, char** argv) {
         tell("Module.cardroomEnded", std::string("cardroom cannot start: ") + e.what());
         return 1;
     }
-    // Opening the stores may have made new ones: they are written before the first frame.
-    persistSynced();
+    // Opening the stores may have made new ones. They hold nothing a closed tab could lose (the
+    // next start makes them alike), so the first frame does not wait for their write, as the
+    // window's first frame does not wait for the disk.
+    persistSynced(false);
     emscripten_set_main_loop(browserFrame, 0, false);
     return 0;
 }

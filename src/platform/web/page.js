@@ -163,13 +163,17 @@
     // What the game wrote is on its way to the storage; another tab may start once it is.
     writing.then(function () { releaseLock(); });
   };
+  // Writes follow one another in the order they were asked for; the game learns of each, and
+  // whether it was the last one asked for so far.
+  let writes = 0;
   Module.cardroomPersist = function (synced) {
-    writing = writeStores(synced).then(function () {
-      Module._cardroom_persisted(1);
+    const number = ++writes;
+    writing = writing.then(function () { return writeStores(synced); }).then(function () {
+      Module._cardroom_persisted(1, number === writes ? 1 : 0);
     }, function (e) {
       console.error('cardroom: the stores could not be written: ' + e);
       say('cardroom could not save to this browser\'s storage: ' + e);
-      Module._cardroom_persisted(0);
+      Module._cardroom_persisted(0, number === writes ? 1 : 0);
     });
   };
 
