@@ -124,22 +124,32 @@ try {
   console.log(`first frame, new profile: ${spread(cold)}`);
   console.log(`first frame, from the offline copy: ${spread(cached)}`);
 
+  // A table entered the moment the lobby is up, before the page has read its pictures ahead.
+  const hasty = await support.launchPhone();
+  const hastyPage = await hasty.context.newPage();
+  await firstFrame(hastyPage, url);
+  await support.drive(hastyPage, 'until screen=GameMenu 40');
+  const atOnce = await frameIntervals(hastyPage, 1500, ['click MyBTN_PlayBJ21']);
+  await hasty.close();
+
   const phone = await support.launchPhone();
   const page = await phone.context.newPage();
   await firstFrame(page, url);
   await support.drive(page, 'until screen=GameMenu 40');
+  // A player reads the lobby for a few seconds; the page reads the tables' pictures meanwhile.
+  await page.waitForTimeout(3000);
   const entering = await frameIntervals(page, 1500, ['click MyBTN_PlayBJ21']);
-  const room = await frameIntervals(page, 1500, ['click BTN_Room[0]']);
+  await support.drive(page, 'click BTN_Room[0]');
   await support.drive(page, 'until flow=Slt_Bet 10');
   await support.drive(page, 'click BTN_Bet[1]');
+  // A round that goes to the player's decision: 19 against the dealer's 18.
+  await support.drive(page, 'deck T1 91 21 31 41 T2 82 52 62 22');
   const dealing = await frameIntervals(page, 1200, ['click BTN_BetOK']);
   console.log(`frame interval while the cards are dealt: median ${median(dealing).toFixed(1)} ms, ` +
               `95th percentile ${percentile(dealing, 0.95).toFixed(1)} ms (${dealing.length} frames)`);
-  console.log(`longest stall entering the Blackjack table: ${Math.max(...entering).toFixed(0)} ms; ` +
-              `choosing its room: ${Math.max(...room).toFixed(0)} ms`);
+  console.log(`longest stall entering the Blackjack table 3 s after the lobby opened: ${Math.max(...entering).toFixed(0)} ms; ` +
+              `the moment it opened: ${Math.max(...atOnce).toFixed(0)} ms`);
   await support.drive(page, 'until flow=PA_Do_CallCard 10');
-  await support.drive(page, 'click BTN_StopCard');
-  await support.drive(page, 'until flow=PA_WaitOver1 30');
   await support.drive(page, 'click BTN_GameExit');
   await support.drive(page, 'click Btn_GO');
   await support.drive(page, 'until visible=Fun_Btn_Next 5');

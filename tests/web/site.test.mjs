@@ -80,6 +80,8 @@ test('a Blackjack round and a NiuNiu round played by touch book their results', 
   await drive(page, kBlackjackWin);
   await tapUntil(page, 'BTN_BetOK', 'flow=PA_Do_CallCard 10');
   assert.equal(await coins(page), 9700, 'the stake leaves the balance when it is confirmed');
+  // The table's sound plays: the page's audio was let start by the first touch.
+  assert.equal(await page.evaluate(() => Module.SDL2?.audioContext?.state), 'running');
   await shot(page, 'blackjack');
   await assertLetterboxed(page, 'Blackjack table');
   await tap(page, 'BTN_StopCard');

@@ -10,10 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/DataPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Browser.h"
 #include "platform/sdl/CardDecks.h"
@@ -291,8 +293,11 @@ public:
         }
         if (closed_ || device_->quitRequested()) return false;
         // With the picture at rest and nothing due, no frame runs until input arrives, as in
-        // the window's own loop.
-        if (now < hostNext_) return true;
+        // the window's own loop; the page spends the time reading pictures ahead.
+        if (now < hostNext_) {
+            if (options_.browser) warmPicture(engine);
+            return true;
+        }
         hostNow_ = now;
         hostRan_ = true;
         engine.runFrame(now);
@@ -309,6 +314,29 @@ public:
         double due = std::min(engine.nextDue(), overlay(engine).nextChange());
         hostNext_ = hostPacer_.next({hostNow_, drawn, sdl::FramePacer::moving(engine), due});
         return true;
+    }
+
+    // Reads one more picture of the game's sprite sets into its texture, while the page has
+    // nothing else to do: the first time a screen shows a picture it is decoded on the spot, and
+    // a table's pictures held up the frame that opened it by a fifth of a second.
+    void warmPicture(Engine& engine) {
+        if (!warmListed_) {
+            warmListed_ = true;
+            std::error_code ec;
+            const std::filesystem::path root = engine.resources().root();
+            const std::string suffix = ".sprites.json";
+            for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+                std::string rel = std::filesystem::relative(it->path(), root, ec).generic_string();
+                if (rel.size() > suffix.size() && rel.ends_with(suffix)) {
+                    for (const Sprite* sp :
+                         engine.resources().loadAllSprites(rel.substr(0, rel.size() - suffix.size()))) {
+                        warm_.push_back(sp);
+                    }
+                }
+            }
+        }
+        if (warmNext_ < warm_.size()) scene_->spriteTexture(*warm_[warmNext_++]);
     }
 
     // Draws and shows the frame when it differs from the one on screen; true if it did.
@@ -712,6 +740,10 @@ private:
     double hostNext_ = 0;
     double hostNow_ = 0;
     bool hostRan_ = false;
+    // The pictures read ahead in the page, and how far.
+    bool warmListed_ = false;
+    std::vector<const Sprite*> warm_;
+    size_t warmNext_ = 0;
 };
 
 void SdlDisplay::draw(Engine& engine) {
