@@ -206,5 +206,7 @@ int main(int argc, char** argv) {
     // window's first frame does not wait for the disk.
     persistSynced(false);
     emscripten_set_main_loop(browserFrame, 0, false);
+    // The first frame is drawn now, not at the next browser frame.
+    browserFrame();
     return 0;
 }
