@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/DataPaths.h"
@@ -183,6 +185,88 @@ CardSets gameCardSets(Resources& resources) {
 
 std::string defaultDeckCacheRoot() { return userCachePath("decks"); }
 
+namespace {
+
+uint32_t crc32Of(const unsigned char* data, size_t n, uint32_t crc) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
+    return crc;
+}
+
+uint32_t bigEndian(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+// Whether file is a whole PNG of width x height: its signature, then chunks whose checksums all
+// hold, the header's size, picture data, and the end chunk. Read here, off the main thread,
+// without the picture library, which would keep an error text for this thread for good.
+bool pngSound(const fs::path& file, int width, int height) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(p, kSignature, 8) != 0) return false;
+    size_t at = 8;
+    bool header = false, data = false;
+    while (at + 12 <= bytes.size()) {
+        const uint32_t length = bigEndian(p + at);
+        if (length > bytes.size() - at - 12) return false;
+        const unsigned char* type = p + at + 4;
+        const uint32_t crc = crc32Of(type, length + 4, 0xffffffffu) ^ 0xffffffffu;
+        if (crc != bigEndian(type + 4 + length)) return false;
+        const std::string name(reinterpret_cast<const char*>(type), 4);
+        if (!header) {
+            if (name != "IHDR" || length < 8) return false;
+            if (bigEndian(type + 4) != static_cast<uint32_t>(width) ||
+                bigEndian(type + 8) != static_cast<uint32_t>(height)) {
+                return false;
+            }
+            header = true;
+        }
+        data = data || name == "IDAT";
+        if (name == "IEND") return data;
+        at += 12 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool cachedDeckSound(const CardSets& sets, const std::string& dir, std::string& bad) {
+    std::error_code ec;
+    // Only real folders and files count: a link could lead anywhere outside the cache.
+    if (!fs::is_directory(fs::symlink_status(dir, ec))) {
+        bad = dir;
+        return false;
+    }
+    auto sound = [&](const std::string& set, const std::string& name) {
+        const fs::path file = fs::path(dir) / set / (name + ".png");
+        if (!fs::is_directory(fs::symlink_status(fs::path(dir) / set, ec)) ||
+            !fs::is_regular_file(fs::symlink_status(file, ec))) {
+            bad = file.string();
+            return false;
+        }
+        const bool ok = pngSound(file, sets.width, sets.height);
+        if (!ok) bad = file.string();
+        return ok;
+    };
+    for (const std::string& name : sets.faceNames) {
+        if (!sound(sets.faceSet, name)) return false;
+    }
+    for (const std::string& name : sets.backNames) {
+        if (!sound(sets.backSet, name)) return false;
+    }
+    return true;
+}
+
 std::string deckCacheDir(const std::string& root, const std::string& key, int width, int height) {
     return fmt::format("{}/{}-{}x{}-v{}", root, safeKey(key), width, height, kCacheVersion);
 }
@@ -245,10 +329,19 @@ void DeckArt::work(std::vector<DeckSource> order) {
     for (const DeckSource& deck : order) {
         std::string target = deckCacheDir(cacheRoot_, deck.key, sets_.width, sets_.height);
         std::error_code ec;
-        if (fs::is_directory(target, ec)) {
-            dir = target;
-            key = deck.key;
-            break;
+        if (fs::exists(fs::symlink_status(target, ec))) {
+            // Each cached picture is checked before the deck is used; a deck with one that is
+            // missing, damaged, of another size or a link is rendered again.
+            std::string bad;
+            if (cachedDeckSound(sets_, target, bad)) {
+                dir = target;
+                key = deck.key;
+                break;
+            }
+            lines.emplace_back(true, fmt::format("Card deck {}: the cached picture {} is missing or cannot be used; "
+                                                 "the deck is rendered again",
+                                                 deck.name, bad));
+            fs::remove_all(target, ec);
         }
         std::string error;
         long peakKb = 0;

@@ -59,6 +59,11 @@ struct CardSets {
     int height = 0;
 };
 
+// Whether the deck cached in dir can be shown: every picture of sets is a file of its own (no
+// link) in a real folder there and is a whole PNG (every chunk's checksum holds) of the sets' size. Names the first
+// that is not in bad.
+bool cachedDeckSound(const CardSets& sets, const std::string& dir, std::string& bad);
+
 // The card sprite sets of the game's resources, at twice their listed size (as the drawn art).
 CardSets gameCardSets(Resources& resources);
 

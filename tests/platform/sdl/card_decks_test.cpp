@@ -329,4 +329,67 @@ TEST_F(DeckArtTest, TheFallbackNeedsNoDeckAndNoCache) {
     EXPECT_TRUE(lines.empty());
 }
 
+// A cached deck is checked picture by picture when it is loaded: one that is cut short, not a
+// picture, of another size or a link (to a file outside the cache), or a deck folder left empty,
+// has the deck rendered again with an error line naming the cache file; the file a link pointed
+// to is never touched.
+struct CacheDamage {
+    const char* name;
+    void (*damage)(const std::string& deckDir, const fs::path& outside);
+    const char* named;  // the file the error line names, below the deck folder
+};
+
+void Truncate(const std::string& deckDir, const fs::path&) { fs::resize_file(deckDir + "/Faces/Set/face_07.png", 20); }
+void Garbage(const std::string& deckDir, const fs::path&) {
+    std::ofstream(deckDir + "/Faces/Set/face_07.png", std::ios::binary | std::ios::trunc) << std::string(900, 'x');
+}
+void WrongSize(const std::string& deckDir, const fs::path&) {
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 10, 14, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(small, nullptr);
+    ASSERT_EQ(IMG_SavePNG(small, (deckDir + "/Faces/Set/face_07.png").c_str()), 0);
+    SDL_FreeSurface(small);
+}
+void Symlinked(const std::string& deckDir, const fs::path& outside) {
+    fs::copy_file(deckDir + "/Faces/Set/face_07.png", outside);
+    fs::remove(deckDir + "/Faces/Set/face_07.png");
+    fs::create_symlink(outside, deckDir + "/Faces/Set/face_07.png");
+}
+void Emptied(const std::string& deckDir, const fs::path&) {
+    fs::remove_all(deckDir);
+    fs::create_directories(deckDir);
+}
+
+class DamagedDeckCache : public DeckArtTest, public ::testing::WithParamInterface<CacheDamage> {};
+
+TEST_P(DamagedDeckCache, IsRenderedAgainAndTheLineNamesTheFile) {
+    const CacheDamage& c = GetParam();
+    std::string deckDir;
+    {
+        DeckArt art({good}, SmallSets(), cache, "gnome-good");
+        art.poll(false);
+        deckDir = art.shownDir();
+    }
+    ASSERT_FALSE(deckDir.empty());
+    const fs::path outside = dir.path / "outside.png";
+    c.damage(deckDir, outside);
+    const auto outsideBefore = fs::exists(outside) ? fs::file_size(outside) : 0;
+    DeckArt again({good}, SmallSets(), cache, "gnome-good");
+    EXPECT_TRUE(again.poll(false));
+    EXPECT_EQ(again.shownKey(), "gnome-good");
+    EXPECT_EQ(count("debug: Card deck Good rendered"), 2) << ::testing::PrintToString(lines);
+    ASSERT_EQ(count("error: Card deck Good: the cached picture " + deckDir + "/" + c.named), 1)
+        << ::testing::PrintToString(lines);
+    std::string bad;
+    EXPECT_TRUE(plat::sdl::cachedDeckSound(SmallSets(), again.shownDir(), bad)) << bad;
+    if (fs::exists(outside)) EXPECT_EQ(fs::file_size(outside), outsideBefore) << "the linked file was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DamagedDeckCache,
+                         ::testing::Values(CacheDamage{"Truncated", Truncate, "Faces/Set/face_07.png"},
+                                           CacheDamage{"Garbage", Garbage, "Faces/Set/face_07.png"},
+                                           CacheDamage{"WrongSize", WrongSize, "Faces/Set/face_07.png"},
+                                           CacheDamage{"Symlinked", Symlinked, "Faces/Set/face_07.png"},
+                                           CacheDamage{"EmptyDeckFolder", Emptied, "Faces/Set/face_00.png"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace
