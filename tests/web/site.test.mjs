@@ -188,6 +188,55 @@ test('a second tab of the same profile says the game is open elsewhere and runs 
   await first.close();
 });
 
+// The names the page keeps in the browser's storage.
+function keptNames(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('cardroom', 1);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const r = open.result.transaction('files').objectStore('files').getAllKeys();
+      r.onsuccess = () => { resolve(r.result); open.result.close(); };
+      r.onerror = () => reject(r.error);
+    };
+  }));
+}
+
+test('a damaged store is moved aside and kept, and a browser that refuses storage gets a message and no game', async () => {
+  // A store that is not a database, left where the balance is kept.
+  const blank = await phone.context.newPage();
+  await blank.goto(`${site.url}manifest.webmanifest`);
+  await blank.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('cardroom', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('files');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('files', 'readwrite');
+      tx.objectStore('files').put(new TextEncoder().encode('not a database, not at all'.repeat(40)), 'cardroom.db');
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }));
+  await blank.close();
+  const page = await openGame(phone.context, site.url, kQuiet);
+  await toLobby(page);
+  assert.equal(await coins(page), 10000, 'a new store is started with the first balance');
+  await drive(page, 'step 2');
+  const names = await keptNames(page);
+  assert.ok(names.some((n) => /^cardroom\.db\.damaged-\d+/.test(n)), `the damaged store is kept: ${names}`);
+  assert.ok(names.includes('cardroom.db') && names.includes('records.db'), `${names}`);
+  await page.close();
+
+  const refused = await phone.context.newPage();
+  await refused.addInitScript(() => {
+    Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('storage is off', 'SecurityError'); } });
+  });
+  await refused.goto(site.url + kQuiet);
+  const why = await refused.evaluate(() => window.cardroom.ready.then(() => '', (e) => e.message));
+  assert.match(why, /refuses it storage/);
+  assert.match(await refused.locator('#message').textContent(), /refuses it storage/);
+  await refused.close();
+});
+
 test('the site passes the browser installability check', async () => {
   const page = await openGame(phone.context, site.url, kQuiet);
   await page.evaluate(() => navigator.serviceWorker.ready);
