@@ -33,17 +33,21 @@
   let releaseLock = function () {};
   let commands = Promise.resolve();
 
-  function say(text) {
+  let hideLater = 0;
+  // A line over the game: one that ends it stays, a notice goes after a few seconds.
+  function say(text, stays) {
     const box = document.getElementById('message');
     if (box) {
       box.textContent = text;
       box.hidden = false;
+      clearTimeout(hideLater);
+      if (!stays) hideLater = setTimeout(function () { box.hidden = true; }, 8000);
     }
     console.log('cardroom: ' + text);
   }
 
   function refuse(text) {
-    say(text);
+    say(text, true);
     rejectReady(new Error(text));
   }
 
