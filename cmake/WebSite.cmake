@@ -34,7 +34,7 @@ target_link_options(cardroom PRIVATE
   -sFORCE_FILESYSTEM=1
   -sMAX_WEBGL_VERSION=2
   "-sEXPORTED_FUNCTIONS=_main,_cardroom_driver,_cardroom_persisted,_cardroom_holding"
-  "-sEXPORTED_RUNTIME_METHODS=ccall,FS"
+  "-sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString"
   # SDL's audio resumes the page's sound at the first touch through these (a file, as the
   # build tool would rewrite the dollar signs of their names).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/platform/web/audio-functions.json"

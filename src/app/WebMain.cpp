@@ -50,17 +50,16 @@ struct Page {
 
 Page* page = nullptr;
 
-void tell(const std::string& call, const std::string& text) {
-    // The page's hooks take plain strings; JSON keeps every character of the text intact.
-    std::string arg = nlohmann::json(text).dump();
-    emscripten_run_script((call + "(" + arg + ")").c_str());
+// Tells the page the game has ended, and why ("" when it was quit).
+void tellEnded(const std::string& why) {
+    EM_ASM({ Module.cardroomEnded(UTF8ToString($0)); }, why.c_str());
 }
 
 void endGame(const std::string& why) {
     if (!page || page->ended) return;
     page->ended = true;
     emscripten_cancel_main_loop();
-    tell("Module.cardroomEnded", why);
+    tellEnded(why);
 }
 
 // Starts writing the stores that SQLite synced since the last look; true when it did. With
@@ -71,7 +70,7 @@ bool persistSynced(bool hold = true) {
     nlohmann::json list = nlohmann::json::array();
     for (const std::string& f : files) list.push_back(f);
     if (hold) page->holding = true;
-    emscripten_run_script(("Module.cardroomPersist(" + list.dump() + ")").c_str());
+    EM_ASM({ Module.cardroomPersist(JSON.parse(UTF8ToString($0))); }, list.dump().c_str());
     return true;
 }
 
@@ -83,7 +82,7 @@ void showFrame() {
     }
     if (!page->firstShown && engine.frame() > 0) {
         page->firstShown = true;
-        emscripten_run_script("Module.cardroomFirstFrame()");
+        EM_ASM({ Module.cardroomFirstFrame(); });
     }
 }
 
@@ -162,7 +161,7 @@ int main(int argc, char** argv) {
     app::ParseResult parsed = app::parseOptions(argc, argv, options);
     if (!parsed.run) {
         std::cerr << parsed.output << parsed.error << "\n";
-        tell("Module.cardroomEnded", parsed.error.empty() ? "cardroom: bad page options" : parsed.error);
+        tellEnded(parsed.error.empty() ? "cardroom: bad page options" : parsed.error);
         return parsed.exitCode;
     }
     plat::clearLogSinks();
@@ -173,7 +172,7 @@ int main(int argc, char** argv) {
     linkArtCopies();
     std::string error;
     if (!plat::installStoreSyncWatch(error)) {
-        tell("Module.cardroomEnded", "cardroom cannot keep its stores: " + error);
+        tellEnded("cardroom cannot keep its stores: " + error);
         return 1;
     }
 
@@ -195,10 +194,10 @@ int main(int argc, char** argv) {
         page->driver = std::make_unique<app::Driver>(*page->host);
         page->host->boot();
     } catch (const app::HostError& e) {
-        tell("Module.cardroomEnded", std::string("cardroom: ") + e.what());
+        tellEnded(std::string("cardroom: ") + e.what());
         return e.exitCode();
     } catch (const std::exception& e) {
-        tell("Module.cardroomEnded", std::string("cardroom cannot start: ") + e.what());
+        tellEnded(std::string("cardroom cannot start: ") + e.what());
         return 1;
     }
     // Opening the stores may have made new ones. They hold nothing a closed tab could lose (the

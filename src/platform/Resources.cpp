@@ -1,5 +1,6 @@
 #include "platform/Resources.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,6 +40,21 @@ const json& Resources::templateJson(const std::string& path) {
         throw TemplateError(fmt::format("{}: a template needs a \"root\" element", file));
     }
     return templates_.emplace(path, std::move(j)).first->second;
+}
+
+std::vector<std::string> Resources::spriteSets() const {
+    namespace fs = std::filesystem;
+    const std::string suffix = ".sprites.json";
+    std::vector<std::string> sets;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::string rel = fs::relative(it->path(), root_, ec).generic_string();
+        if (rel.size() > suffix.size() && rel.ends_with(suffix))
+            sets.push_back(rel.substr(0, rel.size() - suffix.size()));
+    }
+    std::sort(sets.begin(), sets.end());
+    return sets;
 }
 
 const std::vector<std::unique_ptr<Sprite>>* Resources::set(const std::string& path) {

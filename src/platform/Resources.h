@@ -36,6 +36,8 @@ public:
     // resources/<path>.sprites.json: {"sprites": [{"name": "...", "w": 90, "h": 120}, ...]}.
     // A missing set is an empty list and an error log line.
     std::vector<const Sprite*> loadAllSprites(const std::string& path);
+    // The resource path of every sprite set under the root, in path order.
+    std::vector<std::string> spriteSets() const;
     // One sprite "Set/Name"; nullptr (and an error line) when missing.
     const Sprite* sprite(const std::string& path);
     // A clip by name; clips are listed in resources/Audio/clips.json.

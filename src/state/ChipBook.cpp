@@ -30,6 +30,23 @@ int64_t creditsBooked = 0;
 bool recordsRefused = false;
 bool recordsWarned = false;
 
+// What became of a commit: whether it was stored, and whether its work failed (the records
+// refused its writes) rather than the transaction. The flag is shared with the work, which the
+// records may run again in a later save.
+struct Attempt {
+    bool stored = false;
+    bool refused = false;
+};
+
+Attempt TryCommit(plat::RecordsStore& records, std::function<bool()> work) {
+    auto refused = std::make_shared<bool>(false);
+    const bool stored = records.commit([work = std::move(work), refused] {
+        *refused = !work();
+        return !*refused;
+    });
+    return {stored, *refused};
+}
+
 }  // namespace
 
 void ChipBook::ResetStatics() {
@@ -87,14 +104,12 @@ int64_t ChipBook::RecordPending(plat::Engine& engine, int64_t amount, const std:
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     // Should this transaction fail, the insert is made by the next one that is stored, before
     // the landing's deletion, so the entry and the booking still never part.
-    auto refused = std::make_shared<bool>(false);
-    records.commit([&records, id, amount, source, now, refused] {
-        *refused =
-            !records.exec("INSERT OR REPLACE INTO pending_credits (id, amount, source, created_at) VALUES (?, ?, ?, ?)",
-                          {id, amount, source, now});
-        return !*refused;
+    const Attempt journalled = TryCommit(records, [&records, id, amount, source, now] {
+        return records.exec(
+            "INSERT OR REPLACE INTO pending_credits (id, amount, source, created_at) VALUES (?, ?, ?, ?)",
+            {id, amount, source, now});
     });
-    if (!*refused) return id;
+    if (!journalled.refused) return id;
     // The records cannot journal it: the payout is the player's from now, whatever stops the run.
     recordsRefused = true;
     Book(engine, amount);
@@ -103,16 +118,12 @@ int64_t ChipBook::RecordPending(plat::Engine& engine, int64_t amount, const std:
 }
 
 bool ChipBook::Commit(plat::Engine& engine, std::function<bool()> work) {
-    auto refused = std::make_shared<bool>(false);
-    const bool stored = engine.records().commit([work = std::move(work), refused] {
-        *refused = !work();
-        return !*refused;
-    });
-    if (!stored && *refused) {
+    const Attempt attempt = TryCommit(engine.records(), std::move(work));
+    if (!attempt.stored && attempt.refused) {
         recordsRefused = true;
         engine.store().save();
     }
-    return stored;
+    return attempt.stored;
 }
 
 bool ChipBook::TakeRecordsWarning() {
@@ -159,21 +170,16 @@ int64_t ChipBook::BookLeftovers(plat::Engine& engine) {
         total = SaturatingAdd(total, amount);
         ++count;
     });
-    if (count == 0 && dropped > 0) {
-        records.commit([&records, last] { return records.exec("DELETE FROM pending_credits WHERE id <= ?", {last}); });
-    }
+    auto clearJournal = [&records, last] { return records.exec("DELETE FROM pending_credits WHERE id <= ?", {last}); };
+    if (count == 0 && dropped > 0) records.commit(clearJournal);
     if (count == 0) return 0;
     // A missing or damaged balance is the balance a first run starts with, so the winnings are
     // added to what the player would have had.
     int64_t base = MyTools::TryGetLong(engine.store(), MyTools::kBalanceKey).value_or(GsData::MyCoins);
     GsData::MyCoins = SaturatingAdd(base, total);
     StoreBalance(engine);
-    auto refused = std::make_shared<bool>(false);
-    bool stored = records.commit([&records, last, refused] {
-        *refused = !records.exec("DELETE FROM pending_credits WHERE id <= ?", {last});
-        return !*refused;
-    });
-    if (!stored && *refused) {
+    const Attempt cleared = TryCommit(records, clearJournal);
+    if (!cleared.stored && cleared.refused) {
         // Entries that cannot be cleared would be booked again at every start: they stay in the
         // journal, unbooked, for a run whose records can be written. (A transaction that failed
         // otherwise keeps the deletion waiting, to be stored with the balance.)
@@ -189,6 +195,6 @@ int64_t ChipBook::BookLeftovers(plat::Engine& engine) {
     }
     plat::logDebug(
         fmt::format("Booked {} chips of {} payout(s) still in the air when the last run ended; balance {}{}.", total,
-                    count, GsData::MyCoins, stored ? "" : " (not yet saved)"));
+                    count, GsData::MyCoins, cleared.stored ? "" : " (not yet saved)"));
     return total;
 }

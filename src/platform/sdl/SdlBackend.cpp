@@ -322,18 +322,8 @@ public:
     void warmPicture(Engine& engine) {
         if (!warmListed_) {
             warmListed_ = true;
-            std::error_code ec;
-            const std::filesystem::path root = engine.resources().root();
-            const std::string suffix = ".sprites.json";
-            for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-                std::string rel = std::filesystem::relative(it->path(), root, ec).generic_string();
-                if (rel.size() > suffix.size() && rel.ends_with(suffix)) {
-                    for (const Sprite* sp :
-                         engine.resources().loadAllSprites(rel.substr(0, rel.size() - suffix.size()))) {
-                        warm_.push_back(sp);
-                    }
-                }
+            for (const std::string& set : engine.resources().spriteSets()) {
+                for (const Sprite* sp : engine.resources().loadAllSprites(set)) warm_.push_back(sp);
             }
         }
         if (warmNext_ < warm_.size()) scene_->spriteTexture(*warm_[warmNext_++]);
@@ -634,8 +624,13 @@ public:
 
     // ---- the driver's side ----
     void driverDraw(Engine& engine) {
-        // In the page the next browser frame draws; the input stays queued for it.
-        if (options_.browser) return;
+        // In the page the next browser frame runs and draws what the driver changed, even when
+        // the loop was at rest; the input stays queued for it.
+        if (options_.browser) {
+            hostPacer_.wake();
+            hostNext_ = 0;
+            return;
+        }
         // Frames under the driver run faster than real time. The window (when there is a real
         // one) is refreshed at most 30 times a second of wall clock; screenshots draw on demand.
         SDL_Event ev;
