@@ -1,5 +1,5 @@
-// Throughput of the NiuNiu rules, the byte-list codec and the DES text wrapper against the raw
-// cipher.
+// Throughput of the NiuNiu and Baccarat rules, the byte-list codec and the DES text wrapper
+// against the raw cipher.
 
 #include <benchmark/benchmark.h>
 #include <nettle/cbc.h>
@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cards/Bacc_Odds.h"
+#include "cards/Bacc_Rules.h"
 #include "cards/Niu_Data.h"
 #include "datautil/DataTransform.h"
 
@@ -67,6 +69,36 @@ void BM_Get_Compare(benchmark::State& state) {
     state.SetLabel("comparisons");
 }
 BENCHMARK(BM_Get_Compare);
+
+// One Baccarat round's rules: a coup dealt from the shoe by both third-card rules and the three
+// boxes settled; the shoe is shuffled again when its cut card has come out, as at the table, so
+// the shuffle's share of a round is in the figure.
+void BM_BaccaratRound(benchmark::State& state) {
+    std::mt19937 rng(42);
+    const Bacc_Rules::Draw draw = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    auto shoe = Bacc_Rules::NewShoe(draw);
+    const std::array<int64_t, Bacc_Rules::kBets> stakes = {100, 300, 50};
+    int64_t net = 0;
+    for (auto _ : state) {
+        if (shoe.CutCardOut()) shoe = Bacc_Rules::NewShoe(draw);
+        const Bacc_Rules::Coup coup = Bacc_Rules::DealCoup(shoe);
+        net += Bacc_Rules::SettleRound(stakes, coup.Result()).net;
+        benchmark::DoNotOptimize(net);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    state.SetLabel("rounds");
+}
+BENCHMARK(BM_BaccaratRound);
+
+// The exact enumeration of every coup of the eight-deck shoe behind cardroom --strategy.
+void BM_BaccaratShoeOdds(benchmark::State& state) {
+    const auto shoe = Bacc_Odds::FullShoe(Bacc_Rules::kDecks);
+    for (auto _ : state) {
+        auto counts = Bacc_Odds::Enumerate(shoe);
+        benchmark::DoNotOptimize(counts);
+    }
+}
+BENCHMARK(BM_BaccaratShoeOdds)->Unit(benchmark::kMillisecond);
 
 // One record of 64 fields written and read back; an item is one field written and read.
 constexpr int kFields = 64;

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cards/Bacc_Odds.h"
 #include "cards/BJ21_Strategy.h"
 
 namespace app {
@@ -68,7 +69,8 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& options) {
     auto* logOpt = cli.add_option("--log", options.logFile, "Also append every log line to this file");
     cli.add_flag("--version", version, "Print the version and exit");
     cli.add_flag("--strategy", strategy,
-                 "Print the best-play chart for this table's rules and the house edge of perfect play, then exit");
+                 "Print the Blackjack best-play chart with the house edge of perfect play, and the house edge of each "
+                 "Baccarat bet, then exit");
     auto* exportOpt = cli.add_option("--export-history", options.exportHistory,
                                      "Write every recorded round of the data folder as CSV to FILE, then exit")
                           ->type_name("FILE");
@@ -82,7 +84,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& options) {
     }
     if (strategy) {
         result.run = false;
-        result.output = BJ21_Strategy::ChartText(BJ21_Strategy::MakeChart());
+        result.output = BJ21_Strategy::ChartText(BJ21_Strategy::MakeChart()) + Bacc_Odds::EdgeText();
         return result;
     }
     if (headless && driver) return fail(result, "cardroom: --headless and --driver cannot be used together");

@@ -12,13 +12,14 @@ namespace {
 
 using testsupport::RunBinary;
 
-// The chart names every section and dealer card, and ends with the house edge; nothing of the
-// game starts.
+// The chart names every section and dealer card and gives the house edge, followed by the
+// Baccarat bets' edges; nothing of the game starts.
 TEST(StrategyE2eTest, PrintsTheChartAndExits) {
     auto r = RunBinary({"--strategy"});
     EXPECT_EQ(r.code, 0);
     for (const char* text : {"Hard, 2 cards", "Soft, 2 cards", "Pairs", "Hard, 4 cards", "Hard 16 ", "Soft 18 (A,7)",
-                             "Pair 8,8", "House edge of perfect play: "}) {
+                             "Pair 8,8", "House edge of perfect play: ", "Baccarat: the house edge of each bet",
+                             "Banker  1:1 less 5%", "Player  1:1", "Tie     8:1"}) {
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     }
     // A hard 20 stands against every dealer card; a hard 11 doubles against a 6.
