@@ -2,7 +2,9 @@
 // every clip of the clip list, into an output folder:
 //
 //   cr_artgen RESOURCES OUT
-//   cr_artgen --icons OUT      the application icon, OUT/cardroom.png (256 x 256) and OUT/cardroom.svg
+//   cr_artgen --icons OUT      the application icon: OUT/hicolor/<n>x<n>/apps/cardroom.png (16 to 256
+//                              pixels), OUT/cardroom.png (256), OUT/cardroom.svg and the window's
+//                              OUT/cardroom-window.bmp (64)
 //   cr_artgen --web-icons OUT  the browser build's icons, OUT/cardroom-{192,512,maskable-512}.png
 //
 // resources/<set>.sprites.json {"sprites": [{"name", "w", "h", "art"}]} gives OUT/<set>/<name>.png,
@@ -496,13 +498,34 @@ void closeFonts() {
     TTF_Quit();
 }
 
+// The icon theme's sizes, and the window's own icon at one of them.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr int kWindowIconSize = 64;
+
 int writeIcons(const fs::path& out) {
-    constexpr int kIconSize = 256;
-    Canvas c(kIconSize, kIconSize);
-    drawLogo(c);
-    if (!savePng(c, out / "cardroom.png", kIconSize, kIconSize)) {
-        std::cerr << "cr_artgen: cannot write " << (out / "cardroom.png") << ": " << IMG_GetError() << "\n";
-        return 1;
+    for (int size : kIconSizes) {
+        Canvas c(size, size);
+        drawLogo(c);
+        std::string px = std::to_string(size);
+        fs::path file = out / "hicolor" / (px + "x" + px) / "apps" / "cardroom.png";
+        if (!savePng(c, file, size, size)) {
+            std::cerr << "cr_artgen: cannot write " << file << ": " << IMG_GetError() << "\n";
+            return 1;
+        }
+        if (size == 256) fs::copy_file(file, out / "cardroom.png", fs::copy_options::overwrite_existing);
+        if (size == kWindowIconSize) {
+            // The window's icon is a BMP, which SDL reads itself: setting it loads no picture library.
+            std::vector<uint8_t> bytes = c.bytes();
+            SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+            bool ok = s && SDL_SaveBMP(s, (out / "cardroom-window.bmp").string().c_str()) == 0;
+            if (s) SDL_FreeSurface(s);
+            if (!ok) {
+                std::cerr << "cr_artgen: cannot write " << (out / "cardroom-window.bmp") << ": " << SDL_GetError()
+                          << "\n";
+                return 1;
+            }
+        }
     }
     std::ofstream svg(out / "cardroom.svg", std::ios::binary);
     svg << IconSvg();

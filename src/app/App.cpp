@@ -39,10 +39,15 @@ int runApp(int argc, const char* const* argv, const AppHooks& hooks) {
         }
     }
 
-    // Log lines go to standard error, and to the --log file when one is given.
+    // Error lines go to standard error, debug lines too when asked for; every line goes to the
+    // --log file when one is given (and to the driver's log).
     plat::clearLogSinks();
-    plat::addLogSink([](plat::LogLevel level, std::string_view text) {
-        std::cerr << (level == plat::LogLevel::Error ? "[error] " : "[debug] ") << text << "\n";
+    plat::addLogSink([verbose = options.verbose](plat::LogLevel level, std::string_view text) {
+        if (level == plat::LogLevel::Error) {
+            std::cerr << "[error] " << text << "\n";
+        } else if (verbose) {
+            std::cerr << "[debug] " << text << "\n";
+        }
     });
     std::shared_ptr<std::ofstream> logFile;
     if (!options.logFile.empty()) {

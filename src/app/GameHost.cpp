@@ -35,6 +35,7 @@ GameHost::GameHost(HostOptions options)
         wo.driver = options_.virtualClock;
         wo.deck = options_.deck;
         wo.browser = options_.browser;
+        wo.records = records_.get();
         std::string error;
         if (!options_.window->init(wo, error)) throw HostError(error, 1);
     }

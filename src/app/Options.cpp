@@ -7,6 +7,7 @@
 
 #include "cards/Bacc_Odds.h"
 #include "cards/BJ21_Strategy.h"
+#include "platform/Language.h"
 
 namespace app {
 
@@ -67,6 +68,8 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& options) {
     cli.add_option("--deck", options.deck,
                    "Card deck to draw the cards with: a deck's key, or drawn for the built-in art");
     auto* logOpt = cli.add_option("--log", options.logFile, "Also append every log line to this file");
+    cli.add_flag("-v,--verbose", options.verbose,
+                 "Also write the debug lines to standard error (else only the error lines go there)");
     cli.add_flag("--version", version, "Print the version and exit");
     cli.add_flag("--strategy", strategy,
                  "Print the Blackjack best-play chart with the house edge of perfect play, and the house edge of each "
@@ -106,6 +109,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& options) {
     if (*exportOpt && options.exportHistory.empty())
         return fail(result, "cardroom: --export-history needs a file name");
     if (*langOpt) options.lang = lang;
+    if (debugFromEnvironment()) options.verbose = true;
     return result;
 }
 
@@ -122,17 +126,38 @@ std::string localeToTag(const std::string& locale) {
 }
 
 std::string languageFromEnvironment() {
-    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) {
-            std::string s = v;
-            // LANGUAGE may list several, "zh_TW:en".
-            size_t colon = s.find(':');
-            if (colon != std::string::npos) s = s.substr(0, colon);
-            if (!s.empty()) return localeToTag(s);
+    // LANGUAGE lists the languages in the order the user prefers them ("fr:zh_TW:en"): the first
+    // one the game has texts for decides, English or Traditional Chinese; the others (and
+    // Simplified Chinese, which has no texts of its own) are passed over, as a program with
+    // catalogues for those two does.
+    if (const char* list = std::getenv("LANGUAGE"); list && *list) {
+        std::string all = list;
+        size_t start = 0;
+        while (start <= all.size()) {
+            size_t colon = all.find(':', start);
+            std::string entry = all.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+            if (!entry.empty()) {
+                std::string tag = localeToTag(entry);
+                std::string lang = tag.substr(0, tag.find('-'));
+                if (lang == "en" || plat::languageModeForTag(tag) == 0) return tag;
+            }
+            if (colon == std::string::npos) break;
+            start = colon + 1;
         }
     }
+    // Else the locale of the messages decides, whatever its language.
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return localeToTag(v);
+    }
     return "en";
+}
+
+bool debugFromEnvironment() {
+    const char* v = std::getenv("CARDROOM_DEBUG");
+    if (!v) return false;
+    std::string s = v;
+    return !s.empty() && s != "0" && s != "no";
 }
 
 std::string defaultDataDir() {

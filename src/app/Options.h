@@ -21,6 +21,9 @@ struct Options {
     int fps = 60;
     std::string ads;
     std::string logFile;
+    // Debug lines on standard error too (--verbose, or CARDROOM_DEBUG=1 in the environment); by
+    // default standard error gets the error lines only.
+    bool verbose = false;
     // The card deck to draw cards with (a deck key or "drawn"); "" is the default: the best
     // installed deck in the window, the drawn art under the driver.
     std::string deck;
@@ -45,9 +48,13 @@ bool parseCommandLine(CLI::App& cli, int argc, const char* const* argv, const st
 // A seed as --seed takes it: a decimal number from 0 to 2^64 - 1.
 bool parseSeed(const std::string& text, uint64_t& out);
 
-// The device language from the environment: LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as a locale
-// tag ("zh_TW.UTF-8" becomes "zh-TW"); "en" when none is set.
+// The device language from the environment, as a locale tag ("zh_TW.UTF-8" becomes "zh-TW"):
+// the first entry of the LANGUAGE list in English or Traditional Chinese, else the first of
+// LC_ALL, LC_MESSAGES and LANG that is set; "en" when none decides.
 std::string languageFromEnvironment();
+// True when the environment asks for debug lines on standard error: CARDROOM_DEBUG set to
+// something other than "", "0" or "no".
+bool debugFromEnvironment();
 std::string localeToTag(const std::string& locale);
 // The window mode's store folder: $XDG_DATA_HOME/cardroom, else ~/.local/share/cardroom.
 std::string defaultDataDir();

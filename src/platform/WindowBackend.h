@@ -12,6 +12,7 @@
 namespace plat {
 
 class Engine;
+class RecordsStore;
 
 struct WindowOptions {
     std::string language;  // locale tag
@@ -23,6 +24,9 @@ struct WindowOptions {
     // window fills the page at its pixel density, the sound device stays open once opened (a
     // page may open it again only after a touch) and nothing is cached in a user folder.
     bool browser = false;
+    // Where the window keeps its size, position and full screen between runs (its settings);
+    // nullptr, and always under the driver and in the page, to open it at its default place.
+    RecordsStore* records = nullptr;
 };
 
 class WindowBackend {

@@ -60,18 +60,22 @@ TEST_F(Installed, DesktopEntryIconsMetainfoAndManualPageAreInPlaceAndValid) {
     }
     EXPECT_FALSE(fs::exists(share / "cardroom" / "generated" / ".generated"));
 
-    // The PNG icon is 256 x 256: the width and height of its header chunk.
-    std::string png = slurp(share / "icons" / "hicolor" / "256x256" / "apps" / "cardroom.png");
-    ASSERT_GE(png.size(), 24u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
-    auto be32 = [&](size_t at) {
-        return (static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24) |
-               (static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16) |
-               (static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8) |
-               static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
-    };
-    EXPECT_EQ(be32(16), 256u);
-    EXPECT_EQ(be32(20), 256u);
+    // The PNG icons, 16 to 256 pixels, each of its folder's size: the width and height of its
+    // header chunk.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        std::string px = std::to_string(size);
+        std::string png = slurp(share / "icons" / "hicolor" / (px + "x" + px) / "apps" / "cardroom.png");
+        ASSERT_GE(png.size(), 24u) << size;
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        auto be32 = [&](size_t at) {
+            return (static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24) |
+                   (static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16) |
+                   (static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8) |
+                   static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
+        };
+        EXPECT_EQ(be32(16), static_cast<unsigned>(size));
+        EXPECT_EQ(be32(20), static_cast<unsigned>(size));
+    }
     EXPECT_NE(slurp(share / "icons" / "hicolor" / "scalable" / "apps" / "cardroom.svg").find("<svg"),
               std::string::npos);
 
@@ -89,9 +93,11 @@ TEST_F(Installed, BinaryRunFromAnotherFolderUsesItsPrefixAndPlaysARound) {
     testsupport::DriverProcess p((prefix / "bin" / "cardroom").string(),
                                  {"--headless", "--data-dir", data.string(), "--lang", "en"}, {}, elsewhere.string());
     ASSERT_TRUE(p.send("until screen=GameMenu 30")["ok"]);
-    EXPECT_NE(p.stderrText().find("Resources from " + (prefix / "share" / "cardroom" / "resources").string()),
+    // The debug lines are the driver's log's (standard error has the errors only).
+    json log = p.send("log");
+    EXPECT_NE(log.dump().find("Resources from " + (prefix / "share" / "cardroom" / "resources").string()),
               std::string::npos)
-        << p.stderrText();
+        << log;
     using testsupport::ok;
     ok(p, "click MyBTN_PlayBJ21");
     ok(p, "until screen=Play2P_BlackJack 10");
@@ -123,6 +129,30 @@ TEST_F(Installed, BinaryRunFromAnotherFolderUsesItsPrefixAndPlaysARound) {
     EXPECT_EQ(rows[1][5], "player: T1 91 [19] | dealer: T2 82 [18]");
     EXPECT_EQ(rows[1][6], "won");
     EXPECT_EQ(rows[1][8], std::to_string(after));
+}
+
+}  // namespace
+
+namespace {
+
+// The manual page names every option the game takes: each long option of --help is there.
+TEST(ManualPage, CoversEveryOption) {
+    testsupport::RunResult help = testsupport::RunBinary({"--help"});
+    ASSERT_EQ(help.code, 0);
+    std::ifstream in(std::string(CR_BUILD_DIR) + "/dist/cardroom.6");
+    std::string page(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(page.empty());
+    size_t options = 0;
+    for (size_t at = help.out.find("--"); at != std::string::npos; at = help.out.find("--", at + 2)) {
+        size_t end = help.out.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+        std::string name = help.out.substr(at + 2, end - at - 2);
+        if (name.empty()) continue;
+        ++options;
+        std::string roff = "\\-\\-";
+        for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.find(roff), std::string::npos) << "--" << name << " is not in the manual page";
+    }
+    EXPECT_GE(options, 14u) << help.out;
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include "platform/DataPaths.h"
 
@@ -71,6 +74,8 @@ bool PixelCache::loadInto(const std::string& source, int w, int h, bool& opaque,
         // A longer file than its header says is damaged too.
         if (whole && std::fgetc(f) != EOF) whole = false;
         opaque = hd.opaque != 0;
+        // Used now: it is the last to go when the folder is trimmed.
+        if (whole) ::futimens(::fileno(f), nullptr);
     }
     std::fclose(f);
     return whole;
@@ -94,6 +99,8 @@ SDL_Surface* PixelCache::load(const std::string& source, int w, int h, bool& opa
 void PixelCache::store(const std::string& source, SDL_Surface* pixels, bool opaque) const {
     if (dir_.empty() || !pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888) return;
     if (pixels->w <= 0 || pixels->h <= 0 || pixels->w > kMaxSide || pixels->h > kMaxSide) return;
+    const int64_t bytes = static_cast<int64_t>(sizeof(Header)) + int64_t{pixels->w} * pixels->h * 4;
+    if (bytes > capBytes_ / 2) return;
     Header hd{};
     std::memcpy(hd.magic, kMagic, sizeof kMagic);
     hd.width = pixels->w;
@@ -114,7 +121,55 @@ void PixelCache::store(const std::string& source, SDL_Surface* pixels, bool opaq
                          static_cast<size_t>(pixels->w), f) == static_cast<size_t>(pixels->w);
     }
     ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(part.c_str(), file.c_str()) != 0) std::remove(part.c_str());
+    if (!ok || std::rename(part.c_str(), file.c_str()) != 0) {
+        std::remove(part.c_str());
+        return;
+    }
+    trim(file);
+}
+
+namespace {
+
+struct CachedEntry {
+    int64_t mtimeNs;
+    std::string path;
+    int64_t size;
+};
+
+// The folder's entries (files ending in ".px"; partial files of a writer are not counted).
+std::vector<CachedEntry> listEntries(const std::string& dir) {
+    std::vector<CachedEntry> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        std::string path = e.path().string();
+        if (e.path().extension() != ".px") continue;
+        int64_t size = 0, mtime = 0;
+        if (fileStamp(path, size, mtime)) out.push_back({mtime, path, size});
+    }
+    return out;
+}
+
+}  // namespace
+
+int64_t PixelCache::sizeOnDisk() const {
+    int64_t total = 0;
+    for (const CachedEntry& e : listEntries(dir_)) total += e.size;
+    return total;
+}
+
+void PixelCache::trim(const std::string& keep) const {
+    std::vector<CachedEntry> entries = listEntries(dir_);
+    int64_t total = 0;
+    for (const CachedEntry& e : entries) total += e.size;
+    if (total <= capBytes_) return;
+    std::sort(entries.begin(), entries.end(), [](const CachedEntry& a, const CachedEntry& b) {
+        return std::tie(a.mtimeNs, a.path) < std::tie(b.mtimeNs, b.path);
+    });
+    for (const CachedEntry& e : entries) {
+        if (total <= capBytes_) break;
+        if (e.path == keep) continue;
+        if (std::remove(e.path.c_str()) == 0) total -= e.size;
+    }
 }
 
 }  // namespace plat::sdl

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/DataPaths.h"
@@ -17,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/sdl/AdOverlay.h"
+#include "platform/sdl/AppKeys.h"
 #include "platform/sdl/Browser.h"
 #include "platform/sdl/CardDecks.h"
 #include "platform/sdl/Fonts.h"
@@ -28,6 +30,7 @@
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SoftwareCanvas.h"
+#include "platform/sdl/WindowPlace.h"
 
 namespace plat {
 
@@ -153,11 +156,27 @@ public:
         // In the page the window is the canvas, filling the page at the screen's pixel density
         // and following its size (the logical screen is letterboxed in it as in a window).
         if (options.browser) flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("cardroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        // The window opens where the last run left it, while that place is on a display.
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        remember_ = options.records && !options.driver && !options.browser;
+        std::optional<sdl::WindowPlace> place;
+        if (remember_) place = sdl::loadWindowPlace(*options.records);
+        if (place && !onSomeDisplay(*place)) place.reset();
+        if (place) {
+            x = place->x;
+            y = place->y;
+            w = std::max(kLogicalW / 4, place->width);
+            h = std::max(kLogicalH / 4, place->height);
+            if (place->fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+        window_ = SDL_CreateWindow("cardroom", x, y, w, h, flags);
         if (!window_) {
             error = fmt::format("cannot open a window: {}", SDL_GetError());
             return false;
         }
+        // A window opened full screen has the display's size: its place as a window is the kept one.
+        windowed_ = place ? sdl::WindowPlace{x, y, w, h, false} : currentPlace();
+        if (!options.browser) setIcon();
         SDL_SetWindowMinimumSize(window_, kLogicalW / 4, kLogicalH / 4);
         offscreen_ = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
         if (options.browser) {
@@ -195,6 +214,64 @@ public:
         scene_->setPixelCache(pixels_.get());
         scene_->setOverlay([this](sdl::SceneRenderer& s) { drawOverlay(s); });
         return true;
+    }
+
+    // True when the middle of the place lies on one of the displays.
+    static bool onSomeDisplay(const sdl::WindowPlace& place) {
+        SDL_Point middle{place.x + place.width / 2, place.y + place.height / 2};
+        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&middle, &bounds)) return true;
+        }
+        return false;
+    }
+
+    // The window's place now (its size and position as a window, whatever its full screen).
+    sdl::WindowPlace currentPlace() {
+        sdl::WindowPlace place;
+        SDL_GetWindowPosition(window_, &place.x, &place.y);
+        SDL_GetWindowSize(window_, &place.width, &place.height);
+        place.fullScreen = fullScreen();
+        return place;
+    }
+
+    bool fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+    // The window's icon (_NET_WM_ICON on X11), drawn by the build as a BMP, which SDL reads
+    // without a picture library.
+    void setIcon() {
+        std::string file = artDir() + "/Icon/cardroom.bmp";
+        SDL_Surface* icon = SDL_LoadBMP(file.c_str());
+        if (!icon) {
+            logError(fmt::format("The window has no icon: {}", SDL_GetError()));
+            return;
+        }
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+
+    void toggleFullScreen() {
+        bool full = !fullScreen();
+        // The place as a window is kept for the way back and for the next run.
+        if (full) windowed_ = currentPlace();
+        if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            logError(fmt::format("Cannot switch full screen: {}", SDL_GetError()));
+        } else if (!full) {
+            // Back where it was as a window, also when it opened full screen.
+            SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+        forceRedraw_ = true;
+        rememberPlace();
+    }
+
+    // Keeps the window's place in the records for the next run (the window mode only).
+    void rememberPlace() {
+        if (!remember_ || !window_) return;
+        sdl::WindowPlace place = fullScreen() ? windowed_ : currentPlace();
+        place.fullScreen = fullScreen();
+        if (!place.fullScreen) windowed_ = place;
+        sdl::saveWindowPlace(*options_.records, place);
     }
 
     // False when no graphics card can be reached, so the accelerated renderer could only be
@@ -278,11 +355,12 @@ public:
                 }
             }
         }
+        rememberPlace();
         return 0;
     }
 
     bool frame(Engine& engine, double now) override {
-        if (closed_ || device_->quitRequested()) return false;
+        if (closed_ || device_->quitRequested()) return ended();
         overlay(engine);
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -291,7 +369,7 @@ public:
                 hostNext_ = 0;
             }
         }
-        if (closed_ || device_->quitRequested()) return false;
+        if (closed_ || device_->quitRequested()) return ended();
         // With the picture at rest and nothing due, no frame runs until input arrives, as in
         // the window's own loop; the page spends the time reading pictures ahead.
         if (now < hostNext_) {
@@ -301,7 +379,14 @@ public:
         hostNow_ = now;
         hostRan_ = true;
         engine.runFrame(now);
-        return !device_->quitRequested();
+        return device_->quitRequested() ? ended() : true;
+    }
+
+    // The end of a loop a host owns: the window's place is kept once.
+    bool ended() {
+        if (!endedOnce_) rememberPlace();
+        endedOnce_ = true;
+        return false;
     }
 
     bool show(Engine& engine) override {
@@ -392,6 +477,8 @@ public:
 
     // Handles one event between frames; true when it may change what is shown.
     bool handleEvent(Engine& engine, const SDL_Event& ev) {
+        // The window's own keys come before the game's and before an ad's.
+        if (ev.type == SDL_KEYDOWN && !ev.key.repeat && appKey(engine, ev.key.keysym)) return true;
         if (ev.type != SDL_QUIT && ev.type != SDL_WINDOWEVENT && overlay(engine).active()) return overlayEvent(ev);
         if (bannerEvent(engine, ev)) return true;
         switch (ev.type) {
@@ -583,6 +670,27 @@ public:
         return true;
     }
 
+    // F11, Ctrl+Q and F1; true when the key was one of them.
+    bool appKey(Engine& engine, const SDL_Keysym& key) {
+        switch (sdl::appKeyFor(key)) {
+            case sdl::AppKey::FullScreen:
+                // The page's canvas fills the page; the browser has full screen of its own.
+                if (!options_.browser) toggleFullScreen();
+                return true;
+            case sdl::AppKey::Quit:
+                closed_ = true;
+                device_->quit();
+                return true;
+            case sdl::AppKey::Rules:
+                if (overlay(engine).active()) return true;
+                if (Element* rules = sdl::rulesButton(engine)) engine.press(*rules);
+                return true;
+            case sdl::AppKey::None:
+                break;
+        }
+        return false;
+    }
+
     bool keyDown(Engine& engine, const SDL_KeyboardEvent& k) {
         if (k.repeat) return false;
         SDL_Keycode key = k.keysym.sym;
@@ -711,6 +819,11 @@ private:
     std::unique_ptr<sdl::AdOverlay> ads_;
     std::unique_ptr<sdl::DeckArt> decks_;
     bool keepsPicture_ = false;
+    // Whether the window's place is kept between runs, and its place as a window (kept while
+    // it is full screen).
+    bool remember_ = false;
+    bool endedOnce_ = false;
+    sdl::WindowPlace windowed_;
     int lastOutW_ = 0, lastOutH_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

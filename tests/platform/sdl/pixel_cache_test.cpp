@@ -12,6 +12,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "SdlTestSupport.h"
 #include "platform/sdl/PixelCache.h"
@@ -110,6 +114,65 @@ INSTANTIATE_TEST_SUITE_P(
                        f << "NOTMINE!";
                    }}),
     [](const ::testing::TestParamInfo<Spoil>& info) { return info.param.name; });
+
+// The folder stays within its cap: the entries least recently used go first (reading an entry
+// counts as a use), and an entry larger than half the cap is never written.
+TEST_F(PixelCacheTest, KeepsTheFolderWithinItsCapLeastRecentlyUsedOut) {
+    // Four pictures of 30 pixels each: entries of the same size, three of which fit in the cap.
+    const std::pair<int, int> sizes[] = {{10, 3}, {3, 10}, {5, 6}, {6, 5}};
+    auto pictureOf = [](int w, int h) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0xff336699u);
+        return s;
+    };
+    auto keep = [&](PixelCache& cache, int w, int h) {
+        SDL_Surface* s = pictureOf(w, h);
+        cache.store(source, s, true);
+        SDL_FreeSurface(s);
+    };
+    auto kept = [&](PixelCache& cache, int w, int h) {
+        bool opaque = false;
+        SDL_Surface* s = cache.load(source, w, h, opaque);
+        SDL_FreeSurface(s);
+        return s != nullptr;
+    };
+    fs::path folder = dir / "cache";
+    PixelCache measure(folder.string());
+    keep(measure, 10, 3);
+    const int64_t entryBytes = measure.sizeOnDisk();
+    ASSERT_GT(entryBytes, 30 * 4);
+    fs::remove_all(folder);
+
+    PixelCache cache(folder.string(), 3 * entryBytes);
+    for (int i = 0; i < 3; ++i) keep(cache, sizes[i].first, sizes[i].second);
+    ASSERT_EQ(cache.sizeOnDisk(), 3 * entryBytes);
+    // Ages set apart (first oldest), then the oldest read again: the second is now the least
+    // recently used and goes when the fourth is written.
+    auto now = fs::file_time_type::clock::now();
+    int age = 300;
+    for (int i = 0; i < 3; ++i, age -= 100) {
+        for (const auto& e : fs::directory_iterator(folder)) {
+            std::string name = e.path().filename().string();
+            if (name.find(fmt::format("-{}x{}.px", sizes[i].first, sizes[i].second)) != std::string::npos) {
+                fs::last_write_time(e.path(), now - std::chrono::seconds(age));
+            }
+        }
+    }
+    EXPECT_TRUE(kept(cache, 10, 3));
+    keep(cache, 6, 5);
+    EXPECT_TRUE(kept(cache, 10, 3)) << "read just now";
+    EXPECT_FALSE(kept(cache, 3, 10)) << "the least recently used";
+    EXPECT_TRUE(kept(cache, 5, 6));
+    EXPECT_TRUE(kept(cache, 6, 5)) << "just written";
+    EXPECT_LE(cache.sizeOnDisk(), 3 * entryBytes);
+
+    // A cap under twice an entry's size keeps no such entry.
+    fs::remove_all(folder);
+    PixelCache small(folder.string(), 2 * entryBytes - 1);
+    keep(small, 10, 3);
+    EXPECT_FALSE(kept(small, 10, 3));
+    EXPECT_EQ(small.sizeOnDisk(), 0);
+}
 
 // A scene drawn through the cache takes the picture from it: an entry kept for the card's file
 // at its drawn size, all one colour, is what the frame shows.
