@@ -64,21 +64,21 @@ TEST_P(LanguageEnvironment, PicksTheLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, LanguageEnvironment,
-    ::testing::Values(
-        EnvCase{"NothingSet", nullptr, nullptr, nullptr, nullptr, "en", 1},
-        EnvCase{"LangTraditional", nullptr, nullptr, nullptr, "zh_TW.UTF-8", "zh-TW", 0},
-        EnvCase{"LangSimplified", nullptr, nullptr, nullptr, "zh_CN.UTF-8", "zh-CN", 1},
-        EnvCase{"LangFrench", nullptr, nullptr, nullptr, "fr_FR.UTF-8", "fr-FR", 1},
-        EnvCase{"ListFrenchThenTraditional", "fr:zh_TW", nullptr, nullptr, "fr_FR.UTF-8", "zh-TW", 0},
-        EnvCase{"ListSimplifiedThenTraditional", "zh_CN:zh_TW", nullptr, nullptr, nullptr, "zh-TW", 0},
-        EnvCase{"ListEnglishFirst", "en_GB:zh_TW", nullptr, nullptr, "zh_TW.UTF-8", "en-GB", 1},
-        EnvCase{"ListPlainChinese", "de:zh", nullptr, nullptr, nullptr, "zh", 0},
-        EnvCase{"ListHongKong", "ja:zh_HK", nullptr, nullptr, nullptr, "zh-HK", 0},
-        EnvCase{"ListNothingKnownFallsToLcAll", "fr:de", "zh_TW.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8", "zh-TW", 0},
-        EnvCase{"ListEmptyEntries", "::fr::zh_TW::", nullptr, nullptr, nullptr, "zh-TW", 0},
-        EnvCase{"LcMessagesBeforeLang", nullptr, nullptr, "zh_TW.UTF-8", "en_US.UTF-8", "zh-TW", 0},
-        EnvCase{"LcAllBeforeLcMessages", "", "en_US.UTF-8", "zh_TW.UTF-8", nullptr, "en-US", 1},
-        EnvCase{"CLocale", nullptr, "C", nullptr, "zh_TW.UTF-8", "en", 1}),
+    ::testing::Values(EnvCase{"NothingSet", nullptr, nullptr, nullptr, nullptr, "en", 1},
+                      EnvCase{"LangTraditional", nullptr, nullptr, nullptr, "zh_TW.UTF-8", "zh-TW", 0},
+                      EnvCase{"LangSimplified", nullptr, nullptr, nullptr, "zh_CN.UTF-8", "zh-CN", 1},
+                      EnvCase{"LangFrench", nullptr, nullptr, nullptr, "fr_FR.UTF-8", "fr-FR", 1},
+                      EnvCase{"ListFrenchThenTraditional", "fr:zh_TW", nullptr, nullptr, "fr_FR.UTF-8", "zh-TW", 0},
+                      EnvCase{"ListSimplifiedThenTraditional", "zh_CN:zh_TW", nullptr, nullptr, nullptr, "zh-TW", 0},
+                      EnvCase{"ListEnglishFirst", "en_GB:zh_TW", nullptr, nullptr, "zh_TW.UTF-8", "en-GB", 1},
+                      EnvCase{"ListPlainChinese", "de:zh", nullptr, nullptr, nullptr, "zh", 0},
+                      EnvCase{"ListHongKong", "ja:zh_HK", nullptr, nullptr, nullptr, "zh-HK", 0},
+                      EnvCase{"ListNothingKnownFallsToLcAll", "fr:de", "zh_TW.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8",
+                              "zh-TW", 0},
+                      EnvCase{"ListEmptyEntries", "::fr::zh_TW::", nullptr, nullptr, nullptr, "zh-TW", 0},
+                      EnvCase{"LcMessagesBeforeLang", nullptr, nullptr, "zh_TW.UTF-8", "en_US.UTF-8", "zh-TW", 0},
+                      EnvCase{"LcAllBeforeLcMessages", "", "en_US.UTF-8", "zh_TW.UTF-8", nullptr, "en-US", 1},
+                      EnvCase{"CLocale", nullptr, "C", nullptr, "zh_TW.UTF-8", "en", 1}),
     [](const ::testing::TestParamInfo<EnvCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
