@@ -73,6 +73,38 @@ async function frameIntervals(page, ms, commands) {
   }, { ms, commands });
 }
 
+// The same browser's frame interval with nothing but a canvas of the game's size, cleared every
+// frame: how fast this browser can show such a canvas at all (with software WebGL the bound is
+// the machine's, not the game's).
+async function canvasFloor(ms) {
+  const phone = await support.launchPhone();
+  const page = await phone.context.newPage();
+  await page.setContent('<meta name="viewport" content="width=device-width, initial-scale=1">' +
+                        '<body style="margin:0"><canvas style="width:100vw;height:100vh;display:block"></canvas></body>');
+  const gaps = await page.evaluate(async (ms) => {
+    const c = document.querySelector('canvas');
+    c.width = Math.round(innerWidth * devicePixelRatio);
+    c.height = Math.round(innerHeight * devicePixelRatio);
+    const gl = c.getContext('webgl', { alpha: false, antialias: false });
+    const times = [];
+    let running = true;
+    const tick = (t) => {
+      times.push(t);
+      gl.clearColor(0, (times.length % 60) / 60, 0, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      if (running) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+    await new Promise((r) => setTimeout(r, ms));
+    running = false;
+    const gaps = [];
+    for (let i = 1; i < times.length; ++i) gaps.push(times[i] - times[i - 1]);
+    return gaps;
+  }, ms);
+  await phone.close();
+  return gaps;
+}
+
 async function nativeFirstFrame() {
   if (!native) return null;
   const runs = [];
@@ -147,6 +179,9 @@ try {
   const dealing = await frameIntervals(page, 1200, ['click BTN_BetOK']);
   console.log(`frame interval while the cards are dealt: median ${median(dealing).toFixed(1)} ms, ` +
               `95th percentile ${percentile(dealing, 0.95).toFixed(1)} ms (${dealing.length} frames)`);
+  const floor = await canvasFloor(1200);
+  console.log(`the same browser with an empty canvas of that size cleared every frame: median ${median(floor).toFixed(1)} ms, ` +
+              `95th percentile ${percentile(floor, 0.95).toFixed(1)} ms (${floor.length} frames)`);
   console.log(`longest stall entering the Blackjack table 3 s after the lobby opened: ${Math.max(...entering).toFixed(0)} ms; ` +
               `the moment it opened: ${Math.max(...atOnce).toFixed(0)} ms`);
   await support.drive(page, 'until flow=PA_Do_CallCard 10');

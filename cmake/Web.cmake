@@ -37,5 +37,7 @@ target_link_libraries(cr_web_sdl INTERFACE
   "${CR_WEB_DEPS}/lib/libSDL2_image.a" "${CR_WEB_DEPS}/lib/libSDL2_mixer.a" "${CR_WEB_DEPS}/lib/libSDL2.a")
 
 # Exceptions carry the game's start-up errors (a bad template, a store that cannot be opened).
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions: carried through JavaScript instead, every call that may throw went
+# out of the module and back, and the module was a tenth larger.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)

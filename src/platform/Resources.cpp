@@ -42,19 +42,30 @@ const json& Resources::templateJson(const std::string& path) {
     return templates_.emplace(path, std::move(j)).first->second;
 }
 
-std::vector<std::string> Resources::spriteSets() const {
+std::vector<std::string> Resources::listed(const std::string& suffix, bool (*keep)(const std::string& rel)) const {
     namespace fs = std::filesystem;
-    const std::string suffix = ".sprites.json";
-    std::vector<std::string> sets;
+    std::vector<std::string> paths;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         std::string rel = fs::relative(it->path(), root_, ec).generic_string();
-        if (rel.size() > suffix.size() && rel.ends_with(suffix))
-            sets.push_back(rel.substr(0, rel.size() - suffix.size()));
+        if (rel.size() > suffix.size() && rel.ends_with(suffix) && keep(rel))
+            paths.push_back(rel.substr(0, rel.size() - suffix.size()));
     }
-    std::sort(sets.begin(), sets.end());
-    return sets;
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::vector<std::string> Resources::spriteSets() const {
+    return listed(".sprites.json", [](const std::string&) { return true; });
+}
+
+std::vector<std::string> Resources::templatePaths() const {
+    return listed(".json", [](const std::string& rel) {
+        size_t slash = rel.rfind('/');
+        if (slash == std::string::npos || rel.ends_with(".sprites.json")) return false;
+        return ("/" + rel.substr(0, slash) + "/").find("/Prefabs/") != std::string::npos;
+    });
 }
 
 const std::vector<std::unique_ptr<Sprite>>* Resources::set(const std::string& path) {
@@ -107,24 +118,33 @@ const Sprite* Resources::sprite(const std::string& path) {
     return nullptr;
 }
 
-const Clip* Resources::clip(const std::string& name) {
-    if (!clipsLoaded_) {
-        clipsLoaded_ = true;
-        std::ifstream in(filePath("Audio/clips", ".json"));
-        if (in) {
-            try {
-                json j = json::parse(in);
-                for (const auto& c : j.at("clips")) {
-                    auto clip = std::make_unique<Clip>();
-                    clip->name = c.at("name").get<std::string>();
-                    clip->length = c.value("length", 0.0f);
-                    clips_[clip->name] = std::move(clip);
-                }
-            } catch (const json::exception& e) {
-                logError(fmt::format("Audio/clips.json: {}", e.what()));
-            }
+void Resources::loadClips() {
+    if (clipsLoaded_) return;
+    clipsLoaded_ = true;
+    std::ifstream in(filePath("Audio/clips", ".json"));
+    if (!in) return;
+    try {
+        json j = json::parse(in);
+        for (const auto& c : j.at("clips")) {
+            auto clip = std::make_unique<Clip>();
+            clip->name = c.at("name").get<std::string>();
+            clip->length = c.value("length", 0.0f);
+            clips_[clip->name] = std::move(clip);
         }
+    } catch (const json::exception& e) {
+        logError(fmt::format("Audio/clips.json: {}", e.what()));
     }
+}
+
+std::vector<const Clip*> Resources::clips() {
+    loadClips();
+    std::vector<const Clip*> out;
+    for (auto& [name, c] : clips_) out.push_back(c.get());
+    return out;
+}
+
+const Clip* Resources::clip(const std::string& name) {
+    loadClips();
     auto it = clips_.find(name);
     if (it == clips_.end()) {
         logError(fmt::format("No clip {}", name));

@@ -38,14 +38,22 @@ public:
     std::vector<const Sprite*> loadAllSprites(const std::string& path);
     // The resource path of every sprite set under the root, in path order.
     std::vector<std::string> spriteSets() const;
+    // The resource path of every screen template (a .json file in a folder named Prefabs), in path
+    // order, so that they can be read ahead of the screen that instantiates them.
+    std::vector<std::string> templatePaths() const;
     // One sprite "Set/Name"; nullptr (and an error line) when missing.
     const Sprite* sprite(const std::string& path);
     // A clip by name; clips are listed in resources/Audio/clips.json.
     const Clip* clip(const std::string& name);
+    // Every clip of resources/Audio/clips.json, in name order.
+    std::vector<const Clip*> clips();
     std::string filePath(const std::string& path, const std::string& ext) const;
 
 private:
     const std::vector<std::unique_ptr<Sprite>>* set(const std::string& path);
+    // The resource paths of the files under the root that satisfy keep, with suffix cut off.
+    std::vector<std::string> listed(const std::string& suffix, bool (*keep)(const std::string& rel)) const;
+    void loadClips();
     std::string root_;
     std::map<std::string, nlohmann::json> templates_;
     std::map<std::string, std::vector<std::unique_ptr<Sprite>>> sets_;

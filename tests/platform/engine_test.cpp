@@ -420,6 +420,25 @@ TEST_F(EngineTest, SpriteSetsLoadInNameOrder) {
     EXPECT_TRUE(engine->resources().loadAllSprites("Cards/None").empty());
 }
 
+// What the page reads ahead while it waits: every screen template (a .json in a Prefabs folder,
+// at any depth) and every clip, and nothing else of the resource folder.
+TEST_F(EngineTest, TheTemplatesAndClipsAreListedForReadingAhead) {
+    write("Prefabs/Lobby/Menu", R"({"root": {"name": "Menu"}})");
+    write("Table/Prefabs/Table", R"({"root": {"name": "Table"}})");
+    write("Scenes/Main", R"({"root": {"name": "Main"}})");
+    write("Prefabsmith/NotATemplate", "{}");
+    write("Table/Prefabs/Cards.sprites", R"({"sprites": []})");
+    write("Audio/clips", R"({"clips": [{"name": "Win", "length": 1.5}, {"name": "Deal"}]})");
+    EXPECT_EQ(resources->templatePaths(), (std::vector<std::string>{"Prefabs/Lobby/Menu", "Table/Prefabs/Table"}));
+    auto clips = resources->clips();
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->name, "Deal");
+    EXPECT_EQ(clips[1]->name, "Win");
+    EXPECT_FLOAT_EQ(clips[1]->length, 1.5f);
+    EXPECT_EQ(resources->clip("Win"), clips[1]);
+    for (const std::string& path : resources->templatePaths()) EXPECT_NO_THROW(resources->templateJson(path));
+}
+
 TEST_F(EngineTest, AudioChannelsAndTheGlobalPause) {
     fs::create_directories(root / "Audio");
     std::ofstream(root / "Audio/clips.json") << R"({"clips": [{"name": "PlayMusic"}]})";

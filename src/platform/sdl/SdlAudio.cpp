@@ -183,6 +183,10 @@ int SdlAudio::mixerChannel(Channel& c) {
     return c.mix;
 }
 
+void SdlAudio::prepare(const Clip& clip) {
+    if (openDevice()) chunk(clip.name);
+}
+
 void SdlAudio::play(int channel, const Clip& clip, bool loop, float volume) {
     Channel& c = channels_[channel];
     c.playing = true;

@@ -31,6 +31,9 @@ public:
     // seconds until it needs to look again, or a negative number once the device is closed.
     double closeWhenSilent(Uint32 silentMs);
     bool deviceOpen() const { return deviceOpen_; }
+    // Opens the device and loads the clip ahead of its first play, so that the frame that plays
+    // it does not wait for either.
+    void prepare(const Clip& clip);
 
     void play(int channel, const Clip& clip, bool loop, float volume) override;
     void stop(int channel) override;

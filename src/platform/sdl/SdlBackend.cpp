@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -373,7 +374,7 @@ public:
         // With the picture at rest and nothing due, no frame runs until input arrives, as in
         // the window's own loop; the page spends the time reading pictures ahead.
         if (now < hostNext_) {
-            if (options_.browser) warmPicture(engine);
+            if (options_.browser) warmAhead(engine);
             return true;
         }
         hostNow_ = now;
@@ -401,17 +402,32 @@ public:
         return true;
     }
 
-    // Reads one more picture of the game's sprite sets into its texture, while the page has
-    // nothing else to do: the first time a screen shows a picture it is decoded on the spot, and
-    // a table's pictures held up the frame that opened it by a fifth of a second.
-    void warmPicture(Engine& engine) {
+    // Does one more piece of the work a screen would otherwise do the first time it opens, while
+    // the page has nothing else to do: the sound device (the browser's audio context took a tenth
+    // of a second to create), the screen templates, the clips, then the pictures of the sprite
+    // sets (a table's pictures decoded on the spot held up the frame that opened it by a fifth of
+    // a second). One piece per call, so input waits for one piece at most.
+    void warmAhead(Engine& engine) {
         if (!warmListed_) {
             warmListed_ = true;
-            for (const std::string& set : engine.resources().spriteSets()) {
-                for (const Sprite* sp : engine.resources().loadAllSprites(set)) warm_.push_back(sp);
+            Resources& res = engine.resources();
+            warm_.push_back([this] { audio_->start(); });
+            for (const std::string& path : res.templatePaths()) {
+                warm_.push_back([&res, path] {
+                    try {
+                        res.templateJson(path);
+                    } catch (const std::exception&) {
+                        // A bad template is reported by the screen that instantiates it.
+                    }
+                });
+            }
+            for (const Clip* clip : res.clips()) warm_.push_back([this, clip] { audio_->prepare(*clip); });
+            for (const std::string& set : res.spriteSets()) {
+                for (const Sprite* sp : res.loadAllSprites(set))
+                    warm_.push_back([this, sp] { scene_->spriteTexture(*sp); });
             }
         }
-        if (warmNext_ < warm_.size()) scene_->spriteTexture(*warm_[warmNext_++]);
+        if (warmNext_ < warm_.size()) warm_[warmNext_++]();
     }
 
     // Draws and shows the frame when it differs from the one on screen; true if it did.
@@ -850,7 +866,7 @@ private:
     bool hostRan_ = false;
     // The pictures read ahead in the page, and how far.
     bool warmListed_ = false;
-    std::vector<const Sprite*> warm_;
+    std::vector<std::function<void()>> warm_;
     size_t warmNext_ = 0;
 };
 
