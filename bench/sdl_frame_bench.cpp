@@ -21,7 +21,7 @@
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SoftwareCanvas.h"
 #include "state/GsData.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "state/ChipBook.h"
 #include "state/GsData.h"
 #include "state/MyTools.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 #include "SoakOptions.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "state/GsData.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/adsim/AdSettings.h"
 #include "state/GsData.h"
 #include "niuniu/Play2P_Niuniu.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace app {
 

@@ -17,9 +17,9 @@
 #include "platform/Engine.h"
 #include "state/ChipBook.h"
 #include "state/GsData.h"
-#include "table/Cs_Act_BJ21.h"
-#include "table/Cs_Act_Dragon.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Cs_Act_BJ21.h"
+#include "blackjack/Cs_Act_Dragon.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace app {
 

@@ -85,7 +85,7 @@ void Cs_MsgTip::MyBTN_NO() {
 }
 
 void Cs_MsgTip::MyBTN_OK() {
-    if (Go_Mode == TipMode::BJ21_ShowAD2P && table_) table_->ChangePlayFlow(DialogFlow::PA_Ads_cnt01);
+    if (Go_Mode == TipMode::BreakNotice && table_) table_->ChangePlayFlow(DialogFlow::PA_Ads_cnt01);
     CloseMsgTip();
 }
 

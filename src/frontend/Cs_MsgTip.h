@@ -11,12 +11,14 @@ class Element;
 }
 class PlayFlow;
 
-// The routing modes of the dialog, compared exactly. Any other text routes like Nothing.
+// The routing modes of the dialog, compared exactly. Any other text routes like Nothing. The
+// texts are the game's own; the break notice's still carries the name of the first table that
+// used it, and serves every table, so its constant says what it does instead.
 namespace TipMode {
-inline constexpr char AdsPoint[] = "AdsPoint";            // GO: a rewarded video for free chips
-inline constexpr char GoLobby02[] = "GoLobby02";          // GO: leave the table; NO: cards back
-inline constexpr char BJ21_ShowAD2P[] = "BJ21_ShowAD2P";  // OK: the advertisement break ends
-inline constexpr char Nothing[] = "Nothing";              // every button only closes
+inline constexpr char AdsPoint[] = "AdsPoint";          // GO: a rewarded video for free chips
+inline constexpr char GoLobby02[] = "GoLobby02";        // GO: leave the table; NO: cards back
+inline constexpr char BreakNotice[] = "BJ21_ShowAD2P";  // OK: the advertisement break ends
+inline constexpr char Nothing[] = "Nothing";            // every button only closes
 }  // namespace TipMode
 
 class Cs_MsgTip : public plat::Behaviour {

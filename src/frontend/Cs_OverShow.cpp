@@ -24,5 +24,5 @@ void Cs_OverShow::SetNet(int64_t net) {
 
 void Cs_OverShow::Fun_Btn_Next() {
     // The panel stays up: it goes away with the table when the table reaches the lobby.
-    if (GoMode == OverMode::GoLobby_BJ21 && table_) table_->ChangePlayFlow(DialogFlow::Pa_GoLobby01);
+    if (GoMode == OverMode::Leave && table_) table_->ChangePlayFlow(DialogFlow::Pa_GoLobby01);
 }

@@ -12,9 +12,10 @@ class Element;
 }
 class PlayFlow;
 
-// The Next button's one routing mode: the table goes on leaving.
+// The Next button's one routing mode: the table goes on leaving. The text is the game's own and
+// still carries the name of the first table that used it; every table passes it.
 namespace OverMode {
-inline constexpr char GoLobby_BJ21[] = "GoLobby_BJ21";
+inline constexpr char Leave[] = "GoLobby_BJ21";
 }  // namespace OverMode
 
 class Cs_OverShow : public plat::Behaviour {

@@ -10,7 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "state/GsData.h"
-#include "table/TableUi.h"
+#include "tablekit/TableUi.h"
 
 using table_ui::at;
 using table_ui::setInteractable;

@@ -18,25 +18,25 @@
 #include "platform/Behaviour.h"
 #include "platform/Element.h"
 #include "state/RoundHistory.h"
-#include "table/BJ21_Flow.h"
-#include "table/TableBreak.h"
+#include "tablekit/TableBreak.h"
+#include "tablekit/TableFlow.h"
 
 namespace plat {
 class AudioChannel;
 }
 class Cs_MsgTip;
 
-// The table's flow states, each spelled once: a state whose text the Blackjack table has already
-// is taken from BJ21_Flow. The end of the round and the way out are the states every table
-// shares (run by table_break::RunClosingState).
+// The table's flow states, each spelled once: its own, and those every table shares
+// (tablekit/TableFlow.h). The end of the round and the way out are the closing states every
+// table runs alike (table_break::RunClosingState).
 namespace Niu_Flow {
-using BJ21_Flow::Ini_Game;
-using BJ21_Flow::Nothing;
-using BJ21_Flow::PA_IniCard;
-using BJ21_Flow::PA_SendCard;
-using BJ21_Flow::PA_WaitSendCard;
-using BJ21_Flow::PA_WashCard;
-using BJ21_Flow::Wait_Play;
+using TableFlow::Ini_Game;
+using TableFlow::Nothing;
+using TableFlow::PA_IniCard;
+using TableFlow::PA_SendCard;
+using TableFlow::PA_WaitSendCard;
+using TableFlow::PA_WashCard;
+using TableFlow::Wait_Play;
 inline constexpr char PA_Grab[] = "PA_Grab";
 inline constexpr char PA_Banker[] = "PA_Banker";
 inline constexpr char PA_Bet[] = "PA_Bet";
@@ -45,12 +45,12 @@ inline constexpr char PA_WaitFifth[] = "PA_WaitFifth";
 inline constexpr char PA_TurnCard[] = "PA_TurnCard";
 inline constexpr char PA_Reveal[] = "PA_Reveal";
 inline constexpr char PA_Show[] = "PA_Show";
-using BJ21_Flow::PA_ComPare;
+using TableFlow::PA_ComPare;
 inline constexpr char PA_PayLosers[] = "PA_PayLosers";
 inline constexpr char PA_PayWinners[] = "PA_PayWinners";
-using BJ21_Flow::PA_ShowWin;
-using BJ21_Flow::PA_WaitOver;
-using BJ21_Flow::PA_WaitOver1;
+using ClosingFlow::PA_WaitOver;
+using ClosingFlow::PA_WaitOver1;
+using TableFlow::PA_ShowWin;
 }  // namespace Niu_Flow
 
 class Play2P_Niuniu : public plat::Behaviour, public PlayFlow {

@@ -6,7 +6,7 @@
 #include "platform/Engine.h"
 #include "state/ChipBook.h"
 #include "state/GsData.h"
-#include "table/TableUi.h"
+#include "tablekit/TableUi.h"
 
 using table_ui::setInteractable;
 using table_ui::setText;

@@ -16,8 +16,8 @@
 #include "state/GsData.h"
 #include "state/ChipBook.h"
 #include "platform/Tween.h"
-#include "table/FlyingChips.h"
-#include "table/TableUi.h"
+#include "tablekit/FlyingChips.h"
+#include "tablekit/TableUi.h"
 
 using table_ui::at;
 using table_ui::setInteractable;

@@ -19,7 +19,7 @@
 #include "cards/Niu_Data.h"
 #include "state/GsData.h"
 #include "niuniu/Play2P_Niuniu.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ const Holder kHolders[] = {
      [] { return AdNetworkController::instance == nullptr; }},
     {"AppOpenAdManager", "ads/AppOpenAdManager.h", [] { AppOpenAdManager::Instance().NowShowStep = 3; },
      [] { return AppOpenAdManager::Existing() == nullptr; }},
-    {"Play2P_BJ21", "table/Play2P_BJ21.h",
+    {"Play2P_BJ21", "blackjack/Play2P_BJ21.h",
      [] {
          Play2P_BJ21::Play_PA = "PA_WaitOver1";
          Play2P_BJ21::NowPlay = 1;

@@ -8,7 +8,7 @@
 #include "frontend/Cs_OverShow.h"
 #include "platform/Element.h"
 #include "support/EngineFixture.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace {
 

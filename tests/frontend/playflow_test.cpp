@@ -11,7 +11,7 @@
 #include "frontend/PlayFlow.h"
 #include "platform/Element.h"
 #include "support/EngineFixture.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "state/GsData.h"
 #include "state/RoundHistory.h"
 #include "support/EngineFixture.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "state/GsData.h"
 #include "niuniu/Play2P_Niuniu.h"
 #include "state/RoundHistory.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace {
 

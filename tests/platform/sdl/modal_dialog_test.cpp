@@ -12,7 +12,7 @@
 #include "platform/sdl/Input.h"
 #include "state/GsData.h"
 #include "support/EngineFixture.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/FramePacer.h"
 #include "state/GsData.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "SdlTestSupport.h"
 #include "platform/sdl/CardDecks.h"
 #include "state/GsData.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace {
 

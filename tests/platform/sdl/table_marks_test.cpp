@@ -22,7 +22,7 @@
 
 #include "SdlTestSupport.h"
 #include "state/GsData.h"
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 namespace {
 

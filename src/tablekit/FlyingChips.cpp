@@ -1,4 +1,4 @@
-#include "table/FlyingChips.h"
+#include "tablekit/FlyingChips.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include "platform/Engine.h"
 #include "state/ChipBook.h"
 #include "state/GsData.h"
-#include "table/Play2P_BJ21.h"
-#include "table/TableBreak.h"
-#include "table/TableUi.h"
+#include "blackjack/Play2P_BJ21.h"
+#include "tablekit/TableBreak.h"
+#include "tablekit/TableUi.h"
 
 using table_ui::setText;
 using table_ui::show;

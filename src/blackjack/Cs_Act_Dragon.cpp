@@ -1,4 +1,4 @@
-#include "table/Cs_Act_Dragon.h"
+#include "blackjack/Cs_Act_Dragon.h"
 
 #include "platform/Element.h"
 #include "platform/Engine.h"

@@ -1,6 +1,6 @@
 // The table's flow machine: creation, start, the frame step and the start of every round.
 
-#include "table/Play2P_BJ21.h"
+#include "blackjack/Play2P_BJ21.h"
 
 #include <fmt/format.h>
 
@@ -10,7 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "state/GsData.h"
-#include "table/TableUi.h"
+#include "tablekit/TableUi.h"
 
 void Play2P_BJ21::ChangePlayFlow(const std::string& ToGo) {
     plat::logDebug(fmt::format("P1P2:{} {}-->{}", NowPlay, Play_PA, ToGo));

@@ -11,9 +11,9 @@
 #include "cards/BJ21_Strategy.h"
 #include "cards/CardTypes.h"
 #include "frontend/PlayFlow.h"
-#include "table/BJ21_Flow.h"
+#include "blackjack/BJ21_Flow.h"
 #include "platform/Behaviour.h"
-#include "table/TableBreak.h"
+#include "tablekit/TableBreak.h"
 #include "state/RoundHistory.h"
 
 namespace plat {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "table/TableFixture.h"
+#include "blackjack/TableFixture.h"
 
 namespace tabletest {
 namespace {

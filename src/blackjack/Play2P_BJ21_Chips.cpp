@@ -14,9 +14,9 @@
 #include "platform/Tween.h"
 #include "state/ChipBook.h"
 #include "state/GsData.h"
-#include "table/FlyingChips.h"
-#include "table/Play2P_BJ21.h"
-#include "table/TableUi.h"
+#include "tablekit/FlyingChips.h"
+#include "blackjack/Play2P_BJ21.h"
+#include "tablekit/TableUi.h"
 
 using table_ui::at;
 using table_ui::setText;

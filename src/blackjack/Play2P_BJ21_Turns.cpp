@@ -5,8 +5,8 @@
 #include "platform/Engine.h"
 #include "state/GsData.h"
 #include "state/ChipBook.h"
-#include "table/Play2P_BJ21.h"
-#include "table/TableUi.h"
+#include "blackjack/Play2P_BJ21.h"
+#include "tablekit/TableUi.h"
 
 using table_ui::at;
 using table_ui::setInteractable;

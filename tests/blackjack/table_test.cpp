@@ -8,7 +8,7 @@
 #include "ads/Ads.h"
 #include "ads/VideoAdNetwork.h"
 #include "frontend/Cs_MsgTip.h"
-#include "table/TableFixture.h"
+#include "blackjack/TableFixture.h"
 
 namespace tabletest {
 namespace {

@@ -7,7 +7,7 @@
 #include "ads/AdBoard.h"
 #include "platform/RecordsStore.h"
 #include "state/ChipBook.h"
-#include "table/TableFixture.h"
+#include "blackjack/TableFixture.h"
 
 namespace tabletest {
 namespace {

@@ -1,4 +1,4 @@
-#include "table/TableBreak.h"
+#include "tablekit/TableBreak.h"
 
 #include <fmt/format.h>
 
@@ -20,8 +20,8 @@
 #include "state/ChipBook.h"
 #include "state/GsData.h"
 #include "state/MyTools.h"
-#include "table/BJ21_Flow.h"
-#include "table/TableUi.h"
+#include "tablekit/TableFlow.h"
+#include "tablekit/TableUi.h"
 
 namespace table_break {
 
@@ -153,7 +153,7 @@ void SaveAdsCount(plat::KeyValueStore& store, int Ads_cnt) {
 
 void ShowBreakNotice(const ShowTipFn& tip, int Ads_NeedCnt) {
     tip("恭喜達成 " + std::to_string(Ads_NeedCnt) + " 次下注遊戲任務!\n\n獲得 3000 點", "", "", "GO",
-        TipMode::BJ21_ShowAD2P);
+        TipMode::BreakNotice);
 }
 
 void AskExit(const ShowTipFn& tip) {
@@ -215,7 +215,7 @@ void ShowOver(Steps& t) {
     if (!t.GameOverUI) return;
     if (auto* over = t.GameOverUI->behaviour<Cs_OverShow>()) {
         over->SetPlayFlow(&t.flow);
-        over->Set_Show(t.G_TotalBet, t.G_TotalWin, OverMode::GoLobby_BJ21);
+        over->Set_Show(t.G_TotalBet, t.G_TotalWin, OverMode::Leave);
         over->SetNet(t.visitNet);
     }
 }
@@ -224,7 +224,7 @@ bool RunClosingState(const std::string& state, Steps& t) {
     auto move = [&](const char* to) { t.flow.ChangePlayFlow(to); };
     auto restart = [&] { t.Now_Timer = t.engine.time(); };
     auto waited = [&](float d) { return t.engine.delayPassed(t.Now_Timer, d); };
-    if (state == BJ21_Flow::PA_WaitOver) {
+    if (state == ClosingFlow::PA_WaitOver) {
         // One countdown for every table: it lives in the store under "Ads_cnt".
         t.Ads_cnt -= 1;
         if (t.Ads_cnt <= 0) {
@@ -233,54 +233,54 @@ bool RunClosingState(const std::string& state, Steps& t) {
             t.MainCardShow(false);
             table_ui::show(t.WaitUI, true);
             restart();
-            move(BJ21_Flow::PA_Ads_cnt02);
+            move(ClosingFlow::PA_Ads_cnt02);
         } else {
             SaveAdsCount(t.engine.store(), t.Ads_cnt);
-            move(BJ21_Flow::PA_WaitOver1);
+            move(ClosingFlow::PA_WaitOver1);
         }
-    } else if (state == BJ21_Flow::PA_Ads_cnt02) {
+    } else if (state == ClosingFlow::PA_Ads_cnt02) {
         if (!waited(2.0f)) return true;
         table_ui::show(t.WaitUI, false);
         if (ShowAds(t.Ads_mode)) {
             t.AdWait_Timer = t.engine.time();
-            move(BJ21_Flow::PA_WaitAD);
+            move(ClosingFlow::PA_WaitAD);
         } else {
-            move(BJ21_Flow::PA_WaitOver1);
+            move(ClosingFlow::PA_WaitOver1);
         }
         t.Ads_cnt = t.Ads_NeedCnt;
         SaveAdsCount(t.engine.store(), t.Ads_cnt);
-    } else if (state == BJ21_Flow::PA_WaitAD) {
+    } else if (state == ClosingFlow::PA_WaitAD) {
         if (!AdEnded(t.engine, t.AdWait_Timer)) return true;
         ClearAdEnd();
         ShowBreakNotice(t.tip, t.Ads_NeedCnt);
         table_ui::setText(t.Txt_Credit, t.creditPrefix + std::to_string(GsData::MyCoins));
-        move(BJ21_Flow::PA_Ads_cnt);
-    } else if (state == BJ21_Flow::PA_Ads_cnt) {
+        move(ClosingFlow::PA_Ads_cnt);
+    } else if (state == ClosingFlow::PA_Ads_cnt) {
         // The break waits for its notice's OK. A confirmation of free chips can take the
         // notice's place in the message tip; once the tip is closed, whichever it showed, the
         // break ends as the notice's OK would have ended it, so the table cannot stay here.
-        if (t.Tip && !t.Tip->shown()) move(BJ21_Flow::PA_Ads_cnt01);
-    } else if (state == BJ21_Flow::PA_Ads_cnt01) {
+        if (t.Tip && !t.Tip->shown()) move(ClosingFlow::PA_Ads_cnt01);
+    } else if (state == ClosingFlow::PA_Ads_cnt01) {
         t.MainCardShow(true);
         restart();
-        move(BJ21_Flow::PA_WaitOver1);
-    } else if (state == BJ21_Flow::PA_GoLobby) {
+        move(ClosingFlow::PA_WaitOver1);
+    } else if (state == ClosingFlow::PA_GoLobby) {
         ShowOver(t);
-        move(BJ21_Flow::PA_WaitShowAds);
-    } else if (state == BJ21_Flow::Pa_GoLobby01) {
+        move(ClosingFlow::PA_WaitShowAds);
+    } else if (state == ClosingFlow::Pa_GoLobby01) {
         restart();
         table_ui::show(t.roomChooser, false);
         table_ui::show(t.LoadWaitUI, true);
-        move(BJ21_Flow::Pa_GoLobby02);
-    } else if (state == BJ21_Flow::Pa_GoLobby02) {
+        move(ClosingFlow::Pa_GoLobby02);
+    } else if (state == ClosingFlow::Pa_GoLobby02) {
         if (!waited(2.5f)) return true;
         if (ShowAds(t.Ads_mode)) {
             t.AdWait_Timer = t.engine.time();
-            move(BJ21_Flow::ExitGame);
+            move(ClosingFlow::ExitGame);
         } else {
             GoLobby(t.engine, t.table, t.who);
         }
-    } else if (state == BJ21_Flow::ExitGame) {
+    } else if (state == ClosingFlow::ExitGame) {
         if (!AdEnded(t.engine, t.AdWait_Timer)) return true;
         ClearAdEnd();
         GoLobby(t.engine, t.table, t.who);

@@ -1,7 +1,7 @@
 // Seat 0's action buttons from the moment its turn ends: nothing can be pressed, and the actions
 // change nothing, however the turn ended.
 
-#include "table/TableFixture.h"
+#include "blackjack/TableFixture.h"
 
 namespace tabletest {
 namespace {
