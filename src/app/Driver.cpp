@@ -15,9 +15,8 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/adsim/AdSettings.h"
+#include "state/GameRegistry.h"
 #include "state/GsData.h"
-#include "niuniu/Play2P_Niuniu.h"
-#include "blackjack/Play2P_BJ21.h"
 
 namespace app {
 
@@ -31,95 +30,28 @@ bool behindDialog(const plat::Engine& engine, const plat::Element& button) {
     return modal && !button.isWithin(*modal);
 }
 
-// The NiuNiu table when it is the screen the player sees.
-Play2P_Niuniu* niuniuTable(plat::Engine& engine) {
+// The game whose table is the screen the player sees, or nullptr.
+const GameEntry* gameOnScreen(plat::Engine& engine) {
     plat::Element* screen = engine.currentScreen();
-    return screen && screen->name() == "Play2P_Niuniu" ? screen->behaviour<Play2P_Niuniu>() : nullptr;
+    return screen ? GameRegistry::ForScreen(screen->name()) : nullptr;
 }
 
-// The flow state of the table on screen; with no table open, the Blackjack table's.
-const std::string& tableFlow(plat::Engine& engine) {
-    return niuniuTable(engine) ? Play2P_Niuniu::Play_PA : Play2P_BJ21::Play_PA;
-}
-
-json niuniuJson(const Play2P_Niuniu& t) {
-    json j;
-    j["game_bet"] = t.GameBet;
-    j["bids"] = t.Bid;
-    j["bets"] = t.BetRate;
-    j["stakes"] = t.User_Bet;
-    j["banker"] = t.Banker.seat;
-    j["multiple"] = t.Banker.multiple;
-    j["raised"] = t.Raised;
-    auto [up, down] = t.RaisedSums();
-    j["sums"] = {up, down};
-    json types = json::array(), scores = json::array();
-    if (t.Result) {
-        for (int p = 0; p < Play2P_Niuniu::kSeats; ++p) {
-            types.push_back(t.Result->hands[static_cast<size_t>(p)].NiuType);
-            scores.push_back(t.Result->score(p));
-        }
+// The game the driver reports the flow of: the one on screen; with no table open, the one whose
+// flow outlives its table.
+const GameEntry* reportedGame(plat::Engine& engine) {
+    if (const GameEntry* g = gameOnScreen(engine)) return g;
+    for (const GameEntry& g : GameRegistry::All()) {
+        if (g.reportsFlowOffTable) return &g;
     }
-    j["types"] = types;
-    j["scores"] = scores;
-    return j;
+    return nullptr;
+}
+
+std::string tableFlow(plat::Engine& engine) {
+    const GameEntry* g = reportedGame(engine);
+    return g ? g->driver.flow() : std::string();
 }
 
 json fail(const std::string& error) { return json{{"ok", false}, {"error", error}}; }
-
-// A card as the deck command names it: rank A23456789TJQK, then the suit 1..4.
-std::string cardCode(const CARDINFO& c) {
-    if (c.cValue < 1 || c.cValue > 13) return "";
-    return std::string(1, "A23456789TJQK"[c.cValue - 1]) + std::to_string(c.cType);
-}
-
-// One hand of the table: its cards as dealt so far, totals, stake and what became of it.
-json handJson(const Play2P_BJ21& t, int h) {
-    const BJ21RESULT& R = t.GameResult[static_cast<size_t>(h)];
-    json cards = json::array();
-    const bool dealt = R.card[0].Num != 0;
-    for (int k = 0; dealt && k <= R.card_inx; ++k) cards.push_back(cardCode(R.card[static_cast<size_t>(k)]));
-    return {{"cards", cards},
-            {"hard", R.BJ_Point},
-            {"with_aces", R.BJ_PointWith_A},
-            {"stake", t.User_Bet[static_cast<size_t>(h)]},
-            {"win_score", R.WinScore},
-            {"blackjack", R.IsBJ21},
-            {"five_card", R.Is5Dragon},
-            {"bust", R.IsBoom},
-            {"doubled", R.IsDouble}};
-}
-
-// The Blackjack table's hands: seat 0's one hand, or both split hands in playing order, and
-// the dealer's (whose first card stays hidden until its turn, as on the table).
-json tableJson(Play2P_BJ21& t) {
-    json hands = json::array();
-    hands.push_back(handJson(t, 0));
-    const bool split = t.GameResult[0].IsSplite;
-    if (split) hands.push_back(handJson(t, Play2P_BJ21::kSplitSeat));
-    json dealer = handJson(t, t.De_P1P2);
-    const bool hidden = Play2P_BJ21::NowPlay != t.De_P1P2 && !t.GameResult[static_cast<size_t>(t.De_P1P2)].IsBJ21;
-    if (hidden && !dealer["cards"].empty()) {
-        dealer["cards"][0] = "??";
-        dealer["hard"] = nullptr;
-        dealer["with_aces"] = nullptr;
-    }
-    // The coach's figures for the decision open now (whether or not they are shown): the
-    // expected result per unit stake of each allowed action, and the best.
-    json coach = {{"on", t.Coach_sw}, {"best", nullptr}, {"figures", nullptr}};
-    if (const BJ21_Strategy::Advice* a = t.CoachAdvice()) {
-        json figures = json::object();
-        for (int i = 0; i < BJ21_Strategy::kActions; ++i) {
-            const auto act = static_cast<BJ21_Strategy::Action>(i);
-            if (a->allowed[static_cast<size_t>(i)])
-                figures[BJ21_Strategy::ActionName(act)] = a->ev[static_cast<size_t>(i)];
-        }
-        coach["best"] = BJ21_Strategy::ActionName(a->best);
-        coach["figures"] = figures;
-    }
-    return {{"hands", hands},   {"split", split},    {"hand_in_play", split ? t.SplitTurn : 0},
-            {"dealer", dealer}, {"auto", t.Auto_sw}, {"coach", coach}};
-}
 
 std::string findError(const std::string& name, size_t count) {
     if (count == 0) return fmt::format("No element is named {}.", name);
@@ -163,13 +95,10 @@ json Driver::StateJson(plat::Engine& engine) {
     json j;
     plat::Element* screen = engine.currentScreen();
     j["screen"] = screen ? screen->name() : "";
-    j["flow"] = tableFlow(engine);
-    Play2P_Niuniu* niuniu = niuniuTable(engine);
-    j["now_play"] = niuniu ? Play2P_Niuniu::NowPlay : Play2P_BJ21::NowPlay;
-    if (screen) {
-        if (auto* table = screen->behaviour<Play2P_BJ21>()) j["table"] = tableJson(*table);
-    }
-    if (niuniu) j["niuniu"] = niuniuJson(*niuniu);
+    const GameEntry* game = reportedGame(engine);
+    j["flow"] = game ? game->driver.flow() : std::string();
+    j["now_play"] = game ? game->driver.nowPlay() : 0;
+    if (const GameEntry* shown = gameOnScreen(engine)) shown->driver.state(*screen, j);
     j["coins"] = GsData::MyCoins;
     j["language"] = GsData::LanguageMode;
     j["frame"] = engine.frame();

@@ -12,21 +12,19 @@
 #include "frontend/GameLobby.h"
 #include "frontend/GameLoading.h"
 #include "frontend/GameStats.h"
-#include "niuniu/Play2P_Niuniu.h"
+#include "frontend/ScreenKeys.h"
 #include "frontend/TextGradient.h"
 #include "platform/Engine.h"
+#include "platform/KeyMap.h"
 #include "state/ChipBook.h"
+#include "state/GameRegistry.h"
 #include "state/GsData.h"
-#include "blackjack/Cs_Act_BJ21.h"
-#include "blackjack/Cs_Act_Dragon.h"
-#include "blackjack/Play2P_BJ21.h"
+#include "tablekit/TableKeys.h"
 
 namespace app {
 
 void registerGameBehaviours(plat::BehaviourRegistry& registry) {
-    registry.add<Play2P_BJ21>("Play2P_BJ21");
-    registry.add<Cs_Act_BJ21>("Cs_Act_BJ21");
-    registry.add<Cs_Act_Dragon>("Cs_Act_Dragon");
+    for (const GameEntry& g : GameRegistry::All()) g.registerBehaviours(registry);
     registry.add<AdNetworkController>("AdNetworkController");
     registry.add<OpenAdController>("OpenAdController");
     registry.add<Ads>("Ads");
@@ -37,7 +35,16 @@ void registerGameBehaviours(plat::BehaviourRegistry& registry) {
     registry.add<GameLoading>("GameLoading");
     registry.add<GameLobby>("GameLobby");
     registry.add<GameStats>("GameStats");
-    registry.add<Play2P_Niuniu>("Play2P_Niuniu");
+}
+
+void registerGameKeys(plat::KeyMap& keys) {
+    keys.clear();
+    keys.bind(ScreenKeys::Bindings());
+    for (const GameEntry& g : GameRegistry::All()) {
+        keys.bind(table_keys::Rooms());
+        keys.bind(g.keys);
+    }
+    keys.bind(table_keys::Table());
 }
 
 void ResetAllStatics() {
@@ -47,10 +54,9 @@ void ResetAllStatics() {
     Ads::ResetStatics();
     AdNetworkController::ResetStatics();
     AppOpenAdManager::ResetStatics();
-    Play2P_BJ21::ResetStatics();
     Niu_Data::ResetStatics();
-    Play2P_Niuniu::ResetStatics();
     ChipBook::ResetStatics();
+    for (const GameEntry& g : GameRegistry::All()) g.resetStatics();
 }
 
 plat::Element* bootGame(plat::Engine& engine, const std::string& scene) {

@@ -7,6 +7,7 @@ namespace plat {
 class BehaviourRegistry;
 class Engine;
 class Element;
+class KeyMap;
 }  // namespace plat
 
 namespace app {
@@ -14,7 +15,11 @@ namespace app {
 // The first scene's file: the run-long objects, and the first screen it opens.
 inline constexpr const char* kFirstScene = "Scenes/Main";
 
+// The behaviour types of every screen and of every game in the registry of games.
 void registerGameBehaviours(plat::BehaviourRegistry& registry);
+// Fills the key map afresh: the keys every screen shares, then each game's (after the rooms'),
+// then those every table shares.
+void registerGameKeys(plat::KeyMap& keys);
 // Puts every static holder of the game back to its initial values.
 void ResetAllStatics();
 // Instantiates the first scene (kept alive for the whole run) and opens its first screen.

@@ -13,6 +13,7 @@
 
 #include "ads/AppOpenAdManager.h"
 #include "platform/DataPaths.h"
+#include "platform/KeyMap.h"
 #include "platform/RecordsStore.h"
 #include "platform/WindowBackend.h"
 #include "platform/adsim/PrimaryAdSim.h"
@@ -46,6 +47,7 @@ GameHost::GameHost(HostOptions options)
 
     ResetAllStatics();
     registerGameBehaviours(registry_);
+    registerGameKeys(plat::keyMap());
     engine_ = std::make_unique<plat::Engine>(
         plat::EngineServices{&resources_, &registry_, store_, audio, device_, utc, records_.get()}, options_.seed);
     engine_->setService<plat::AdSettings>(&adSettings_);

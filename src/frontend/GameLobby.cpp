@@ -8,6 +8,7 @@
 #include "frontend/Cs_MsgTip.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "state/GameRegistry.h"
 #include "state/GsData.h"
 #include "state/ChipBook.h"
 
@@ -17,8 +18,9 @@ void GameLobby::Bind(plat::Fields& f) {
     f.field("Cs_Tip", Cs_Tip);
     f.field("PolicyUrl", PolicyUrl);
     f.field("MoreGameUrl", MoreGameUrl);
-    f.handler("MyBTN_PlayBJ21", [this] { MyBTN_PlayBJ21(); });
-    f.handler("MyBTN_PlayNiuNiu", [this] { MyBTN_PlayNiuNiu(); });
+    for (const GameEntry& g : GameRegistry::All()) {
+        f.handler(g.lobbyButton, [this, key = g.key] { PlayGame(key); });
+    }
     f.handler("MyBTN_AdsCoins", [this] { MyBTN_AdsCoins(); });
     f.field("Txt_UrlNote", Txt_UrlNote);
     f.handler("BTN_Policy", [this] { BTN_Policy(); });
@@ -68,9 +70,9 @@ void GameLobby::OpenScreen(const std::string& path) {
     engine().destroy(&element());
 }
 
-void GameLobby::MyBTN_PlayBJ21() { OpenScreen(kTablePath); }
-
-void GameLobby::MyBTN_PlayNiuNiu() { OpenScreen(kNiuNiuPath); }
+void GameLobby::PlayGame(const std::string& key) {
+    if (const GameEntry* g = GameRegistry::Find(key)) OpenScreen(g->screenPath);
+}
 
 void GameLobby::MyBTN_Stats() { OpenScreen(kStatsPath); }
 

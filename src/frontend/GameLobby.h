@@ -1,6 +1,7 @@
 #pragma once
-// The lobby: the balance, the two games, a rewarded video for free chips, two web pages and quit.
-// Its frame step credits the free chips once a rewarded video it asked for has finished.
+// The lobby: the balance, the games of the registry of games (each opened by its lobby button),
+// a rewarded video for free chips, two web pages and quit. Its frame step credits the free chips
+// once a rewarded video it asked for has finished.
 
 #include <cstdint>
 #include <string>
@@ -14,8 +15,6 @@ class Cs_MsgTip;
 
 class GameLobby : public plat::Behaviour {
 public:
-    static constexpr const char* kTablePath = "BlackJack/Prefabs/Play2P_BlackJack";
-    static constexpr const char* kNiuNiuPath = "NiuNiu/Prefabs/Play2P_Niuniu";
     static constexpr const char* kStatsPath = "Prefabs/Lobby/GameStats";
     static constexpr int64_t kRewardCoins = 5000;
 
@@ -35,8 +34,8 @@ public:
     void Awake() override;
     void Update() override;
 
-    void MyBTN_PlayBJ21();
-    void MyBTN_PlayNiuNiu();
+    // Opens the table of the game with that key (GameRegistry); its lobby button calls it.
+    void PlayGame(const std::string& key);
     void MyBTN_AdsCoins();
     void BTN_Policy();
     void MyBTN_MoreGame();

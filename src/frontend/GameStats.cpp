@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "state/ChipBook.h"
+#include "state/GameRegistry.h"
 #include "state/GsData.h"
 #include "state/MyTools.h"
 
@@ -23,10 +24,13 @@ const plat::Color kLossColour{255, 120, 110, 255};
 bool english() { return GsData::LanguageMode != 0; }
 std::string tr(const char* zh, const char* en) { return english() ? en : zh; }
 
-std::string gameName(const std::string& game) {
-    if (game == RoundHistory::kBlackjack) return tr("21點", "Blackjack");
-    if (game == RoundHistory::kNiuNiu) return tr("牛牛", "NiuNiu");
-    return game;
+std::string gameName(const std::string& game) { return GameRegistry::NameOf(game, english()); }
+
+// Whether the game's record counts hand types, shown as a line, instead of naturals and
+// five-card hands, shown as columns.
+bool countsHandTypes(const std::string& game) {
+    const GameEntry* g = GameRegistry::Find(game);
+    return g && g->record == RecordKind::HandTypes;
 }
 
 std::string outcomeName(const std::string& outcome) {
@@ -176,8 +180,8 @@ void GameStats::BuildSummary() {
             AddLabel(block, fmt::format("Txt_Head[{}]", c), heads[c], xs[c], y, ws[c], 15, kGrey);
         }
         y -= 22;
-        // A named copy of the game: a lambda may not capture a structured binding everywhere.
-        const bool niuniu = game == RoundHistory::kNiuNiu;
+        // A named copy: a lambda may not capture a structured binding everywhere.
+        const bool handTypes = countsHandTypes(game);
         auto row = [&](const std::string& room, const RoundHistory::Tally& t) {
             std::string name = room.empty() ? "Row_All" : "Row_" + room;
             plat::Element* r = engine().createElement(name, block);
@@ -188,8 +192,8 @@ void GameStats::BuildSummary() {
                                               std::to_string(t.won),
                                               std::to_string(t.lost),
                                               std::to_string(t.pushed),
-                                              niuniu ? "-" : std::to_string(t.blackjacks),
-                                              niuniu ? "-" : std::to_string(t.fiveCards),
+                                              handTypes ? "-" : std::to_string(t.blackjacks),
+                                              handTypes ? "-" : std::to_string(t.fiveCards),
                                               std::to_string(t.biggestWin),
                                               signedChips(t.net)};
             for (size_t c = 0; c < cells.size(); ++c) {

@@ -94,6 +94,9 @@ struct Button {
     // Drawn with a ring as the chosen one of a group (the stake multiplier picked).
     bool selected = false;
     std::vector<ClickTarget> targets;
+    // Keys that press the button, by name ("H", "keypad 1", "Enter"), as its template declares
+    // them; tried after the keys the game registers (KeyMap.h).
+    std::vector<std::string> keys;
     // Extra handlers installed from code.
     std::vector<std::function<void()>> listeners;
     // Follows a drag that began on the button: the pointer's offset from where it went down

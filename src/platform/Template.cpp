@@ -165,7 +165,8 @@ struct Builder {
             }
             if (node.contains("button")) {
                 const json& b = node["button"];
-                checkKeys(b, {"interactable", "caption", "width", "height", "color", "sprite", "onClick"}, "a button");
+                checkKeys(b, {"interactable", "caption", "width", "height", "color", "sprite", "onClick", "key"},
+                          "a button");
                 Button& btn = e->addButton();
                 btn.interactable = b.value("interactable", true);
                 if (b.contains("caption") && b["caption"].is_object()) {
@@ -183,6 +184,16 @@ struct Builder {
                     if (!btn.sprite) throw TemplateError(fmt::format("no sprite \"{}\"", sp));
                 }
                 if (b.contains("onClick")) targets.push_back({e, &b["onClick"], root});
+                if (b.contains("key")) {
+                    const json& k = b["key"];
+                    if (k.is_string()) {
+                        btn.keys.push_back(k.get<std::string>());
+                    } else if (k.is_array()) {
+                        for (const auto& one : k) btn.keys.push_back(one.get<std::string>());
+                    } else {
+                        throw TemplateError("a button's key is a key's name or a list of them");
+                    }
+                }
             }
             if (node.contains("behaviours")) behaviours.push_back({e, &node["behaviours"], root, file});
             if (node.contains("children")) {

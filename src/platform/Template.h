@@ -15,7 +15,8 @@
 // Field values: numbers, texts, booleans; {"ref": "A/B"} an element below the template's root
 // (an empty path is the root itself); {"sprite": "Set/Name"}; {"sprites": "Set"} every sprite of a
 // set; {"clip": "Name"}; {"prefab": "Path"}; [ ... ] for lists. Button targets:
-// "onClick": [ {"target": "A/B", "handler": "BTN_X", "arg": "1"} ].
+// "onClick": [ {"target": "A/B", "handler": "BTN_X", "arg": "1"} ]. A button's "key": "H" (or a list,
+// ["1", "keypad 1"]) names the keys that press it, beside those the game registers (KeyMap.h).
 
 #include <stdexcept>
 

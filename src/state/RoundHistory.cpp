@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "state/ChipBook.h"
+#include "state/GameRegistry.h"
 
 namespace RoundHistory {
 
@@ -14,7 +15,14 @@ namespace {
 
 bool isPlayerHand(const RoundHand& h) { return h.seat.rfind("player", 0) == 0; }
 
+// Whether the record counts the player's hand types for this game (RecordKind::HandTypes).
+bool recordsHandTypes(const std::string& game) {
+    const GameEntry* g = GameRegistry::Find(game);
+    return g && g->record == RecordKind::HandTypes;
+}
+
 void count(Tally& t, const RoundRecord& r) {
+    const bool countsHandTypes = recordsHandTypes(r.game);
     ++t.rounds;
     if (r.outcome == kWon) ++t.won;
     if (r.outcome == kLost) ++t.lost;
@@ -24,7 +32,7 @@ void count(Tally& t, const RoundRecord& r) {
         if (!isPlayerHand(h)) continue;
         if (h.kind == kHandBlackjack) ++t.blackjacks;
         if (h.kind == kHandFiveCard) ++t.fiveCards;
-        if (r.game == kNiuNiu && !h.kind.empty()) ++t.handTypes[h.kind];
+        if (countsHandTypes && !h.kind.empty()) ++t.handTypes[h.kind];
     }
     if (r.net > t.biggestWin) t.biggestWin = r.net;
     t.net = ChipBook::SaturatingAdd(t.net, r.net);
@@ -50,18 +58,10 @@ std::string CardCode(int num) {
 }
 
 std::string RoomOf(int gameBet) {
-    switch (gameBet) {
-        case 100:
-            return "A";
-        case 500:
-            return "B";
-        case 1000:
-            return "C";
-        case 10000:
-            return "D";
-        default:
-            return std::to_string(gameBet);
+    for (const GameRoom& room : GameRegistry::StandardRooms()) {
+        if (room.gameBet == gameBet) return room.name;
     }
+    return std::to_string(gameBet);
 }
 
 std::string NiuKind(int type) {
@@ -153,15 +153,13 @@ std::string StatsText(const Statistics& stats, int64_t roundsInAll, const Credit
     for (const auto& [game, rooms] : stats.games) {
         for (const auto& [room, t] : rooms) {
             out << "\n"
-                << (game == kBlackjack ? "Blackjack"
-                    : game == kNiuNiu  ? "NiuNiu"
-                                       : game)
-                << (room.empty() ? ", all rooms" : ", room " + room) << "\n";
+                << GameRegistry::NameOf(game, true) << (room.empty() ? ", all rooms" : ", room " + room) << "\n";
             // Rounds left undecided are named only where there are some, so the line reads as
             // before for a player who never left one.
             out << fmt::format("  rounds {}  won {}  lost {}  pushed {}", t.rounds, t.won, t.lost, t.pushed)
                 << (t.left > 0 ? fmt::format("  left {}", t.left) : "") << "\n";
-            if (game != kNiuNiu) out << fmt::format("  blackjacks {}  five-card hands {}\n", t.blackjacks, t.fiveCards);
+            if (!recordsHandTypes(game))
+                out << fmt::format("  blackjacks {}  five-card hands {}\n", t.blackjacks, t.fiveCards);
             if (!t.handTypes.empty()) {
                 out << "  hand types";
                 for (const auto& [type, n] : t.handTypes) out << "  " << type << " " << n;

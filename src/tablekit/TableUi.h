@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Element.h"
+#include "state/GameRegistry.h"
 
 namespace table_ui {
 
@@ -44,11 +45,25 @@ T at(const std::vector<T>& v, int i) {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : T{};
 }
 
-// The rooms a balance does not open, closed as lockRoom closes one; room A (0) is always open.
-inline void lockRoomsByBalance(const std::vector<plat::Element*>& rooms, int64_t coins, bool english) {
-    if (coins <= 499999) lockRoom(at(rooms, 3), "500,000", english);
-    if (coins <= 49999) lockRoom(at(rooms, 2), "50,000", english);
-    if (coins <= 9999) lockRoom(at(rooms, 1), "10,000", english);
+// A balance as the rooms' locks write it: "10,000".
+inline std::string groupedChips(int64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// The rooms a balance does not open, closed as lockRoom closes one: the button of rooms[i] is
+// buttons[i]; a room that opens at 0 is always open.
+inline void lockRoomsByBalance(const std::vector<plat::Element*>& buttons, int64_t coins, bool english,
+                               const std::vector<GameRoom>& rooms = GameRegistry::StandardRooms()) {
+    for (size_t i = rooms.size(); i-- > 0;) {
+        if (rooms[i].opensAt > 0 && coins < rooms[i].opensAt) {
+            lockRoom(at(buttons, static_cast<int>(i)), groupedChips(rooms[i].opensAt).c_str(), english);
+        }
+    }
 }
 
 }  // namespace table_ui

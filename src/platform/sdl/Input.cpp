@@ -1,6 +1,7 @@
 #include "platform/sdl/Input.h"
 
 #include "platform/Engine.h"
+#include "platform/KeyMap.h"
 #include "platform/sdl/SceneRenderer.h"
 
 namespace plat::sdl {
@@ -53,55 +54,49 @@ bool reachable(Engine& engine, Element& button) {
     return buttonAt(engine, p.x, p.y) == &button;
 }
 
-const std::vector<KeyBinding>& keyBindings() {
-    // Rooms and stakes are never offered at the same time, so they share the number keys. Enter
-    // and Esc answer a message first, since it covers the screen beneath it.
-    static const std::vector<KeyBinding> bindings = {
-        {SDLK_1, "1", "room A / stake x1 / grab x1 / bet x1", {"BTN_Room[0]", "BTN_Bet[0]", "BTN_Grab[1]"}},
-        {SDLK_2, "2", "room B / stake x3 / grab x2 / bet x2", {"BTN_Room[1]", "BTN_Bet[1]", "BTN_Grab[2]"}},
-        {SDLK_3, "3", "room C / stake x5 / grab x3 / bet x3", {"BTN_Room[2]", "BTN_Bet[2]", "BTN_Grab[3]"}},
-        {SDLK_4, "4", "room D / stake x10 / grab x4 / bet x4", {"BTN_Room[3]", "BTN_Bet[3]", "BTN_Grab[4]"}},
-        {SDLK_5, "5", "NiuNiu bet x5", {"BTN_Bet[4]"}},
-        {SDLK_KP_1, "keypad 1", "as 1", {"BTN_Room[0]", "BTN_Bet[0]", "BTN_Grab[1]"}},
-        {SDLK_KP_2, "keypad 2", "as 2", {"BTN_Room[1]", "BTN_Bet[1]", "BTN_Grab[2]"}},
-        {SDLK_KP_3, "keypad 3", "as 3", {"BTN_Room[2]", "BTN_Bet[2]", "BTN_Grab[3]"}},
-        {SDLK_KP_4, "keypad 4", "as 4", {"BTN_Room[3]", "BTN_Bet[3]", "BTN_Grab[4]"}},
-        {SDLK_KP_5, "keypad 5", "as 5", {"BTN_Bet[4]"}},
-        {SDLK_RETURN,
-         "Enter",
-         "confirm: message OK / GO, confirm the stake, next round, round-over Next, play Blackjack in the lobby",
-         {"Btn_OK", "Btn_GO", "BTN_BetOK", "BTN_BetOk", "BTN_Play", "Fun_Btn_Next", "MyBTN_PlayBJ21"}},
-        {SDLK_KP_ENTER,
-         "keypad Enter",
-         "as Enter",
-         {"Btn_OK", "Btn_GO", "BTN_BetOK", "BTN_BetOk", "BTN_Play", "Fun_Btn_Next", "MyBTN_PlayBJ21"}},
-        {SDLK_ESCAPE,
-         "Esc",
-         "back: message NO / OK, close the rules or settings panel, the table's exit dialog, the lobby from the "
-         "statistics",
-         {"Btn_NO", "Btn_OK", "BTN_RuleClose", "BTN_SettingsClose", "BTN_GameExit", "BTN_StatsBack"}},
-        {SDLK_o, "O", "settings panel", {"BTN_SettingsClose", "BTN_Settings"}},
-        {SDLK_h, "H", "hit / NiuNiu hint", {"BTN_CallCard", "BTN_Hint"}},
-        {SDLK_s, "S", "stand", {"BTN_StopCard"}},
-        {SDLK_d, "D", "double", {"BTN_Double"}},
-        {SDLK_p, "P", "split / NiuNiu pass", {"BTN_SpliteCard", "BTN_Grab[0]"}},
-        {SDLK_t, "T", "NiuNiu: turn the fifth card / statistics (lobby)", {"BTN_Turn", "MyBTN_Stats"}},
-        {SDLK_6, "6", "NiuNiu: raise or lower card one", {"BTN_Card[0]"}},
-        {SDLK_7, "7", "NiuNiu: raise or lower card two", {"BTN_Card[1]"}},
-        {SDLK_8, "8", "NiuNiu: raise or lower card three", {"BTN_Card[2]"}},
-        {SDLK_9, "9", "NiuNiu: raise or lower card four", {"BTN_Card[3]"}},
-        {SDLK_0, "0", "NiuNiu: raise or lower card five", {"BTN_Card[4]"}},
-        {SDLK_x, "X", "NiuNiu: no niu", {"BTN_NoNiu"}},
-        {SDLK_c, "C", "strategy coach on / off", {"BTN_Coach"}},
-        {SDLK_r, "R", "rules panel", {"BTN_Rule"}},
-        {SDLK_m, "M", "sound on / off", {"MyBTN_SoundOff", "BTN_SoundOff"}},
-        {SDLK_v, "V", "free chips for a video (lobby)", {"MyBTN_AdsCoins"}},
-        {SDLK_b, "B", "play Blackjack (lobby)", {"MyBTN_PlayBJ21"}},
-        {SDLK_n, "N", "play NiuNiu (lobby) / NiuNiu niu", {"MyBTN_PlayNiuNiu", "BTN_Niu"}},
-        {SDLK_q, "Q", "quit (lobby)", {"MyBTN_QUIT"}},
+SDL_Keycode keyNamed(const std::string& name) {
+    if (name.size() == 1) {
+        const char c = name[0];
+        if (c >= 'A' && c <= 'Z') return static_cast<SDL_Keycode>(c - 'A' + 'a');
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return static_cast<SDL_Keycode>(c);
+        return SDLK_UNKNOWN;
+    }
+    static const std::pair<const char*, SDL_Keycode> named[] = {
+        {"Enter", SDLK_RETURN},  {"keypad Enter", SDLK_KP_ENTER}, {"Esc", SDLK_ESCAPE},    {"Space", SDLK_SPACE},
+        {"Tab", SDLK_TAB},       {"keypad 0", SDLK_KP_0},         {"keypad 1", SDLK_KP_1}, {"keypad 2", SDLK_KP_2},
+        {"keypad 3", SDLK_KP_3}, {"keypad 4", SDLK_KP_4},         {"keypad 5", SDLK_KP_5}, {"keypad 6", SDLK_KP_6},
+        {"keypad 7", SDLK_KP_7}, {"keypad 8", SDLK_KP_8},         {"keypad 9", SDLK_KP_9},
     };
+    for (const auto& [n, k] : named) {
+        if (name == n) return k;
+    }
+    return SDLK_UNKNOWN;
+}
+
+const std::vector<KeyBinding>& keyBindings() {
+    // Made again whenever the game's map has changed since.
+    static std::vector<KeyBinding> bindings;
+    static uint64_t madeFrom = ~uint64_t{0};
+    const KeyMap& map = keyMap();
+    if (map.generation() != madeFrom) {
+        bindings.clear();
+        for (const plat::KeyBinding& b : map.bindings()) {
+            SDL_Keycode k = keyNamed(b.key);
+            if (k != SDLK_UNKNOWN) bindings.push_back({k, b.key, b.action, b.buttons});
+        }
+        madeFrom = map.generation();
+    }
     return bindings;
 }
+
+namespace {
+
+bool takesKey(Engine& engine, Element& e, Element* modal) {
+    if (modal && !e.isWithin(*modal)) return false;
+    return e.shown() && e.button() && e.button()->interactable && reachable(engine, e);
+}
+
+}  // namespace
 
 Element* buttonForKey(Engine& engine, SDL_Keycode key) {
     Element* modal = modalDialog(engine);
@@ -109,13 +104,22 @@ Element* buttonForKey(Engine& engine, SDL_Keycode key) {
         if (b.key != key) continue;
         for (const std::string& name : b.buttons) {
             for (Element* e : engine.findByPathSuffix(name)) {
-                if (modal && !e->isWithin(*modal)) continue;
-                if (e->shown() && e->button() && e->button()->interactable && reachable(engine, *e)) return e;
+                if (takesKey(engine, *e, modal)) return e;
             }
         }
-        return nullptr;
+        break;
     }
-    return nullptr;
+    Element* declared = nullptr;
+    forEachShown(engine, [&](Element& e) {
+        if (declared || !e.button()) return;
+        for (const std::string& name : e.button()->keys) {
+            if (keyNamed(name) == key && takesKey(engine, e, modal)) {
+                declared = &e;
+                return;
+            }
+        }
+    });
+    return declared;
 }
 
 std::vector<Element*> focusableButtons(Engine& engine) {

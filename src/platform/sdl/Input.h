@@ -24,15 +24,22 @@ Element* buttonAt(Engine& engine, float x, float y);
 // True when a pointer on the button's centre would reach it (nothing covers it).
 bool reachable(Engine& engine, Element& button);
 
+// A binding of the game's key map (platform/KeyMap.h) with its key resolved to SDL's.
 struct KeyBinding {
     SDL_Keycode key;
-    const char* keyName;  // as listed for the player
-    const char* action;   // what it does, for the player
+    std::string keyName;  // as listed for the player
+    std::string action;   // what it does, for the player
     // Buttons by the end of their path, tried in order; the first that is shown, interactable
     // and not covered is pressed.
     std::vector<std::string> buttons;
 };
 
+// SDL's key for a key's name as the key map writes it: a letter or digit ("H", "1"),
+// "keypad 1" .. "keypad 9", "keypad 0", "keypad Enter", "Enter", "Esc", "Space", "Tab";
+// SDLK_UNKNOWN for any other.
+SDL_Keycode keyNamed(const std::string& name);
+
+// The game's key map as SDL's keys, in its order; a binding whose key has no SDL key is left out.
 const std::vector<KeyBinding>& keyBindings();
 
 // The topmost shown modal dialog, or nullptr. While one is shown only its buttons take keys,
@@ -43,7 +50,9 @@ Element* modalDialog(Engine& engine);
 // button (the one Esc would press) and returns true.
 bool dismissAt(Engine& engine, float x, float y);
 
-// The button a key press would press, or nullptr.
+// The button a key press would press, or nullptr: the first of the key map's buttons for that
+// key that is shown, interactable and not covered, else the first such button whose template
+// declares that key.
 Element* buttonForKey(Engine& engine, SDL_Keycode key);
 
 // The shown, interactable, uncovered buttons in drawing order, for moving the keyboard focus.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SdlTestSupport.h"
+#include "platform/KeyMap.h"
 #include "platform/sdl/Input.h"
 
 namespace {
@@ -94,6 +95,36 @@ TEST_F(Input, ActionKeysFollowTheirButtons) {
         EXPECT_EQ(pressedNames.back(), c.name);
         b->setActive(false);
     }
+}
+
+TEST_F(Input, KeysDeclaredOnAButtonPressItAfterTheRegisteredOnes) {
+    // "G" is bound to no button by the game: only a button declaring it takes it.
+    ASSERT_EQ(buttonForKey(engine(), SDLK_g), nullptr);
+    Element* declared = button("Btn_Declared", {100, 500, 0});
+    declared->button()->keys = {"G", "keypad 7"};
+    EXPECT_EQ(buttonForKey(engine(), SDLK_g), declared);
+    EXPECT_EQ(buttonForKey(engine(), SDLK_KP_7), declared);
+    // A key the game registers presses its own button first.
+    Element* room = button("BTN_Room[0]", {300, 500, 0});
+    declared->button()->keys = {"1"};
+    EXPECT_EQ(buttonForKey(engine(), SDLK_1), room);
+    room->setActive(false);
+    EXPECT_EQ(buttonForKey(engine(), SDLK_1), declared) << "with the registered button gone, the declared one";
+    declared->setInteractable(false);
+    EXPECT_EQ(buttonForKey(engine(), SDLK_1), nullptr);
+}
+
+TEST(KeyNames, EveryKeyTheGameBindsIsAKeyOfTheWindow) {
+    testsupport::EngineHarness h;  // its host fills the key map
+    ASSERT_FALSE(plat::keyMap().bindings().empty());
+    for (const plat::KeyBinding& b : plat::keyMap().bindings()) {
+        EXPECT_NE(plat::sdl::keyNamed(b.key), SDLK_UNKNOWN) << b.key << " (" << b.action << ")";
+    }
+    EXPECT_EQ(plat::sdl::keyNamed("H"), SDLK_h);
+    EXPECT_EQ(plat::sdl::keyNamed("keypad Enter"), SDLK_KP_ENTER);
+    EXPECT_EQ(plat::sdl::keyNamed("Esc"), SDLK_ESCAPE);
+    EXPECT_EQ(plat::sdl::keyNamed("F13"), SDLK_UNKNOWN);
+    EXPECT_EQ(plat::sdl::keyBindings().size(), plat::keyMap().bindings().size());
 }
 
 TEST_F(Input, FocusVisitsReachableButtonsInDrawingOrder) {
