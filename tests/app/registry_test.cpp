@@ -35,7 +35,8 @@ TEST(GameRegistryTest, EachLobbyButtonOpensItsGamesScreenAndTheDriverReportsItsF
         SCOPED_TRACE(g.key);
         testsupport::EngineHarness h;
         h.host.boot();
-        ASSERT_TRUE(h.until([&] { return h.engine->currentScreen() && h.engine->currentScreen()->name() == "GameMenu"; }, 40));
+        ASSERT_TRUE(
+            h.until([&] { return h.engine->currentScreen() && h.engine->currentScreen()->name() == "GameMenu"; }, 40));
         plat::Element* button = h.find(g.lobbyButton);
         ASSERT_NE(button, nullptr) << "the lobby's template has no button " << g.lobbyButton;
         h.engine->press(*button);
@@ -51,10 +52,18 @@ TEST(GameRegistryTest, RoomsAndTheStatisticsFollowTheEntries) {
     EXPECT_EQ(RoundHistory::RoomOf(100), "A");
     EXPECT_EQ(RoundHistory::RoomOf(10000), "D");
     EXPECT_EQ(RoundHistory::RoomOf(250), "250");
-    RoundRecord bj{.game = RoundHistory::kBlackjack, .room = "A", .stake = 100,
-                   .hands = {{"player", "A1 T2", "blackjack"}}, .outcome = RoundHistory::kWon, .net = 150};
-    RoundRecord niu{.game = RoundHistory::kNiuNiu, .room = "A", .stake = 100,
-                    .hands = {{"player", "A1 T2 K3 Q4 J1", "niu-1"}}, .outcome = RoundHistory::kLost, .net = -100};
+    RoundRecord bj{.game = RoundHistory::kBlackjack,
+                   .room = "A",
+                   .stake = 100,
+                   .hands = {{"player", "A1 T2", "blackjack"}},
+                   .outcome = RoundHistory::kWon,
+                   .net = 150};
+    RoundRecord niu{.game = RoundHistory::kNiuNiu,
+                    .room = "A",
+                    .stake = 100,
+                    .hands = {{"player", "A1 T2 K3 Q4 J1", "niu-1"}},
+                    .outcome = RoundHistory::kLost,
+                    .net = -100};
     RoundHistory::Statistics stats = RoundHistory::Summarize({bj, niu});
     EXPECT_EQ(stats.games.at("blackjack").at("").blackjacks, 1);
     EXPECT_TRUE(stats.games.at("blackjack").at("").handTypes.empty()) << "Blackjack counts naturals, not hand types";
