@@ -131,6 +131,32 @@ async function killAndReopen(page) {
   return next;
 }
 
+// The page as the phone's browser hides it when the player switches apps or locks the screen.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await frames(page);
+}
+
+test('the page going out of sight and back is the app going to the background and coming back', async () => {
+  const page = await openGame(phone.context, site.url, kQuiet);
+  await toLobby(page);
+  // No app-open ad came (every network fills nothing): the manager's last load failed.
+  assert.equal((await drive(page, 'state')).app_open_step, 999);
+  await drive(page, 'log');
+  await setHidden(page, true);
+  assert.equal((await drive(page, 'state')).app_open_step, 999, 'nothing is shown while the page is out of sight');
+  await setHidden(page, false);
+  // Back in sight, the app-open rule runs as on a window's restore: no fresh ad, so none shown.
+  assert.equal((await drive(page, 'state')).app_open_step, 99);
+  const lines = (await drive(page, 'log')).lines.map((l) => l.text);
+  assert.ok(lines.includes('App open ad is not ready yet.'), lines.join('\n'));
+  assert.equal((await drive(page, 'state')).screen, 'GameMenu');
+});
+
 test('the balance survives a tab killed right after a stake and a payout, a reload and an offline reload', async () => {
   let page = await openGame(phone.context, site.url, kQuiet);
   await toLobby(page);

@@ -154,9 +154,11 @@ public:
         }
         // The window appears once its first frame is drawn.
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-        // In the page the window is the canvas, filling the page at the screen's pixel density
-        // and following its size (the logical screen is letterboxed in it as in a window).
-        if (options.browser) flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // In the page the window is the canvas, at the screen's pixel density: its size is the
+        // page's style (the screen's own box, as large as the page allows), which SDL follows
+        // when the page is resized. Full screen is the installed app's (its manifest), not a
+        // request of the canvas's.
+        if (options.browser) flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         // The window opens where the last run left it, while that place is on a display.
         int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
         remember_ = options.records && !options.driver && !options.browser;
