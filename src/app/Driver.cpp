@@ -11,6 +11,7 @@
 #include "ads/VideoAdNetwork.h"
 #include "app/DriverLine.h"
 #include "app/GameHost.h"
+#include "cards/CardValue.h"
 #include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -275,16 +276,15 @@ json Driver::run(const std::vector<std::string>& w) {
         return json{{"ok", true}, {"lines", lines}, {"dropped", dropped}};
     }
     if (cmd == "deck") {
-        static const std::string ranks = "A23456789TJQK";
         std::vector<int> nums;
         std::set<int> seen;
         for (size_t i = 1; i < w.size(); ++i) {
             const std::string& c = w[i];
-            size_t r = c.size() == 2 ? ranks.find(c[0]) : std::string::npos;
-            if (r == std::string::npos || c[1] < '1' || c[1] > '4') {
-                return fail(fmt::format("\"{}\" is not a card: a rank A23456789TJQK and a suit 1 to 4.", c));
+            const std::optional<CardValue> card = CardValue::Parse(c);
+            if (!card) {
+                return fail(fmt::format("\"{}\" is not a card: a rank {} and a suit 1 to 4.", c, CardValue::kRanks));
             }
-            int num = 13 * (c[1] - '1') + static_cast<int>(r) + 1;
+            const int num = card->Num();
             if (!seen.insert(num).second) return fail(fmt::format("The card {} is given twice.", c));
             nums.push_back(num);
         }

@@ -3,6 +3,7 @@
 #include "blackjack/Cs_Act_BJ21.h"
 #include "blackjack/Cs_Act_Dragon.h"
 #include "blackjack/Play2P_BJ21.h"
+#include "cards/CardValue.h"
 #include "platform/BehaviourRegistry.h"
 #include "state/GameRegistry.h"
 #include "state/RoundHistory.h"
@@ -13,10 +14,10 @@ namespace {
 
 using nlohmann::json;
 
-// A card as the deck command names it: rank A23456789TJQK, then the suit 1..4.
+// A card as the deck command names it (CardValue's code); "" for a place with no card.
 std::string cardCode(const CARDINFO& c) {
-    if (c.cValue < 1 || c.cValue > 13) return "";
-    return std::string(1, "A23456789TJQK"[c.cValue - 1]) + std::to_string(c.cType);
+    const CardValue card{c.cValue, c.cType};
+    return card.valid() ? card.Code() : "";
 }
 
 // One hand of the table: its cards as dealt so far, totals, stake and what became of it.

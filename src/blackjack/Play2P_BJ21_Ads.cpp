@@ -1,5 +1,6 @@
 // Free chips, the advertisement breaks, the round-over panel and the way back to the lobby.
 
+#include "ads/AdPlacement.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "state/ChipBook.h"
@@ -49,15 +50,15 @@ void Play2P_BJ21::Get_FreeChip_TipExp() {
 }
 
 void Play2P_BJ21::Check_AdReward() {
-    if (table_break::TakeVideoReward()) {
+    if (AdChoice::TakeVideoReward()) {
         CreditFreeChips(ChipBook::kAdReward, table_break::RewardConfirmZh(), table_break::ConfirmEn());
     }
-    if (table_break::TakePrimaryReward()) {
+    if (AdChoice::TakePrimaryReward()) {
         CreditFreeChips(ChipBook::kAdReward, table_break::RewardConfirmZh(), table_break::ConfirmEn());
     }
     // A video that could not be opened earns nothing; the player is told there is no video
     // now, and the table stays where it was, so the offer can be taken again or the table left.
-    if (table_break::TakeVideoFailure()) table_break::SayNoVideo(TipFn());
+    if (AdChoice::TakeVideoFailure()) table_break::SayNoVideo(TipFn());
     table_break::WarnIfRecordsRefused(TipFn());
 }
 

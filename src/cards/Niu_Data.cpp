@@ -4,8 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Random.h"
-
 void Niu_Data::InitCard(std::span<CARDINFO> AllPa) {
     for (int s = 1; s <= 4; ++s) {
         for (int r = 1; r <= 13; ++r) {
@@ -19,9 +17,9 @@ void Niu_Data::InitCard(std::span<CARDINFO> AllPa) {
     }
 }
 
-void Niu_Data::RandomCard(std::span<CARDINFO> AllPa, plat::Random& rng) {
-    Shuffle(AllPa.first(52), [&rng](int n) { return rng.range(0, n); });
-    auto rigged = rng.takeDeckOverride();
+void Niu_Data::RandomCard(std::span<CARDINFO> AllPa, const DeckDraw& rng) {
+    Shuffle(AllPa.first(52), rng.draw);
+    auto rigged = rng.takeRigged ? rng.takeRigged() : std::nullopt;
     if (!rigged) return;
     // Rigged cards first, in the order given; the others keep their shuffled order after them.
     std::vector<CARDINFO> front, rest;

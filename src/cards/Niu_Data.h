@@ -9,20 +9,21 @@
 #include <utility>
 
 #include "cards/CardTypes.h"
+#include "cards/DeckDraw.h"
 #include "cards/Niu_Rules.h"
-
-namespace plat {
-class Random;
-}
 
 class Niu_Data : public Niu_Rules {
 public:
     // Lays the 52 cards into places 0..51 in card-number order; later places are left alone.
     static void InitCard(std::span<CARDINFO> AllPa);
-    // Shuffles places 0..51 so that every order is equally likely (Shuffle below, drawing from
-    // rng). When the driver has rigged the next deck, the rigged cards are moved to the front in
-    // the order given and the rest keep their shuffled order.
-    static void RandomCard(std::span<CARDINFO> AllPa, plat::Random& rng);
+    // Shuffles places 0..51 so that every order is equally likely (Shuffle below, with draws
+    // from rng). When the driver has rigged the next deck, the rigged cards are moved to the
+    // front in the order given and the rest keep their shuffled order.
+    static void RandomCard(std::span<CARDINFO> AllPa, const DeckDraw& rng);
+    template <DeckGenerator Rng>
+    static void RandomCard(std::span<CARDINFO> AllPa, Rng& rng) {
+        RandomCard(AllPa, DrawFrom(rng));
+    }
     // Fisher-Yates: for i from the last place down to 1, exchange places i and j, with j =
     // draw(i + 1) uniform in [0, i]. Every sequence of draws gives a different order, so with a
     // uniform draw every order is equally likely (exchanging each place with any place of the

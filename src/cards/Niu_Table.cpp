@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "cards/Niu_Data.h"
-#include "platform/Random.h"
-#include "state/ChipBook.h"
+#include "cards/ChipMath.h"
 
 namespace niu_table {
 
@@ -120,7 +119,7 @@ void CapPlayer(RoundResult& r, int64_t holds) {
     const size_t banker = static_cast<size_t>(r.banker.seat);
     if (r.banker.seat != 0) {
         const int64_t loss = -int64_t{r.score(0)};
-        const int64_t most = ChipBook::SaturatingAdd(holds, r.stakes[0]);
+        const int64_t most = chip_math::SaturatingAdd(holds, r.stakes[0]);
         if (loss <= most) return;
         const auto paid = static_cast<int32_t>(most);
         hands[banker].WinScore -= static_cast<int32_t>(loss - most);
@@ -132,7 +131,7 @@ void CapPlayer(RoundResult& r, int64_t holds) {
     }
     int64_t left = holds;
     for (const Transfer& t : r.flights) {
-        if (t.to == 0) left = ChipBook::SaturatingAdd(left, t.amount);
+        if (t.to == 0) left = chip_math::SaturatingAdd(left, t.amount);
     }
     std::vector<Transfer> flights;
     for (Transfer t : r.flights) {
@@ -152,21 +151,21 @@ void CapPlayer(RoundResult& r, int64_t holds) {
 
 int64_t PlayerCredit(const Transfer& flight, bool playerBanks, int32_t playerStake) {
     if (flight.to != 0) return 0;
-    return playerBanks ? flight.amount : ChipBook::SaturatingAdd(flight.amount, playerStake);
+    return playerBanks ? flight.amount : chip_math::SaturatingAdd(flight.amount, playerStake);
 }
 
 int64_t PlayerBalanceAfter(int64_t balance, const Transfer& flight, bool playerBanks, int32_t playerStake) {
     int64_t out = balance;
-    if (flight.to == 0) out = ChipBook::SaturatingAdd(out, PlayerCredit(flight, playerBanks, playerStake));
+    if (flight.to == 0) out = chip_math::SaturatingAdd(out, PlayerCredit(flight, playerBanks, playerStake));
     if (flight.from == 0) {
         // A non-banker's stake already left the balance and pays for that much of the loss.
         const int64_t owed = playerBanks ? flight.amount : std::max<int64_t>(0, flight.amount - int64_t{playerStake});
-        out = std::max<int64_t>(0, ChipBook::SaturatingSub(out, owed));
+        out = std::max<int64_t>(0, chip_math::SaturatingSub(out, owed));
     }
     return out;
 }
 
-RoundResult PlayComputerRound(plat::Random& rng, int gameBet, int lastBanker) {
+RoundResult PlayComputerRound(const DeckDraw& rng, int gameBet, int lastBanker) {
     std::array<CARDINFO, 52> deck{};
     Niu_Data::InitCard(deck);
     Niu_Data::RandomCard(deck, rng);
@@ -176,14 +175,14 @@ RoundResult PlayComputerRound(plat::Random& rng, int gameBet, int lastBanker) {
     std::array<int, kSeats> bids{};
     for (int p = 0; p < kSeats; ++p) {
         strength[static_cast<size_t>(p)] = Strength(std::span<const CARDINFO, 4>(deck.data() + 5 * p, 4));
-        bids[static_cast<size_t>(p)] = ComputerGrab(strength[static_cast<size_t>(p)], rng.range(0, 100));
+        bids[static_cast<size_t>(p)] = ComputerGrab(strength[static_cast<size_t>(p)], rng.draw(100));
     }
     const int tied = TiedSeats(bids);
-    const Banker banker = ChooseBanker(bids, lastBanker, tied > 1 ? rng.range(0, tied) : 0);
+    const Banker banker = ChooseBanker(bids, lastBanker, tied > 1 ? rng.draw(tied) : 0);
     std::array<int32_t, kSeats> stakes{};
     for (int p = 0; p < kSeats; ++p) {
         if (p == banker.seat) continue;
-        const int bet = ComputerBet(strength[static_cast<size_t>(p)], rng.range(0, 100));
+        const int bet = ComputerBet(strength[static_cast<size_t>(p)], rng.draw(100));
         stakes[static_cast<size_t>(p)] = static_cast<int32_t>(Stake(gameBet, banker.multiple, bet));
     }
     return Settle(deal, banker, stakes);

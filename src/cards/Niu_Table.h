@@ -14,10 +14,7 @@
 #include <vector>
 
 #include "cards/CardTypes.h"
-
-namespace plat {
-class Random;
-}
+#include "cards/DeckDraw.h"
 
 namespace niu_table {
 
@@ -127,6 +124,10 @@ int64_t PlayerCredit(const Transfer& flight, bool playerBanks, int32_t playerSta
 // Shuffles a fresh deck, lets all five seats bid and bet by the computer rule, chooses the
 // banker and settles, drawing every random choice from rng in a fixed order. Used by the
 // 10,000-round check and its benchmark.
-RoundResult PlayComputerRound(plat::Random& rng, int gameBet, int lastBanker);
+RoundResult PlayComputerRound(const DeckDraw& rng, int gameBet, int lastBanker);
+template <DeckGenerator Rng>
+RoundResult PlayComputerRound(Rng& rng, int gameBet, int lastBanker) {
+    return PlayComputerRound(DrawFrom(rng), gameBet, lastBanker);
+}
 
 }  // namespace niu_table

@@ -1,6 +1,7 @@
 #include "frontend/Cs_MsgTip.h"
 
 #include "ads/AdBoard.h"
+#include "ads/AdPlacement.h"
 #include "ads/Ads.h"
 #include "ads/VideoAdNetwork.h"
 #include "frontend/PlayFlow.h"
@@ -33,12 +34,6 @@ void applyCaption(const std::string& caption, plat::Element* label, plat::Elemen
     }
 }
 
-bool videoNetworkReady() { return Ads::MyVideoAds && Ads::MyVideoAds->IsReady(); }
-
-void showVideoReward() {
-    if (Ads::MyVideoAds) Ads::MyVideoAds->ShowRewardedAd();
-}
-
 }  // namespace
 
 void Cs_MsgTip::SetText(const std::string& ShowWord, const std::string& _NO, const std::string& _GO,
@@ -53,22 +48,7 @@ void Cs_MsgTip::SetText(const std::string& ShowWord, const std::string& _NO, con
 
 void Cs_MsgTip::MyBTN_GO() {
     if (Go_Mode == TipMode::AdsPoint) {
-        bool primaryReady = AdNetworkInfo::IsVideoLoaded == BoardValue::Yes;
-        bool videoReady = videoNetworkReady();
-        if (primaryReady && videoReady) {
-            // Both networks have a video: take turns, the primary network first.
-            if (Video_AdsMode != 0) {
-                showVideoReward();
-                Video_AdsMode = 0;
-            } else {
-                AdNetworkInfo::IsVideoLoaded = BoardValue::Show;
-                Video_AdsMode = 1;
-            }
-        } else if (primaryReady) {
-            AdNetworkInfo::IsVideoLoaded = BoardValue::Show;
-        } else if (videoReady) {
-            showVideoReward();
-        } else {
+        if (!AdChoice::Show(AdPlacements::TipOffer, Video_AdsMode)) {
             // No video anywhere: the reward is granted without one, by whoever watches the board.
             VideoAdInfo::Ads_Flow = BoardValue::ShowAds_OK;
         }

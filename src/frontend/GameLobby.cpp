@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ads/AdBoard.h"
+#include "ads/AdPlacement.h"
 #include "ads/Ads.h"
 #include "ads/VideoAdNetwork.h"
 #include "frontend/Cs_MsgTip.h"
@@ -80,43 +81,19 @@ void GameLobby::MyBTN_AdsCoins() {
     // A failure left from an earlier show (at a table) is not this press's answer.
     if (VideoAdInfo::Ads_Flow == BoardValue::ShowRewardAds_Failed) VideoAdInfo::Ads_Flow = "";
     if (AdNetworkInfo::IsVideoShowed == BoardValue::Failed) AdNetworkInfo::IsVideoShowed = "";
-    VideoAdNetwork* video = Ads::MyVideoAds;
-    bool videoReady = video && video->IsReady();
-    bool primaryReady = AdNetworkInfo::IsVideoLoaded == BoardValue::Yes;
-    if (videoReady && primaryReady) {
-        // Both networks have a video: take turns, the video network first.
-        if (Ads_mode != 0) {
-            AdNetworkInfo::IsVideoLoaded = BoardValue::Show;
-            Ads_mode = 0;
-        } else {
-            video->ShowRewardedAd();
-            Ads_mode = 1;
-        }
-    } else if (videoReady) {
-        video->ShowRewardedAd();
-    } else if (primaryReady) {
-        AdNetworkInfo::IsVideoLoaded = BoardValue::Show;
-    } else {
-        ShowNoVideo();
-    }
+    if (!AdChoice::Show(AdPlacements::LobbyFreeChips, Ads_mode)) ShowNoVideo();
     // From now on the lobby, not the table, credits the rewards it sees.
     Ads::Ads_mode = BoardValue::Coins;
 }
 
 void GameLobby::Check_Ads_Coins() {
     if (Ads::Ads_mode != BoardValue::Coins) return;
-    if (VideoAdInfo::Ads_Flow == BoardValue::ShowAds_OK) {
-        VideoAdInfo::Ads_Flow = "";
+    if (AdChoice::TakeVideoReward() || AdChoice::TakePrimaryReward()) {
         Credit();
-    } else if (AdNetworkInfo::IsVideoShowed == BoardValue::Show_Ok) {
-        Credit();
-        AdNetworkInfo::IsVideoShowed = "";
-    } else if (VideoAdInfo::Ads_Flow == BoardValue::ShowRewardAds_Failed ||
-               AdNetworkInfo::IsVideoShowed == BoardValue::Failed) {
+    } else if (AdChoice::VideoFailed()) {
         // The video could not be opened: nothing is credited, and the player is told, as when
         // no video is ready.
-        VideoAdInfo::Ads_Flow = "";
-        AdNetworkInfo::IsVideoShowed = "";
+        AdChoice::ClearRewardReports();
         ShowNoVideo();
         return;
     } else {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "cards/CardValue.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -53,12 +54,8 @@ std::string stakeText(const RoundRecord& r) {
 
 // Card numbers back from codes, "T1" -> 10.
 int cardNumber(const std::string& code) {
-    static const std::string ranks = "A23456789TJQK";
-    if (code.size() != 2) return 0;
-    size_t rank = ranks.find(code[0]);
-    int suit = code[1] - '0';
-    if (rank == std::string::npos || suit < 1 || suit > 4) return 0;
-    return 13 * (suit - 1) + static_cast<int>(rank) + 1;
+    const std::optional<CardValue> card = CardValue::Parse(code);
+    return card ? card->Num() : 0;
 }
 
 std::vector<int> cardsOf(const std::string& cards) {

@@ -1,6 +1,7 @@
 // The NiuNiu table's free chips, advertisement breaks, round-over panel and way back to the
 // lobby: the steps every table shares, on this table's flow.
 
+#include "ads/AdPlacement.h"
 #include "niuniu/Play2P_Niuniu.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
@@ -31,15 +32,15 @@ void Play2P_Niuniu::Get_FreeChip_Tip() {
 }
 
 void Play2P_Niuniu::Check_AdReward() {
-    if (table_break::TakeVideoReward()) {
+    if (AdChoice::TakeVideoReward()) {
         CreditFreeChips(ChipBook::kAdReward, table_break::RewardConfirmZh(), table_break::ConfirmEn());
     }
-    if (table_break::TakePrimaryReward()) {
+    if (AdChoice::TakePrimaryReward()) {
         CreditFreeChips(ChipBook::kAdReward, table_break::RewardConfirmZh(), table_break::ConfirmEn());
     }
     // A video that could not be opened earns nothing; the player is told there is no video
     // now, and the table stays where it was, so the offer can be taken again or the table left.
-    if (table_break::TakeVideoFailure()) table_break::SayNoVideo(TipFn());
+    if (AdChoice::TakeVideoFailure()) table_break::SayNoVideo(TipFn());
     table_break::WarnIfRecordsRefused(TipFn());
 }
 

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "cards/ChipMath.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/RecordsStore.h"
@@ -55,17 +56,9 @@ void ChipBook::ResetStatics() {
     recordsWarned = false;
 }
 
-int64_t ChipBook::SaturatingAdd(int64_t a, int64_t b) {
-    int64_t out = 0;
-    if (!__builtin_add_overflow(a, b, &out)) return out;
-    return b > 0 ? INT64_MAX : INT64_MIN;
-}
+int64_t ChipBook::SaturatingAdd(int64_t a, int64_t b) { return chip_math::SaturatingAdd(a, b); }
 
-int64_t ChipBook::SaturatingSub(int64_t a, int64_t b) {
-    int64_t out = 0;
-    if (!__builtin_sub_overflow(a, b, &out)) return out;
-    return b < 0 ? INT64_MAX : INT64_MIN;
-}
+int64_t ChipBook::SaturatingSub(int64_t a, int64_t b) { return chip_math::SaturatingSub(a, b); }
 
 bool ChipBook::Book(plat::Engine& engine, int64_t delta) {
     GsData::MyCoins = SaturatingAdd(GsData::MyCoins, delta);

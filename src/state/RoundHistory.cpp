@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "cards/CardValue.h"
 #include "state/ChipBook.h"
 #include "state/GameRegistry.h"
 
@@ -51,10 +52,8 @@ std::string csvField(const std::string& s) {
 }  // namespace
 
 std::string CardCode(int num) {
-    static const char* ranks = "A23456789TJQK";
-    if (num < 1 || num > 52) return "?";
-    int suit = (num - 1) / 13 + 1, rank = (num - 1) % 13;
-    return std::string(1, ranks[rank]) + static_cast<char>('0' + suit);
+    const std::optional<CardValue> card = CardValue::OfNum(num);
+    return card ? card->Code() : "?";
 }
 
 std::string RoomOf(int gameBet) {

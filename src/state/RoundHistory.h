@@ -21,7 +21,7 @@ class RecordsStore;
 // One hand of a round: whose it is, its cards and what it came to.
 struct RoundHand {
     std::string seat;   // "player", "player 2" (the second hand of a split), "dealer", "seat 2", ...
-    std::string cards;  // card codes, rank A23456789TJQK and suit 1..4, separated by spaces: "T1 A3"
+    std::string cards;  // card codes (cards/CardValue.h) separated by spaces: "T1 A3"
     std::string kind;   // the hand's value or type: "19", "blackjack", "five-card", "bust", "牛7", ...
     bool operator==(const RoundHand&) const = default;
 };

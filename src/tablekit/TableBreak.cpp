@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "ads/AdBoard.h"
+#include "ads/AdPlacement.h"
 #include "ads/Ads.h"
 #include "ads/VideoAdNetwork.h"
 #include "frontend/Cs_MsgTip.h"
@@ -28,7 +29,8 @@ namespace table_break {
 bool English() { return GsData::LanguageMode != 0; }
 
 bool RewardedVideoReady() {
-    return (Ads::MyVideoAds && Ads::MyVideoAds->IsReady()) || AdNetworkInfo::IsVideoLoaded == BoardValue::Yes;
+    return AdChoice::Ready(AdPlacements::TipOffer, AdNetwork::Video) ||
+           AdChoice::Ready(AdPlacements::TipOffer, AdNetwork::Primary);
 }
 
 void OfferVideo(const ShowTipFn& tip, bool second) {
@@ -55,31 +57,6 @@ std::string RewardConfirmZh() { return "+ 5000 點"; }
 std::string OfferConfirmZh(int64_t balanceAfter) { return "+ 5000 點\n\n$：" + std::to_string(balanceAfter); }
 std::string ConfirmEn() { return "Get Free Chips !\n\n+ 5000 Points"; }
 
-bool TakeVideoReward() {
-    if (VideoAdInfo::Ads_Flow != BoardValue::ShowAds_OK) return false;
-    VideoAdInfo::Ads_Flow = "";
-    return true;
-}
-
-bool TakePrimaryReward() {
-    if (AdNetworkInfo::IsVideoShowed != BoardValue::Show_Ok) return false;
-    AdNetworkInfo::IsVideoShowed = "";
-    return true;
-}
-
-bool TakeVideoFailure() {
-    bool failed = false;
-    if (VideoAdInfo::Ads_Flow == BoardValue::ShowRewardAds_Failed) {
-        VideoAdInfo::Ads_Flow = "";
-        failed = true;
-    }
-    if (AdNetworkInfo::IsVideoShowed == BoardValue::Failed) {
-        AdNetworkInfo::IsVideoShowed = "";
-        failed = true;
-    }
-    return failed;
-}
-
 void WarnIfRecordsRefused(const ShowTipFn& tip) {
     if (!ChipBook::TakeRecordsWarning()) return;
     if (English()) {
@@ -90,42 +67,13 @@ void WarnIfRecordsRefused(const ShowTipFn& tip) {
     }
 }
 
-bool ShowAds(int& Ads_mode) {
-    bool video = Ads::MyVideoAds && Ads::MyVideoAds->IsReadyShow();
-    bool primary = AdNetworkInfo::IsAdInterstitial == BoardValue::Yes;
-    if (video && primary) {
-        if (Ads_mode != 0) {
-            AdNetworkInfo::IsAdInterstitial = BoardValue::Show;
-            Ads_mode = 0;
-        } else {
-            Ads::MyVideoAds->ShowAd();
-            Ads_mode = 1;
-        }
-        return true;
-    }
-    if (video) {
-        Ads::MyVideoAds->ShowAd();
-        return true;
-    }
-    if (primary) {
-        AdNetworkInfo::IsAdInterstitial = BoardValue::Show;
-        return true;
-    }
-    return false;
-}
+bool ShowAds(int& Ads_mode) { return AdChoice::Show(AdPlacements::TableBreak, Ads_mode); }
 
 bool AdEnded(const plat::Engine& engine, float waitStart) {
-    const std::string& v = VideoAdInfo::Ads_Flow;
-    const std::string& p = AdNetworkInfo::IsAdInterstitial_Close;
-    return v == BoardValue::Video_ShowAds_OK || v == BoardValue::Video_ShowAds_Skipped ||
-           v == BoardValue::Video_ShowAds_Failed || p == BoardValue::Closed || p == BoardValue::Failed ||
-           engine.delayPassed(waitStart, kAdWaitLimit);
+    return AdChoice::InterstitialEnded(engine, waitStart, kAdWaitLimit);
 }
 
-void ClearAdEnd() {
-    VideoAdInfo::Ads_Flow = "";
-    AdNetworkInfo::IsAdInterstitial_Close = "";
-}
+void ClearAdEnd() { AdChoice::ClearInterstitialEnd(); }
 
 int LoadAdsCount(plat::KeyValueStore& store, int Ads_NeedCnt) {
     auto entry = store.entries().find(MyTools::kAdsCountKey);

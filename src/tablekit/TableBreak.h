@@ -46,19 +46,13 @@ void ConfirmFreeChips(const ShowTipFn& tip, const std::string& confirmZh, const 
 std::string RewardConfirmZh();
 std::string OfferConfirmZh(int64_t balanceAfter);
 std::string ConfirmEn();
-// True when the board reports a finished rewarded video on either network; each report is
-// cleared as it is taken. Called once per report, so two at once credit twice.
-bool TakeVideoReward();
-bool TakePrimaryReward();
-// True when the board reports that a rewarded video asked for could not be opened, on either
-// network; both reports are cleared, so a later video's outcome is read on its own.
-bool TakeVideoFailure();
+// What came of a rewarded video is read by AdChoice (ads/AdPlacement.h).
 // Once a run, when the records have refused a write: the player is told, mode "Nothing", that
 // the chips are still booked but the record cannot be kept.
 void WarnIfRecordsRefused(const ShowTipFn& tip);
 
-// The interstitial choice: alternates between the networks when both are ready; false when
-// neither is.
+// The break's interstitial (AdPlacements::TableBreak, through AdChoice::Show); false when
+// neither network has one.
 bool ShowAds(int& Ads_mode);
 // True once the board reports that the awaited advertisement has ended (or could not be shown),
 // or the wait began more than kAdWaitLimit ago.

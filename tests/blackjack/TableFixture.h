@@ -9,18 +9,14 @@
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "state/GsData.h"
+#include "cards/CardValue.h"
 #include "support/EngineFixture.h"
 #include "blackjack/Play2P_BJ21.h"
 
 namespace tabletest {
 
-// A card number from a driver-style code: rank A 2..9 T J Q K, then suit 1..4.
-inline int Card(const std::string& code) {
-    static const std::string ranks = "A23456789TJQK";
-    int rank = static_cast<int>(ranks.find(code.at(0))) + 1;
-    int suit = code.at(1) - '0';
-    return 13 * (suit - 1) + rank;
-}
+// A card number from a driver-style code ("T1").
+inline int Card(const std::string& code) { return CardValue::Parse(code).value().Num(); }
 
 // The deck for one deal against the computer dealer: the player's cards come from places 0..4,
 // the dealer's from places 5..9. Unlisted places are filled with cards nobody listed.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cards/CardValue.h"
 #include "cards/Niu_Data.h"
 #include "platform/Log.h"
 
@@ -17,9 +18,8 @@ namespace {
 
 // A card written as rank then suit: "A1", "T3" (ten), "Q2", "K4".
 CARDINFO C(std::string_view s) {
-    static constexpr std::string_view kRanks = "A23456789TJQK";
-    int rank = static_cast<int>(kRanks.find(s[0])) + 1;
-    int suit = s[1] - '0';
+    const CardValue v = CardValue::Parse(s).value();
+    const int rank = v.rank, suit = v.suit;
     CARDINFO c;
     c.cSw = 1;
     c.cType = suit;
@@ -47,9 +47,8 @@ std::array<CARDINFO, 5> H5(std::string_view text) {
 }
 
 std::string Show(const CARDINFO& c) {
-    static constexpr std::string_view kRanks = "?A23456789TJQK";
-    std::string s;
-    s += (c.cValue >= 1 && c.cValue <= 13) ? kRanks[c.cValue] : '?';
+    const bool rank = c.cValue >= 1 && c.cValue <= 13;
+    std::string s = rank ? std::string(1, CardValue::kRanks[static_cast<size_t>(c.cValue - 1)]) : "?";
     s += std::to_string(c.cType);
     if (c.cSlt != 0) {
         s += "#" + std::to_string(c.cSlt);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cards/CardValue.h"
 #include "cards/Niu_Data.h"
 #include "cards/Niu_Table.h"
 #include "platform/Random.h"
@@ -20,18 +21,18 @@ namespace {
 
 using namespace niu_table;
 
-// Cards as "A1 T3 Q2" (rank A23456789TJQK, suit 1..4), as the driver's deck command takes them.
+// Cards as "A1 T3 Q2", as the driver's deck command takes them.
 std::vector<CARDINFO> Cards(std::string_view text) {
-    static constexpr std::string_view kRanks = "A23456789TJQK";
     std::vector<CARDINFO> out;
     std::istringstream in{std::string(text)};
     std::string w;
     while (in >> w) {
+        const CardValue v = CardValue::Parse(w).value();
         CARDINFO c;
         c.cSw = 1;
-        c.cValue = static_cast<int>(kRanks.find(w[0])) + 1;
-        c.cType = w[1] - '0';
-        c.Num = 13 * (c.cType - 1) + c.cValue;
+        c.cValue = v.rank;
+        c.cType = v.suit;
+        c.Num = v.Num();
         c.ccValue = static_cast<float>(std::min(c.cValue, 10));
         out.push_back(c);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "cards/CardValue.h"
 #include "frontend/Cs_Settings.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -28,12 +29,11 @@ struct LogLine {
     std::string text;
 };
 
-// Card numbers from the deck command's codes, "73 T4 K1": rank A23456789TJQK, then suit 1..4.
+// Card numbers from the deck command's codes, "73 T4 K1".
 inline std::vector<int> CardNumbers(const std::string& codes) {
-    static const std::string ranks = "A23456789TJQK";
     std::vector<int> out;
     std::istringstream in(codes);
-    for (std::string c; in >> c;) out.push_back(13 * (c.at(1) - '1') + static_cast<int>(ranks.find(c.at(0))) + 1);
+    for (std::string c; in >> c;) out.push_back(CardValue::Parse(c).value().Num());
     return out;
 }
 
