@@ -2,16 +2,21 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <random>
 
 #include <CLI/CLI.hpp>
 
 #include "cards/Bacc_Odds.h"
 #include "cards/BJ21_Strategy.h"
+#include "cards/Niu_Coach.h"
 #include "platform/Language.h"
 
 namespace app {
 
 namespace {
+
+// Rounds of the NiuNiu chart: about half a second, every grab figure within 0.3 of its mean.
+constexpr int64_t kNiuChartRounds = 2'000'000;
 
 ParseResult fail(ParseResult& result, std::string error) {
     result.run = false;
@@ -72,8 +77,8 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& options) {
                  "Also write the debug lines to standard error (else only the error lines go there)");
     cli.add_flag("--version", version, "Print the version and exit");
     cli.add_flag("--strategy", strategy,
-                 "Print the Blackjack best-play chart with the house edge of perfect play, and the house edge of each "
-                 "Baccarat bet, then exit");
+                 "Print the best-play charts: Blackjack with the house edge of perfect play, NiuNiu's grab and bet by "
+                 "four-card strength, and the house edge of each Baccarat bet, then exit");
     auto* exportOpt = cli.add_option("--export-history", options.exportHistory,
                                      "Write every recorded round of the data folder as CSV to FILE, then exit")
                           ->type_name("FILE");
@@ -87,7 +92,13 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& options) {
     }
     if (strategy) {
         result.run = false;
-        result.output = BJ21_Strategy::ChartText(BJ21_Strategy::MakeChart()) + Bacc_Odds::EdgeText();
+        result.output = BJ21_Strategy::ChartText(BJ21_Strategy::MakeChart());
+        // The NiuNiu chart is sampled: a fixed seed, so the chart prints the same every time.
+        std::mt19937_64 gen(1);
+        result.output +=
+            "\n" + niu_coach::ChartText(niu_coach::MakeChart(
+                       [&gen](int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen); }, kNiuChartRounds));
+        result.output += Bacc_Odds::EdgeText();
         return result;
     }
     if (headless && driver) return fail(result, "cardroom: --headless and --driver cannot be used together");

@@ -34,6 +34,23 @@ TEST(StrategyE2eTest, PrintsTheChartAndExits) {
     ASSERT_EQ(cells.size(), 12u);  // "Hard", "11", then dealer 2..10 and A
     EXPECT_EQ(cells[2 + 4].front(), 'D') << "hard 11 against a 6";
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+
+    // The NiuNiu chart follows, by four-card strength: the weakest hands pass, the strongest grab
+    // x4, each row with its share of hands, the grab's five figures and the bets after it.
+    const size_t niu = r.out.find("NiuNiu: the best grab and bet");
+    ASSERT_NE(niu, std::string::npos);
+    auto rowOf = [&](const char* label) {
+        const size_t at = r.out.find(std::string("\n") + label, niu);
+        EXPECT_NE(at, std::string::npos) << label;
+        std::istringstream in(r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1));
+        return std::vector<std::string>{std::istream_iterator<std::string>(in), {}};
+    };
+    const auto weakest = rowOf("< 3.0");
+    ASSERT_EQ(weakest.size(), 3u + 5u + 5u) << "label, share, five grabs, five bets";
+    EXPECT_EQ(weakest[3].front(), '*') << "the weakest hands pass";
+    const auto strongest = rowOf(">= 8.5");
+    ASSERT_EQ(strongest.size(), 3u + 5u + 5u);
+    EXPECT_EQ(strongest[7].front(), '*') << "the strongest hands grab x4";
 }
 
 }  // namespace
