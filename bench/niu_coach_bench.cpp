@@ -39,16 +39,16 @@ Situation Make(Stage stage, std::array<CARDINFO, 4> own, std::array<int, 5> bids
 }
 
 const Case kCases[] = {
-    {"grab_nothing_shown", Make(Stage::Grab, {Card(13, 1), Card(12, 2), Card(10, 3), Card(5, 1)}, {-1, -1, -1, -1, -1},
-                                {}, {1, 1})},
-    {"grab_after_a_x4", Make(Stage::Grab, {Card(1, 1), Card(2, 2), Card(4, 3), Card(6, 1)}, {-1, 4, -1, 0, -1}, {},
-                             {1, 1})},
-    {"grab_middle_hand", Make(Stage::Grab, {Card(7, 1), Card(3, 2), Card(9, 3), Card(8, 4)}, {-1, -1, 0, -1, -1}, {},
-                              {1, 1})},
-    {"bet_against_x2", Make(Stage::Bet, {Card(13, 1), Card(12, 2), Card(10, 3), Card(5, 1)}, {-1, 0, 2, 0, 0},
-                            {0, 1, 0, 3, 1}, {2, 2})},
-    {"bet_against_x4", Make(Stage::Bet, {Card(1, 1), Card(2, 2), Card(4, 3), Card(6, 1)}, {-1, 4, 0, 3, 0},
-                            {0, 0, 1, 3, 1}, {1, 4})},
+    {"grab_nothing_shown",
+     Make(Stage::Grab, {Card(13, 1), Card(12, 2), Card(10, 3), Card(5, 1)}, {-1, -1, -1, -1, -1}, {}, {1, 1})},
+    {"grab_after_a_x4",
+     Make(Stage::Grab, {Card(1, 1), Card(2, 2), Card(4, 3), Card(6, 1)}, {-1, 4, -1, 0, -1}, {}, {1, 1})},
+    {"grab_middle_hand",
+     Make(Stage::Grab, {Card(7, 1), Card(3, 2), Card(9, 3), Card(8, 4)}, {-1, -1, 0, -1, -1}, {}, {1, 1})},
+    {"bet_against_x2",
+     Make(Stage::Bet, {Card(13, 1), Card(12, 2), Card(10, 3), Card(5, 1)}, {-1, 0, 2, 0, 0}, {0, 1, 0, 3, 1}, {2, 2})},
+    {"bet_against_x4",
+     Make(Stage::Bet, {Card(1, 1), Card(2, 2), Card(4, 3), Card(6, 1)}, {-1, 4, 0, 3, 0}, {0, 0, 1, 3, 1}, {1, 4})},
 };
 
 void BM_Decision(benchmark::State& state) {

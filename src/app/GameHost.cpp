@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "ads/AppOpenAdManager.h"
+#include "platform/BackgroundWork.h"
 #include "platform/DataPaths.h"
 #include "platform/KeyMap.h"
 #include "platform/RecordsStore.h"
@@ -60,11 +61,16 @@ GameHost::GameHost(HostOptions options)
     engine_->setService<plat::VideoAdSdk>(videoAds_.get());
     primaryAds_ = std::make_unique<plat::PrimaryAdSim>(*engine_, options_.virtualClock);
     engine_->setService<plat::PrimaryAdSdk>(primaryAds_.get());
+    background_ = std::make_unique<plat::BackgroundWork>(*engine_, options_.virtualClock);
+    engine_->setService<plat::BackgroundWork>(background_.get());
 }
 
 GameHost::~GameHost() {
     // The stand-in ad networks go first, as they are hooked into the engine's frame; then the
     // app-open ad they loaded, the game, and the game's static state.
+    // Work off the frame stops first: its results must not reach a game being torn down.
+    engine_->setService<plat::BackgroundWork>(nullptr);
+    background_.reset();
     engine_->setService<plat::VideoAdSdk>(nullptr);
     videoAds_.reset();
     AppOpenAdManager::ResetStatics();

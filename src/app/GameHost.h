@@ -25,6 +25,7 @@
 #include "platform/headless/VirtualClock.h"
 
 namespace plat {
+class BackgroundWork;
 class PrimaryAdSim;
 class SqliteStore;
 class RecordsStore;
@@ -155,6 +156,8 @@ private:
     std::unique_ptr<plat::Engine> engine_;
     std::unique_ptr<plat::VideoAdSim> videoAds_;
     std::unique_ptr<plat::PrimaryAdSim> primaryAds_;
+    // Work off the frame (the NiuNiu coach), its results taken at the next frame on the virtual clock.
+    std::unique_ptr<plat::BackgroundWork> background_;
 };
 
 }  // namespace app

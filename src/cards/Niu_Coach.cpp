@@ -357,7 +357,8 @@ struct Solver::Impl {
         std::array<int, kSeats> bids{};
         for (int p = 1; p < kSeats; ++p) {
             const size_t ps = static_cast<size_t>(p);
-            bids[ps] = s.bids[ps] >= 0 || s.stage == Stage::Bet ? s.bids[ps] : comp[ps]->bidOf[static_cast<size_t>(draw(100))];
+            bids[ps] =
+                s.bids[ps] >= 0 || s.stage == Stage::Bet ? s.bids[ps] : comp[ps]->bidOf[static_cast<size_t>(draw(100))];
         }
         constexpr size_t fifth = 4 * (kSeats - 1);
         std::array<Hand, kSeats> hand{};
@@ -675,7 +676,7 @@ std::string ChartText(const Chart& chart) {
     out += fmt::format("{:<11}{:>6}  {:>8}{:>8}{:>8}{:>8}{:>8}   {:>8}{:>8}{:>8}{:>8}{:>8}\n", "Strength", "Hands",
                        "Pass", "x1", "x2", "x3", "x4", "all pass", "bank x1", "bank x2", "bank x3", "bank x4");
     for (const ChartRow& r : chart.rows) {
-        std::string label = r.low <= 0 ? fmt::format("< {:.1f}", r.high)
+        std::string label = r.low <= 0     ? fmt::format("< {:.1f}", r.high)
                             : r.high >= 99 ? fmt::format(">= {:.1f}", r.low)
                                            : fmt::format("{:.1f}-{:.1f}", r.low, r.high);
         std::string line = fmt::format("{:<11}{:>5.1f}%  ", label, 100 * r.share);
@@ -686,7 +687,8 @@ std::string ChartText(const Chart& chart) {
         }
         line += "   ";
         for (const Figure& f : r.betAfter) {
-            line += f.choice == 0 ? fmt::format("{:>8}", "-") : fmt::format("{:>8}", fmt::format("x{}{}", f.choice, Signed(f.mean)));
+            line += f.choice == 0 ? fmt::format("{:>8}", "-")
+                                  : fmt::format("{:>8}", fmt::format("x{}{}", f.choice, Signed(f.mean)));
         }
         out += line + "\n";
     }

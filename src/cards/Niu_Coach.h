@@ -60,9 +60,9 @@ struct Situation {
 };
 
 struct Figure {
-    int choice = 0;     // grab: 0 (Pass) .. 4; bet: 1..5
-    double mean = 0;    // expected result per unit of the room's base
-    double se = 0;      // its standard error
+    int choice = 0;   // grab: 0 (Pass) .. 4; bet: 1..5
+    double mean = 0;  // expected result per unit of the room's base
+    double se = 0;    // its standard error
     // Equal to the best: the same in every sample (a grab below a shown higher bid is a pass), or
     // within twice the standard error of the difference.
     bool equal = false;

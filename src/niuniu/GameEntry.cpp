@@ -31,6 +31,23 @@ json niuniuJson(const Play2P_Niuniu& t) {
     }
     j["types"] = types;
     j["scores"] = scores;
+    // The coach: whether it is on, and its figures for the decision open now once they are
+    // worked out (null while they are, or with no decision open): each open choice's expected
+    // result per unit of the base with its standard error, the best, and whether its lead is
+    // clear of the error.
+    json coach = {{"on", t.Coach_sw}, {"stage", nullptr}, {"best", nullptr}, {"figures", nullptr}};
+    if (const niu_coach::Advice* a = t.CoachAdvice()) {
+        json figures = json::array();
+        for (const niu_coach::Figure& f : a->figures)
+            figures.push_back({{"choice", f.choice}, {"mean", f.mean}, {"se", f.se}, {"equal", f.equal}});
+        coach["stage"] = a->stage == niu_coach::Stage::Grab ? "grab" : "bet";
+        coach["best"] = a->best;
+        coach["figures"] = figures;
+        coach["clear"] = a->clear;
+        coach["samples"] = a->samples;
+        if (a->stage == niu_coach::Stage::Grab) coach["bet_after"] = a->betAfter[static_cast<size_t>(a->best)];
+    }
+    j["coach"] = coach;
     return j;
 }
 
@@ -67,6 +84,7 @@ GameEntry Entry() {
         {"9", "NiuNiu: raise or lower card four", {"BTN_Card[3]"}},
         {"0", "NiuNiu: raise or lower card five", {"BTN_Card[4]"}},
         {"X", "NiuNiu: no niu", {"BTN_NoNiu"}},
+        {"C", "strategy coach on / off", {"BTN_Coach"}},
         {"N", "play NiuNiu (lobby) / NiuNiu niu", {"MyBTN_PlayNiuNiu", "BTN_Niu"}},
     };
     g.registerBehaviours = [](plat::BehaviourRegistry& registry) { registry.add<Play2P_Niuniu>("Play2P_Niuniu"); };

@@ -6,6 +6,7 @@
 
 #include "cards/Niu_Data.h"
 #include "frontend/Cs_MsgTip.h"
+#include "platform/BackgroundWork.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -63,6 +64,8 @@ void Play2P_Niuniu::Bind(plat::Fields& f) {
     f.field("Tmg_Rule", Tmg_Rule);
     f.field("Txt_Rule", Txt_Rule);
     f.field("MyBTN_SoundOff", MyBTN_SoundOff);
+    f.field("BTN_Coach", BTN_Coach);
+    f.field("Txt_Coach", Txt_Coach);
     f.field("Sound_Tx", Sound_Tx);
     f.field("PlayMusic", PlayMusic);
     f.field("WashCard", WashCard);
@@ -86,6 +89,7 @@ void Play2P_Niuniu::Bind(plat::Fields& f) {
     f.handler("BTN_GameExit", [this] { BTN_GameExit(); });
     f.handler("BTN_Rule", [this] { BTN_Rule(); });
     f.handler("BTN_SoundOff", [this] { BTN_SoundOff(); });
+    f.handler("FunBTN_Coach", [this] { FunBTN_Coach(); });
 }
 
 void Play2P_Niuniu::Awake() {
@@ -214,6 +218,7 @@ void Play2P_Niuniu::Update() {
     }
 
     Check_AdReward();
+    UpdateCoach();
 
     if (MainCardShow_sw) {
         MainCardShow_sw = false;
@@ -222,6 +227,8 @@ void Play2P_Niuniu::Update() {
 }
 
 void Play2P_Niuniu::OnDestroy() {
+    // The coach's sampling is of no use any more.
+    if (coachJob_) coachJob_->cancel();
     // Chips still in the air when the table goes are booked as if they had landed, and a round
     // with stakes on it is played out, so nothing decided or staked is lost by leaving.
     LeaveRound();

@@ -8,11 +8,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cards/CardTypes.h"
+#include "cards/Niu_Coach.h"
 #include "cards/Niu_Table.h"
 #include "frontend/PlayFlow.h"
 #include "platform/Behaviour.h"
@@ -23,7 +25,8 @@
 
 namespace plat {
 class AudioChannel;
-}
+class BackgroundJob;
+}  // namespace plat
 class Cs_MsgTip;
 
 // The table's flow states, each spelled once: its own, and those every table shares
@@ -122,6 +125,9 @@ public:
     plat::Element* Tmg_Rule = nullptr;
     plat::Element* Txt_Rule = nullptr;
     plat::Element* MyBTN_SoundOff = nullptr;
+    // The coach's switch (key C) and its figure under each grab or bet button.
+    plat::Element* BTN_Coach = nullptr;
+    std::vector<plat::Element*> Txt_Coach;
     std::vector<const plat::Sprite*> Sound_Tx;
     const plat::Clip* PlayMusic = nullptr;
     const plat::Clip* WashCard = nullptr;
@@ -161,6 +167,7 @@ public:
     int64_t G_TotalBet = 0;
     int64_t G_TotalWin = 0;
     bool IsSoundOff = false;
+    bool Coach_sw = false;
     bool MainCardShow_sw = false;
     plat::AudioChannel* Music_Audio = nullptr;
     plat::AudioChannel* Sound_Audio = nullptr;
@@ -222,6 +229,17 @@ public:
     void FlyChips_OK(const niu_table::Transfer& t);
     bool ChipsInTheAir() const { return !flights_.empty(); }
 
+    // ---- the coach ----
+    void FunBTN_Coach();
+    // The decision open now, as the coach sees it: false when the player has none (not its
+    // grab, or its bet, still to choose).
+    bool CoachSituation(niu_coach::Situation& s) const;
+    // The coach's figures for the decision open now, once they are worked out.
+    const niu_coach::Advice* CoachAdvice() const;
+    // Starts the coach's sampling when the decision or what the table shows of it changed.
+    void UpdateCoach();
+    void ShowCoach();
+
     // ---- free chips, advertisement breaks, leaving ----
     void Get_FreeChip_Tip();
     void Check_AdReward();
@@ -244,6 +262,11 @@ public:
     std::pair<int, int> RaisedSums() const;
 
 private:
+    static std::string CoachKey(const niu_coach::Situation& s);
+    std::string coachKey_;  // the decision the figures are for; empty: none open (or the coach off)
+    std::shared_ptr<plat::BackgroundJob> coachJob_;
+    std::optional<niu_coach::Advice> coachAdvice_;
+
     struct Flight {
         uint64_t tween;
         niu_table::Transfer t;

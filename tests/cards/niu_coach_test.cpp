@@ -67,7 +67,8 @@ std::vector<Tally> PlayRounds(const Situation& s, const Advice& advice, int acce
         for (size_t k = 0; k < 4; ++k) key[k] = four[k].cValue > 10 ? 11 : four[k].cValue;
         std::sort(key.begin(), key.end());
         auto it = known.find(key);
-        if (it == known.end()) it = known.emplace(key, niu_table::Strength(std::span<const CARDINFO, 4>(four, 4))).first;
+        if (it == known.end())
+            it = known.emplace(key, niu_table::Strength(std::span<const CARDINFO, 4>(four, 4))).first;
         return it->second;
     };
     for (int kept = 0; kept < accepted;) {
@@ -78,7 +79,8 @@ std::vector<Tally> PlayRounds(const Situation& s, const Advice& advice, int acce
         std::copy(s.own.begin(), s.own.end(), deal.begin());
         deal[4] = unseen[0];
         for (int p = 1; p < kSeats; ++p)
-            for (int k = 0; k < 5; ++k) deal[static_cast<size_t>(5 * p + k)] = unseen[static_cast<size_t>(5 * p + k - 4)];
+            for (int k = 0; k < 5; ++k)
+                deal[static_cast<size_t>(5 * p + k)] = unseen[static_cast<size_t>(5 * p + k - 4)];
         std::array<double, kSeats> strength{};
         std::array<int, kSeats> bids{}, bets{};
         bool match = true;
@@ -190,10 +192,10 @@ const CoachCase kCases[] = {
     {"weak_grab_after_a_x4", Grab({Card(1, 1), Card(2, 2), Card(4, 3), Card(6, 1)}, {-1, 4, -1, 0, -1}, 2)},
     // Everyone else passed and the bank comes to the player after an all-pass round.
     {"middle_grab_all_passed", Grab({Card(7, 1), Card(3, 2), Card(9, 3), Card(8, 4)}, {-1, 0, 0, 0, 0}, 4)},
-    {"niu_bet_against_x2", Bet({Card(13, 1), Card(12, 2), Card(10, 3), Card(5, 1)}, {-1, 0, 2, 0, 0}, {0, 0, 0, 0, 0},
-                               {2, 2})},
-    {"weak_bet_against_x4", Bet({Card(1, 1), Card(2, 2), Card(4, 3), Card(6, 1)}, {-1, 4, 0, 0, 0}, {0, 0, 0, 0, 0},
-                                {1, 4})},
+    {"niu_bet_against_x2",
+     Bet({Card(13, 1), Card(12, 2), Card(10, 3), Card(5, 1)}, {-1, 0, 2, 0, 0}, {0, 0, 0, 0, 0}, {2, 2})},
+    {"weak_bet_against_x4",
+     Bet({Card(1, 1), Card(2, 2), Card(4, 3), Card(6, 1)}, {-1, 4, 0, 0, 0}, {0, 0, 0, 0, 0}, {1, 4})},
     // After an all-pass round the banker and every seat are weak; the balance opens x1 and x2 only.
     {"pair_bet_all_passed_short_balance",
      Bet({Card(9, 1), Card(9, 2), Card(2, 3), Card(11, 4)}, {-1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {2, 1}, 1000)},

@@ -857,3 +857,104 @@ INSTANTIATE_TEST_SUITE_P(Players, NiuFastRound,
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+// ---- the coach ----
+
+namespace {
+
+// The coach's labels under the five buttons: which are shown, and which carries the star.
+struct CoachLabels {
+    std::string shown;  // '1' for a label shown, per button
+    int starred = -1;
+    int stars = 0;
+};
+CoachLabels ReadCoach(testsupport::EngineHarness& h) {
+    CoachLabels out;
+    for (int k = 0; k < 5; ++k) {
+        plat::Element* e = h.find("Txt_Coach[" + std::to_string(k) + "]");
+        const bool shown = e && e->shown() && !e->text().empty();
+        out.shown += shown ? '1' : '0';
+        if (shown && e->text().find("★") != std::string::npos) {
+            out.starred = k;
+            ++out.stars;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(NiuTable, TheCoachShowsEveryOpenChoiceAtTheGrabAndTheBetAndStarsTheBest) {
+    // 39,999 opens Pass and the grabs up to x3 (xk needs 100 x k x the base of 100); seat 1's
+    // faces grab x4.
+    Open(39'999);
+    ToGrab(Deal({"T1 J2 Q3 51", kFaces1, kWeak1, kWeak2, kWeak3}, "52 53 54 61 62"));
+    EXPECT_EQ(ReadCoach(h).shown, "00000");  // off until asked for
+    ASSERT_TRUE(Press("BTN_Coach"));
+    h.step(2);
+    const niu_coach::Advice* a = table->CoachAdvice();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->stage, niu_coach::Stage::Grab);
+    CoachLabels labels = ReadCoach(h);
+    EXPECT_EQ(labels.shown, "11110") << "under Pass and x1 .. x3, the grabs the balance opens";
+    EXPECT_EQ(labels.stars, 1);
+    EXPECT_EQ(labels.starred, a->best);
+    for (const niu_coach::Figure& f : a->figures) EXPECT_LE(f.mean, a->find(a->best)->mean);
+
+    // Once seat 1 shows its x4, no grab below it can bank: all are worth the same as a pass.
+    ASSERT_TRUE(h.until([&] { return table->Bid[1] == 4; }, 5));
+    h.step(2);
+    a = table->CoachAdvice();
+    ASSERT_NE(a, nullptr);
+    for (const niu_coach::Figure& f : a->figures) EXPECT_DOUBLE_EQ(f.mean, a->find(0)->mean);
+    EXPECT_EQ(a->best, 0);
+    EXPECT_TRUE(a->clear);
+
+    // The choice taken, the figures go; at the bet they come back for the bets that are open.
+    PassGrab();
+    ASSERT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Bet);
+    h.step(2);
+    a = table->CoachAdvice();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->stage, niu_coach::Stage::Bet);
+    labels = ReadCoach(h);
+    std::string open;
+    for (int m = 0; m < 5; ++m) open += Open_("BTN_Bet[" + std::to_string(m) + "]") ? '1' : '0';
+    EXPECT_EQ(labels.shown, open);
+    EXPECT_EQ(labels.starred, a->best - 1);
+    ASSERT_TRUE(Press("BTN_Bet[0]"));
+    h.step();
+    EXPECT_EQ(ReadCoach(h).shown, "00000");
+    EXPECT_EQ(table->CoachAdvice(), nullptr);
+
+    // The switch turns it off at the next decision too.
+    ASSERT_TRUE(Press("BTN_Coach"));
+    EXPECT_FALSE(table->Coach_sw);
+}
+
+TEST(NiuCoachAtTheTable, DrawsNothingFromTheTablesGenerator) {
+    // Two runs from the same seed, the coach on in one: the same deal, bids and bets.
+    auto play = [](bool coach) {
+        testsupport::EngineHarness h("en", 7);
+        GsData::MyCoins = 10000;
+        auto* t = h.engine->instantiate("NiuNiu/Prefabs/Play2P_Niuniu")->behaviour<Play2P_Niuniu>();
+        h.step();
+        if (coach) h.engine->press(*h.find("BTN_Coach"));
+        h.engine->press(*h.find("BTN_Room[0]"));
+        EXPECT_TRUE(h.until([] { return Play2P_Niuniu::Play_PA == Niu_Flow::PA_Grab; }, 30));
+        h.advance(1.5);
+        if (coach) {
+            EXPECT_NE(t->CoachAdvice(), nullptr);
+        }
+        h.engine->press(*h.find("BTN_Grab[0]"));
+        EXPECT_TRUE(h.until([] { return Play2P_Niuniu::Play_PA != Niu_Flow::PA_Grab; }, 10));
+        h.advance(1.0);
+        std::vector<int> seen;
+        for (const CARDINFO& c : t->AllPa) seen.push_back(c.Num);
+        for (int b : t->Bid) seen.push_back(b);
+        for (int b : t->BetRate) seen.push_back(b);
+        seen.push_back(t->Banker.seat);
+        return seen;
+    };
+    EXPECT_EQ(play(true), play(false));
+}
