@@ -56,11 +56,13 @@ bench: deps deps-web
 	scripts/bench-web build/bench
 
 # The solver against 10^6 rounds of the real table per situation and action, and the house edge
-# against 10^7 rounds (STRATEGY_CHECK_ARGS, e.g. --jobs 4 --rounds 100000).
+# against 10^7 rounds (STRATEGY_CHECK_ARGS, e.g. --jobs 4 --rounds 100000); then the NiuNiu coach
+# against whole rounds of the NiuNiu table (NIU_CHECK_ARGS, e.g. --jobs 4 --rounds 5000).
 strategy-check: deps
 	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCR_TESTS=OFF -DCR_BENCH=ON
-	$(CMAKE) --build build/bench -j $(JOBS) --target strategy_check
+	$(CMAKE) --build build/bench -j $(JOBS) --target strategy_check niu_strategy_check
 	./build/bench/bench/strategy_check $(STRATEGY_CHECK_ARGS)
+	./build/bench/bench/niu_strategy_check $(NIU_CHECK_ARGS)
 
 # Long runs, not part of make test: 100,000 soak rounds, and 500 kills at random moments.
 longrun-build: deps

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "check/CheckRounds.h"
 #include "cards/BJ21_Strategy.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
@@ -38,6 +39,9 @@
 
 namespace {
 
+using check::InWorkers;
+using check::Report;
+using check::Tally;
 using Action = BJ21_Strategy::Action;
 
 struct Situation {
@@ -56,25 +60,6 @@ const Situation kSituations[] = {
 };
 
 int PointOfNum(int num) { return std::min((num - 1) % 13 + 1, 10); }
-
-// Sums of one run of rounds: count, sum and sum of squares of the result per unit stake, and
-// rounds left out (a dealer blackjack ends the round before any decision).
-struct Tally {
-    double n = 0, sum = 0, sq = 0, skipped = 0;
-    void add(double r) {
-        n += 1;
-        sum += r;
-        sq += r * r;
-    }
-    void merge(const Tally& t) {
-        n += t.n;
-        sum += t.sum;
-        sq += t.sq;
-        skipped += t.skipped;
-    }
-    double mean() const { return sum / n; }
-    double stderror() const { return std::sqrt((sq / n - mean() * mean()) / (n - 1)); }
-};
 
 // One game with the table open in room A at stake 100, every round played to its end.
 class TableRounds {
@@ -165,47 +150,6 @@ private:
     Play2P_BJ21* table_ = nullptr;
     std::unordered_map<std::string, Action> cache_;
 };
-
-// Runs work(seed, rounds) in jobs forked workers and adds up their tallies.
-template <class Work>
-Tally InWorkers(int jobs, uint64_t seed, long rounds, Work work) {
-    std::vector<std::pair<pid_t, int>> workers;
-    for (int j = 0; j < jobs; ++j) {
-        int fd[2];
-        if (pipe(fd) != 0) std::exit(1);
-        const long share = rounds / jobs + (j < rounds % jobs ? 1 : 0);
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(fd[0]);
-            Tally t = work(seed * 1000 + static_cast<uint64_t>(j), share);
-            if (write(fd[1], &t, sizeof t) != sizeof t) _exit(1);
-            _exit(0);
-        }
-        close(fd[1]);
-        workers.emplace_back(pid, fd[0]);
-    }
-    Tally all;
-    for (auto& [pid, fd] : workers) {
-        Tally t;
-        if (read(fd, &t, sizeof t) != sizeof t) {
-            std::fprintf(stderr, "strategy_check: a worker failed\n");
-            std::exit(1);
-        }
-        close(fd);
-        waitpid(pid, nullptr, 0);
-        all.merge(t);
-    }
-    return all;
-}
-
-bool Report(const std::string& what, double solver, const Tally& t) {
-    const double z = (t.mean() - solver) / t.stderror();
-    const bool ok = std::fabs(z) < 3;
-    std::printf("%-28s solver %+.5f  table %+.5f  se %.5f  z %+.2f  rounds %.0f (left out %.0f)  %s\n", what.c_str(),
-                solver, t.mean(), t.stderror(), z, t.n, t.skipped, ok ? "ok" : "DIFFERS");
-    std::fflush(stdout);
-    return ok;
-}
 
 }  // namespace
 

@@ -68,7 +68,8 @@ std::string Play2P_Niuniu::CoachKey(const niu_coach::Situation& s) {
     std::string key = fmt::format("{}|{}|{}|{}|{}|{}", static_cast<int>(s.stage), s.gameBet, s.balance, s.lastBanker,
                                   s.banker.seat, s.banker.multiple);
     for (const CARDINFO& c : s.own) key += fmt::format(",{}", c.Num);
-    for (int p = 1; p < kSeats; ++p) key += fmt::format("|{}:{}", s.bids[static_cast<size_t>(p)], s.bets[static_cast<size_t>(p)]);
+    for (int p = 1; p < kSeats; ++p)
+        key += fmt::format("|{}:{}", s.bids[static_cast<size_t>(p)], s.bets[static_cast<size_t>(p)]);
     return key;
 }
 
