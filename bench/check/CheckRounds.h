@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +79,50 @@ inline bool Report(const std::string& what, double solver, const Tally& t, doubl
                 solver, t.mean(), se, z, t.n, t.skipped, ok ? "ok" : "DIFFERS");
     std::fflush(stdout);
     return ok;
+}
+
+// The options every check takes, "--name value" each: --rounds N, --jobs J, --seed S, --only
+// NAME, and the check's own. An unknown option ends the run with exit code 2.
+struct Options {
+    long rounds = 0;
+    int jobs = 8;
+    uint64_t seed = 1;
+    std::string only;
+};
+struct ExtraOption {
+    const char* name;
+    long* value;
+};
+inline Options ParseOptions(int argc, char** argv, const char* program, long rounds,
+                            std::initializer_list<ExtraOption> extra) {
+    Options o;
+    o.rounds = rounds;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i], v = argv[i + 1];
+        bool known = true;
+        if (a == "--rounds") {
+            o.rounds = std::stol(v);
+        } else if (a == "--jobs") {
+            o.jobs = std::max(1, std::stoi(v));
+        } else if (a == "--seed") {
+            o.seed = std::stoull(v);
+        } else if (a == "--only") {
+            o.only = v;
+        } else {
+            known = false;
+            for (const ExtraOption& e : extra) {
+                if (a == e.name) {
+                    *e.value = std::stol(v);
+                    known = true;
+                }
+            }
+        }
+        if (!known) {
+            std::fprintf(stderr, "%s: unknown option %s\n", program, a.c_str());
+            std::exit(2);
+        }
+    }
+    return o;
 }
 
 }  // namespace check

@@ -103,8 +103,8 @@ public:
             if (play.askCoach) {
                 niu_coach::Situation s;
                 if (!table_->CoachSituation(s)) Fail("no bet to ask the coach about");
-                const niu_coach::Advice a = niu_coach::Advise(
-                    s, [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen_); });
+                const niu_coach::Advice a =
+                    niu_coach::Advise(s, [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen_); });
                 m = play.betTurn % 5 + 1;
                 const niu_coach::Figure* f = a.find(m);
                 if (!f) {
@@ -153,38 +153,20 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    long rounds = 20'000, betRounds = 20'000;
-    int jobs = 8;
-    uint64_t seed = 1;
-    std::string only;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i], v = argv[i + 1];
-        if (a == "--rounds") {
-            rounds = std::stol(v);
-        } else if (a == "--bet-rounds") {
-            betRounds = std::stol(v);
-        } else if (a == "--jobs") {
-            jobs = std::max(1, std::stoi(v));
-        } else if (a == "--seed") {
-            seed = std::stoull(v);
-        } else if (a == "--only") {
-            only = v;
-        } else {
-            std::fprintf(stderr, "niu_strategy_check: unknown option %s\n", a.c_str());
-            return 2;
-        }
-    }
+    long betRounds = 20'000;
+    const check::Options o =
+        check::ParseOptions(argc, argv, "niu_strategy_check", 20'000, {{"--bet-rounds", &betRounds}});
     plat::clearLogSinks();
     bool allOk = true;
     const auto start = std::chrono::steady_clock::now();
     for (const Situation& sit : kSituations) {
-        if (!only.empty() && only != sit.name) continue;
+        if (!o.only.empty() && o.only != sit.name) continue;
         niu_coach::Situation s;
         s.stage = niu_coach::Stage::Grab;
         for (size_t k = 0; k < 4; ++k) s.own[k] = CardOf(sit.own[k]);
         s.balance = kRich;
         s.lastBanker = kLastBanker;
-        std::mt19937_64 gen(seed);
+        std::mt19937_64 gen(o.seed);
         const niu_coach::Advice advice =
             niu_coach::Advise(s, [&gen](int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen); });
         std::printf("%s: %s\n", sit.name, niu_coach::AdviceLine(advice, true).c_str());
@@ -192,32 +174,34 @@ int main(int argc, char** argv) {
             NiuRounds::Play play;
             play.grab = f.choice;
             play.betAfter = advice.betAfter[static_cast<size_t>(f.choice)];
-            Tally t = InWorkers(jobs, seed + static_cast<uint64_t>(f.choice) * 7919, rounds, [&](uint64_t wseed, long n) {
-                NiuRounds table(wseed);
-                std::mt19937_64 rng(wseed);
-                std::vector<int> rest;
-                for (int c = 1; c <= 52; ++c) {
-                    if (std::find(sit.own.begin(), sit.own.end(), c) == sit.own.end()) rest.push_back(c);
-                }
-                Tally tally;
-                for (long r = 0; r < n; ++r) {
-                    // The player's four cards at places 0..3, the other 48 in a fresh random order.
-                    std::shuffle(rest.begin(), rest.end(), rng);
-                    std::vector<int> deck(sit.own.begin(), sit.own.end());
-                    deck.insert(deck.end(), rest.begin(), rest.end());
-                    double result = 0, predicted = 0;
-                    table.round(&deck, play, result, predicted);
-                    tally.add(result);
-                }
-                return tally;
-            });
+            Tally t = InWorkers(o.jobs, o.seed + static_cast<uint64_t>(f.choice) * 7919, o.rounds,
+                                [&](uint64_t wseed, long n) {
+                                    NiuRounds table(wseed);
+                                    std::mt19937_64 rng(wseed);
+                                    std::vector<int> rest;
+                                    for (int c = 1; c <= 52; ++c) {
+                                        if (std::find(sit.own.begin(), sit.own.end(), c) == sit.own.end())
+                                            rest.push_back(c);
+                                    }
+                                    Tally tally;
+                                    for (long r = 0; r < n; ++r) {
+                                        // The player's four cards at places 0..3, the other 48 in a fresh random order.
+                                        std::shuffle(rest.begin(), rest.end(), rng);
+                                        std::vector<int> deck(sit.own.begin(), sit.own.end());
+                                        deck.insert(deck.end(), rest.begin(), rest.end());
+                                        double result = 0, predicted = 0;
+                                        table.round(&deck, play, result, predicted);
+                                        tally.add(result);
+                                    }
+                                    return tally;
+                                });
             allOk = Report(fmt::format("{} grab {}", sit.name, f.choice == 0 ? "Pass" : fmt::format("x{}", f.choice)),
                            f.mean, t, f.se) &&
                     allOk;
         }
     }
-    if (betRounds > 0 && (only.empty() || only == "bet")) {
-        Tally t = InWorkers(jobs, seed + 104729, betRounds, [](uint64_t wseed, long n) {
+    if (betRounds > 0 && (o.only.empty() || o.only == "bet")) {
+        Tally t = InWorkers(o.jobs, o.seed + 104729, betRounds, [](uint64_t wseed, long n) {
             NiuRounds table(wseed);
             Tally tally;
             NiuRounds::Play play;

@@ -154,32 +154,14 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    long rounds = 1'000'000, edgeRounds = 10'000'000;
-    int jobs = 8;
-    uint64_t seed = 1;
-    std::string only;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i], v = argv[i + 1];
-        if (a == "--rounds") {
-            rounds = std::stol(v);
-        } else if (a == "--edge-rounds") {
-            edgeRounds = std::stol(v);
-        } else if (a == "--jobs") {
-            jobs = std::max(1, std::stoi(v));
-        } else if (a == "--seed") {
-            seed = std::stoull(v);
-        } else if (a == "--only") {
-            only = v;
-        } else {
-            std::fprintf(stderr, "strategy_check: unknown option %s\n", a.c_str());
-            return 2;
-        }
-    }
+    long edgeRounds = 10'000'000;
+    const check::Options o =
+        check::ParseOptions(argc, argv, "strategy_check", 1'000'000, {{"--edge-rounds", &edgeRounds}});
     plat::clearLogSinks();
     bool allOk = true;
     const auto start = std::chrono::steady_clock::now();
     for (const Situation& sit : kSituations) {
-        if (!only.empty() && only != sit.name) continue;
+        if (!o.only.empty() && o.only != sit.name) continue;
         BJ21_Strategy::Situation s;
         s.hand = {PointOfNum(sit.player[0]), PointOfNum(sit.player[1])};
         s.dealerUp = PointOfNum(sit.up);
@@ -189,38 +171,39 @@ int main(int argc, char** argv) {
         for (int a = 0; a < BJ21_Strategy::kActions; ++a) {
             if (!advice.allowed[static_cast<size_t>(a)]) continue;
             const Action act = static_cast<Action>(a);
-            Tally t = InWorkers(jobs, seed + static_cast<uint64_t>(a) * 7919, rounds, [&](uint64_t wseed, long n) {
-                TableRounds table(wseed);
-                std::mt19937_64 rng(wseed);
-                std::vector<int> rest;
-                for (int c = 1; c <= 52; ++c) {
-                    if (c != sit.player[0] && c != sit.player[1] && c != sit.up) rest.push_back(c);
-                }
-                Tally tally;
-                // n rounds with a decision; those the dealer's blackjack ends at the deal are
-                // counted apart.
-                while (tally.n < static_cast<double>(n)) {
-                    // Seat 0's two cards at places 0 and 1, the face-up card at place 6, the other
-                    // 49 cards in a fresh random order around them.
-                    std::shuffle(rest.begin(), rest.end(), rng);
-                    std::vector<int> deck{sit.player[0], sit.player[1], rest[0], rest[1], rest[2], rest[3], sit.up};
-                    deck.insert(deck.end(), rest.begin() + 4, rest.end());
-                    double result = 0;
-                    if (table.round(&deck, &act, result)) {
-                        tally.add(result);
-                    } else {
-                        tally.skipped += 1;
+            Tally t =
+                InWorkers(o.jobs, o.seed + static_cast<uint64_t>(a) * 7919, o.rounds, [&](uint64_t wseed, long n) {
+                    TableRounds table(wseed);
+                    std::mt19937_64 rng(wseed);
+                    std::vector<int> rest;
+                    for (int c = 1; c <= 52; ++c) {
+                        if (c != sit.player[0] && c != sit.player[1] && c != sit.up) rest.push_back(c);
                     }
-                }
-                return tally;
-            });
+                    Tally tally;
+                    // n rounds with a decision; those the dealer's blackjack ends at the deal are
+                    // counted apart.
+                    while (tally.n < static_cast<double>(n)) {
+                        // Seat 0's two cards at places 0 and 1, the face-up card at place 6, the other
+                        // 49 cards in a fresh random order around them.
+                        std::shuffle(rest.begin(), rest.end(), rng);
+                        std::vector<int> deck{sit.player[0], sit.player[1], rest[0], rest[1], rest[2], rest[3], sit.up};
+                        deck.insert(deck.end(), rest.begin() + 4, rest.end());
+                        double result = 0;
+                        if (table.round(&deck, &act, result)) {
+                            tally.add(result);
+                        } else {
+                            tally.skipped += 1;
+                        }
+                    }
+                    return tally;
+                });
             allOk = Report(fmt::format("{} {}", sit.name, BJ21_Strategy::ActionName(act)),
                            advice.ev[static_cast<size_t>(a)], t) &&
                     allOk;
         }
     }
-    if (edgeRounds > 0 && (only.empty() || only == "edge")) {
-        Tally t = InWorkers(jobs, seed + 104729, edgeRounds, [](uint64_t wseed, long n) {
+    if (edgeRounds > 0 && (o.only.empty() || o.only == "edge")) {
+        Tally t = InWorkers(o.jobs, o.seed + 104729, edgeRounds, [](uint64_t wseed, long n) {
             TableRounds table(wseed);
             Tally tally;
             for (long r = 0; r < n; ++r) {
