@@ -1,7 +1,9 @@
 #include "Synth.h"
 
 #include <nlohmann/json.hpp>
+#include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -111,6 +113,13 @@ void button(Buffer& b, double length) {
     tone(b, 0, length * 0.5, 700, 0.2, 90, 1, 0.001);
 }
 
+// The clip at a peak of 0.9 at most, so no sample clips.
+float peakScale(const Buffer& b) {
+    float peak = 0;
+    for (float v : b) peak = std::max(peak, std::abs(v));
+    return peak > 0.9f ? 0.9f / peak : 1.0f;
+}
+
 bool writeWav(const std::filesystem::path& file, const Buffer& b) {
     std::ofstream out(file, std::ios::binary);
     if (!out) return false;
@@ -129,10 +138,77 @@ bool writeWav(const std::filesystem::path& file, const Buffer& b) {
     u16(16);
     out.write("data", 4);
     u32(bytes);
-    float peak = 0;
-    for (float v : b) peak = std::max(peak, std::abs(v));
-    float scale = peak > 0.9f ? 0.9f / peak : 1.0f;
+    float scale = peakScale(b);
     for (float v : b) u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * scale * 32767))));
+    return static_cast<bool>(out);
+}
+
+// Ogg Vorbis at this quality (-0.1 .. 1): a tune that is streamed as it plays needs no more.
+constexpr float kVorbisQuality = 0.3f;
+
+// Writes the clip as Ogg Vorbis, mono. The encoder's output depends only on the samples and
+// the stream's serial number, which is fixed, so every build writes the same bytes.
+bool writeOgg(const std::filesystem::path& file, const Buffer& b) {
+    std::ofstream out(file, std::ios::binary);
+    if (!out) return false;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, 1, kRate, kVorbisQuality) != 0) {
+        vorbis_info_clear(&vi);
+        return false;
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 1);
+    ogg_page og;
+    auto writePage = [&] {
+        out.write(reinterpret_cast<const char*>(og.header), og.header_len);
+        out.write(reinterpret_cast<const char*>(og.body), og.body_len);
+    };
+    ogg_packet header, comments, codebooks;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comments);
+    ogg_stream_packetin(&os, &codebooks);
+    // The audio starts on a page of its own, as decoders expect.
+    while (ogg_stream_flush(&os, &og) != 0) writePage();
+
+    const float scale = peakScale(b);
+    constexpr size_t kChunk = 4096;
+    for (size_t at = 0;;) {
+        size_t n = std::min(kChunk, b.size() - at);
+        if (n > 0) {
+            float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+            for (size_t i = 0; i < n; ++i) buffer[0][i] = b[at + i] * scale;
+            vorbis_analysis_wrote(&vd, static_cast<int>(n));
+            at += n;
+        } else {
+            // No more samples: the encoder ends the stream.
+            vorbis_analysis_wrote(&vd, 0);
+        }
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&vd, &packet) != 0) {
+                ogg_stream_packetin(&os, &packet);
+                while (ogg_stream_pageout(&os, &og) != 0) writePage();
+            }
+        }
+        if (n == 0) break;
+    }
+    // The last page, which carries the end of the stream.
+    while (ogg_stream_flush(&os, &og) != 0) writePage();
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
     return static_cast<bool>(out);
 }
 
@@ -175,8 +251,14 @@ int SynthesizeClips(const std::filesystem::path& clipList, const std::filesystem
             ++warnings;
             tone(b, 0, length, 440, 0.3, 3);
         }
-        if (!writeWav(out / (name + ".wav"), b)) {
-            std::cerr << "cr_artgen: cannot write " << (out / (name + ".wav")) << "\n";
+        // A clip the game streams as it plays is kept compressed; the others are decoded whole
+        // when first played, and a WAV needs no decoding.
+        bool stream = c.value("stream", false);
+        std::filesystem::path file = out / (name + (stream ? ".ogg" : ".wav"));
+        // The clip in the other form, left by an earlier build, would be shipped beside it.
+        std::filesystem::remove(out / (name + (stream ? ".wav" : ".ogg")));
+        if (!(stream ? writeOgg(file, b) : writeWav(file, b))) {
+            std::cerr << "cr_artgen: cannot write " << file << "\n";
             return -1;
         }
         ++count;

@@ -8,9 +8,10 @@
 //   cr_artgen --web-icons OUT  the browser build's icons, OUT/cardroom-{192,512,maskable-512}.png
 //
 // resources/<set>.sprites.json {"sprites": [{"name", "w", "h", "art"}]} gives OUT/<set>/<name>.png,
-// drawn at twice the listed size so it stays sharp on high-density screens; resources/Audio/
-// clips.json gives OUT/Audio/<name>.wav. The art hints are described in tools/README.md. An
-// unknown hint gets a labelled placeholder and a warning.
+// drawn at twice the listed size so it stays sharp on high-density screens (at the listed size
+// with "density": 1, as JPEG with "format": "jpg"); resources/Audio/clips.json gives
+// OUT/Audio/<name>.wav (.ogg for a streamed clip). The art hints are described in
+// tools/README.md. An unknown hint gets a labelled placeholder and a warning.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -25,6 +26,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -464,31 +466,38 @@ bool drawArt(Canvas& c, const std::string& hint) {
     return true;
 }
 
-// Pictures covering at least this many screen units are also written at one pixel per unit:
-// decoding the full-density picture of a whole screen only to shrink it takes longer than the
-// rest of the start-up.
-constexpr int kOnePixelVariantArea = 640 * 480;
+// The quality the JPEG pictures (the felts) are written at: their fine grain and printed lines
+// keep their look, at a fifth of the PNG's size.
+constexpr int kJpegQuality = 95;
 
-bool savePng(const Canvas& c, const fs::path& file, int unitsW, int unitsH) {
+// Writes the picture drawn on c as file. A picture kept at one pixel per unit (unitsW x unitsH
+// smaller than the canvas) is the same linear stretch the software renderer would make of the
+// full-density picture when it draws it at that size, so the window draws the same pixels
+// either way. jpeg: written as JPEG, for large opaque pictures; else PNG.
+bool savePicture(const Canvas& c, const fs::path& file, int unitsW, int unitsH, bool jpeg) {
     std::vector<uint8_t> px = c.bytes();
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormatFrom(px.data(), c.width(), c.height(), 32, c.width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
-    fs::create_directories(file.parent_path());
-    bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
-    if (ok && unitsW * unitsH >= kOnePixelVariantArea && (unitsW != c.width() || unitsH != c.height())) {
-        // <name>.<w>x<h>.png: the same linear stretch the software renderer makes of the picture
-        // when it draws it at that size, so the window can read it instead, pixel for pixel.
+    if (unitsW != c.width() || unitsH != c.height()) {
         SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, unitsW, unitsH, 32, SDL_PIXELFORMAT_RGBA32);
-        fs::path variant = file;
-        variant.replace_extension("." + std::to_string(unitsW) + "x" + std::to_string(unitsH) + ".png");
-        ok = small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0 &&
-             IMG_SavePNG(small, variant.string().c_str()) == 0;
-        if (small) SDL_FreeSurface(small);
+        bool stretched = small && SDL_SoftStretchLinear(s, nullptr, small, nullptr) == 0;
+        SDL_FreeSurface(s);
+        if (!stretched) {
+            if (small) SDL_FreeSurface(small);
+            return false;
+        }
+        s = small;
     }
+    fs::create_directories(file.parent_path());
+    bool ok =
+        jpeg ? IMG_SaveJPG(s, file.string().c_str(), kJpegQuality) == 0 : IMG_SavePNG(s, file.string().c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
 }
+
+// A picture at the canvas's own size, as PNG (the icons).
+bool savePng(const Canvas& c, const fs::path& file) { return savePicture(c, file, c.width(), c.height(), false); }
 
 void closeFonts() {
     for (auto& [px, f] : g_fonts) {
@@ -508,7 +517,7 @@ int writeIcons(const fs::path& out) {
         drawLogo(c);
         std::string px = std::to_string(size);
         fs::path file = out / "hicolor" / (px + "x" + px) / "apps" / "cardroom.png";
-        if (!savePng(c, file, size, size)) {
+        if (!savePng(c, file)) {
             std::cerr << "cr_artgen: cannot write " << file << ": " << IMG_GetError() << "\n";
             return 1;
         }
@@ -544,7 +553,7 @@ int writeWebIcons(const fs::path& out) {
         Canvas c(size, size);
         drawLogo(c);
         fs::path file = out / ("cardroom-" + std::to_string(size) + ".png");
-        if (!savePng(c, file, size, size)) {
+        if (!savePng(c, file)) {
             std::cerr << "cr_artgen: cannot write " << file << ": " << IMG_GetError() << "\n";
             return 1;
         }
@@ -554,7 +563,7 @@ int writeWebIcons(const fs::path& out) {
     c.fill([](float, float) { return true; }, solid(rgb(10, 50, 30)));
     drawLogo(c, 0.78f);
     fs::path file = out / "cardroom-maskable-512.png";
-    if (!savePng(c, file, kMasked, kMasked)) {
+    if (!savePng(c, file)) {
         std::cerr << "cr_artgen: cannot write " << file << ": " << IMG_GetError() << "\n";
         return 1;
     }
@@ -580,6 +589,7 @@ int main(int argc, char** argv) {
     fs::path resources = argv[1], out = argv[2];
     int pictures = 0, warnings = 0;
     std::vector<fs::path> manifests;
+    std::set<fs::path> keptPictures;
     for (const auto& entry : fs::recursive_directory_iterator(resources)) {
         std::string name = entry.path().filename().string();
         if (entry.is_regular_file() && name.size() > 13 && name.ends_with(".sprites.json"))
@@ -601,6 +611,15 @@ int main(int argc, char** argv) {
             std::string name = s.at("name").get<std::string>();
             int w = s.value("w", 64), h = s.value("h", 64);
             std::string hint = s.value("art", "");
+            // "density": 1 keeps a picture at one pixel per unit, the size it is drawn at in a
+            // window of the logical screen's size (the felts: a whole screen at twice the density
+            // was the largest part of decoding a screen); "format": "jpg" writes it as JPEG.
+            int density = s.value("density", 0);
+            std::string format = s.value("format", std::string("png"));
+            if ((density != 0 && density != 1) || (format != "png" && format != "jpg")) {
+                std::cerr << "cr_artgen: " << rel << ": " << name << ": density is 1 or absent, format png or jpg\n";
+                return 1;
+            }
             Canvas c(std::max(1, static_cast<int>(w * kDensity)), std::max(1, static_cast<int>(h * kDensity)));
             if (!drawArt(c, hint)) {
                 std::cerr << "cr_artgen: warning: " << rel << ": " << name << ": unknown art hint \"" << hint
@@ -609,12 +628,28 @@ int main(int argc, char** argv) {
                 c = Canvas(c.width(), c.height());
                 drawPlaceholder(c, hint.empty() ? name : hint);
             }
-            if (!savePng(c, out / set / (name + ".png"), w, h)) {
-                std::cerr << "cr_artgen: cannot write " << (out / set / (name + ".png")) << ": " << IMG_GetError()
-                          << "\n";
+            fs::path file = out / set / (name + "." + format);
+            bool written = density == 1 ? savePicture(c, file, w, h, format == "jpg")
+                                        : savePicture(c, file, c.width(), c.height(), format == "jpg");
+            if (!written) {
+                std::cerr << "cr_artgen: cannot write " << file << ": " << IMG_GetError() << "\n";
                 return 1;
             }
+            keptPictures.insert(file);
             ++pictures;
+        }
+    }
+    // Pictures an earlier build wrote that no manifest lists now (a picture in another format,
+    // at another size, or one dropped) would be installed and shipped beside the others.
+    for (const fs::path& m : manifests) {
+        std::string rel = fs::relative(m, resources).string();
+        fs::path dir = out / rel.substr(0, rel.size() - std::string(".sprites.json").size());
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".png" || ext == ".jpg") && !keptPictures.count(entry.path())) {
+                fs::remove(entry.path(), ec);
+            }
         }
     }
     int clips = SynthesizeClips(resources / "Audio" / "clips.json", out / "Audio", warnings);

@@ -83,6 +83,7 @@ const std::vector<std::unique_ptr<Sprite>>* Resources::set(const std::string& pa
             sp->name = s.at("name").get<std::string>();
             sp->width = s.value("w", 0);
             sp->height = s.value("h", 0);
+            sp->format = s.value("format", std::string("png"));
             list.push_back(std::move(sp));
         }
     } catch (const json::exception& e) {
@@ -129,6 +130,7 @@ void Resources::loadClips() {
             auto clip = std::make_unique<Clip>();
             clip->name = c.at("name").get<std::string>();
             clip->length = c.value("length", 0.0f);
+            clip->stream = c.value("stream", false);
             clips_[clip->name] = std::move(clip);
         }
     } catch (const json::exception& e) {

@@ -16,12 +16,17 @@ struct Sprite {
     std::string name;  // its name within the set
     int width = 0;
     int height = 0;
+    // The picture file's kind and extension: "png", or "jpg" for the large opaque ones (the
+    // felts), which keep their look at a fraction of the size.
+    std::string format = "png";
     std::string path() const { return set + "/" + name; }
 };
 
 struct Clip {
     std::string name;
     float length = 0;  // seconds
+    // Streamed as it plays from a compressed file (the music), instead of decoded whole.
+    bool stream = false;
 };
 
 // Loads and caches templates, sprite sets and clips by resource path.

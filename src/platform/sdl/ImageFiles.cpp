@@ -24,7 +24,7 @@ struct ImageLibrary {
         ok = CR_LOADED_FUNCTION(lib, IMG_Init, init, error) && CR_LOADED_FUNCTION(lib, IMG_Quit, quit, error) &&
              CR_LOADED_FUNCTION(lib, IMG_Load_RW, loadRw, error) &&
              CR_LOADED_FUNCTION(lib, IMG_SavePNG, savePng, error);
-        if (ok) init(IMG_INIT_PNG);
+        if (ok) init(IMG_INIT_PNG | IMG_INIT_JPG);
     }
 };
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -303,12 +302,11 @@ void prepareSpriteTexture(SDL_Texture* tex) {
 
 }  // namespace
 
-SceneRenderer::SpriteArt& SceneRenderer::spriteArt(const Sprite& sprite, SDL_Surface** picture, int w, int h) {
+SceneRenderer::SpriteArt& SceneRenderer::spriteArt(const Sprite& sprite, SDL_Surface** picture) {
     SpriteArt& art = sprites_[&sprite];
     if (!art.loaded) {
         art.loaded = true;
-        SDL_Surface* s = picture ? loadSpriteSurface(sprite, art, w, h) : nullptr;
-        if (!s) s = loadSpriteSurface(sprite, art);
+        SDL_Surface* s = loadSpriteSurface(sprite, art);
         art.opaque = s && isOpaque(s);
         if (s && presize_) {
             // The software renderer's fast blits (a copy, the alpha blend) are those from
@@ -333,8 +331,8 @@ SceneRenderer::SpriteArt& SceneRenderer::spriteArt(const Sprite& sprite, SDL_Sur
         }
         if (art.format == 0) {
             art.missing = true;
-            logError(fmt::format("The picture {} cannot be loaded from {}/{}/{}.png: {}", sprite.path(), artDir_,
-                                 sprite.set, sprite.name, SDL_GetError()));
+            logError(fmt::format("The picture {} cannot be loaded from {}: {}", sprite.path(), pictureSource(sprite),
+                                 SDL_GetError()));
         } else if (presize_ && art.native) {
             // The software renderer keeps only the sizes a picture is drawn at.
             SDL_DestroyTexture(art.native);
@@ -375,17 +373,8 @@ void SceneRenderer::setSetDir(const std::string& set, const std::string& dir) {
     }
 }
 
-SDL_Surface* SceneRenderer::loadSpriteSurface(const Sprite& sprite, SpriteArt& art, int w, int h) {
-    std::string file = spriteFile(sprite);
-    SDL_Surface* s = nullptr;
-    if (w > 0) {
-        // Large pictures come at one pixel per unit too, stretched as a scaled copy would be.
-        std::string variant = fmt::format("{}.{}x{}.png", file, w, h);
-        s = loadImageFile(variant);
-        if (!s) return nullptr;
-    } else {
-        s = loadImageFile(file + ".png");
-    }
+SDL_Surface* SceneRenderer::loadSpriteSurface(const Sprite& sprite, SpriteArt& art) {
+    SDL_Surface* s = loadImageFile(pictureSource(sprite));
     if (!s || art.format == 0 || s->format->format == art.format) return s;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, art.format, 0);
     SDL_FreeSurface(s);
@@ -411,11 +400,10 @@ std::string SceneRenderer::spriteFile(const Sprite& sprite) const {
     return (dir == setDirs_.end() ? artDir_ : dir->second) + "/" + sprite.set + "/" + sprite.name;
 }
 
-std::string SceneRenderer::pictureSource(const Sprite& sprite, int w, int h) const {
-    std::string file = spriteFile(sprite);
-    std::string variant = fmt::format("{}.{}x{}.png", file, w, h);
-    std::error_code ec;
-    return std::filesystem::is_regular_file(variant, ec) ? variant : file + ".png";
+std::string SceneRenderer::pictureSource(const Sprite& sprite) const {
+    // A set read from another folder (a card deck's) holds PNG pictures of its own.
+    bool drawnArt = setDirs_.find(sprite.set) == setDirs_.end();
+    return spriteFile(sprite) + "." + (drawnArt ? sprite.format : std::string("png"));
 }
 
 SDL_Texture* SceneRenderer::uploadSized(SpriteArt& art, SDL_Surface* pixels) {
@@ -438,7 +426,7 @@ SDL_Texture* SceneRenderer::cachedSizedTexture(const Sprite& sprite, int w, int 
     bool opaque = false;
     SDL_Texture* tex = nullptr;
     bool locked = false;
-    bool read = pixelCache_->loadInto(pictureSource(sprite, w, h), w, h, opaque, [&](int& pitch) -> Uint8* {
+    bool read = pixelCache_->loadInto(pictureSource(sprite), w, h, opaque, [&](int& pitch) -> Uint8* {
         // A streaming texture, as uploadSized makes.
         tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         void* rows = nullptr;
@@ -471,7 +459,7 @@ SDL_Texture* SceneRenderer::sizedSpriteTexture(const Sprite& sprite, int w, int 
     }
     // The first look at a picture hands over its pixels, so it is read from its file once.
     SDL_Surface* picture = nullptr;
-    SpriteArt& art = spriteArt(sprite, &picture, w, h);
+    SpriteArt& art = spriteArt(sprite, &picture);
     auto key = std::make_pair(w, h);
     auto it = art.missing || w <= 0 || h <= 0 ? art.sized.end() : art.sized.find(key);
     if (art.missing || w <= 0 || h <= 0 || it != art.sized.end()) {
@@ -479,14 +467,14 @@ SDL_Texture* SceneRenderer::sizedSpriteTexture(const Sprite& sprite, int w, int 
         return it != art.sized.end() ? it->second : nullptr;
     }
     SDL_Texture* tex = nullptr;
-    SDL_Surface* s = picture ? picture : loadSpriteSurface(sprite, art, w, h);
-    if (!s) s = loadSpriteSurface(sprite, art);
+    SDL_Surface* s = picture ? picture : loadSpriteSurface(sprite, art);
     if (s) {
         auto keep = [&](SDL_Surface* pixels) {
-            if (pixelCache_) pixelCache_->store(pictureSource(sprite, w, h), pixels, art.opaque);
+            if (pixelCache_) pixelCache_->store(pictureSource(sprite), pixels, art.opaque);
         };
         if (s->w == w && s->h == h) {
-            // The picture's own size, or its variant at this size: uploaded as it is.
+            // The picture's own size (the felts are made at the size they are drawn): uploaded
+            // as it is.
             tex = uploadSized(art, s);
             keep(s);
             SDL_FreeSurface(s);

@@ -170,15 +170,13 @@ private:
     };
     // Loads the picture on the first call; then, if picture is given, hands over its pixels in
     // the sprite's texture format (the caller frees them).
-    // With a size, the picture's variant at that size is read when there is one.
-    SpriteArt& spriteArt(const Sprite& sprite, SDL_Surface** picture = nullptr, int w = 0, int h = 0);
-    // The picture in the sprite's texture format; with a size, only its variant at that size
-    // (nullptr when there is none).
-    SDL_Surface* loadSpriteSurface(const Sprite& sprite, SpriteArt& art, int w = 0, int h = 0);
+    SpriteArt& spriteArt(const Sprite& sprite, SDL_Surface** picture = nullptr);
+    // The picture in the sprite's texture format (nullptr when it cannot be read).
+    SDL_Surface* loadSpriteSurface(const Sprite& sprite, SpriteArt& art);
     // <dir>/<set>/<name> of the picture, without the extension.
     std::string spriteFile(const Sprite& sprite) const;
-    // The file the picture at w x h is made from: its variant at that size, or the picture.
-    std::string pictureSource(const Sprite& sprite, int w, int h) const;
+    // The picture's file: <dir>/<set>/<name>.<format>.
+    std::string pictureSource(const Sprite& sprite) const;
     SDL_Texture* uploadSized(SpriteArt& art, SDL_Surface* pixels);
     // The texture at w x h from the pixel cache, or nullptr when it has none.
     SDL_Texture* cachedSizedTexture(const Sprite& sprite, int w, int h);

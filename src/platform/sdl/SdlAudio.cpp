@@ -34,6 +34,14 @@ struct Mixer {
     decltype(&Mix_Playing) playing = nullptr;
     decltype(&Mix_Pause) pause = nullptr;
     decltype(&Mix_Resume) resume = nullptr;
+    decltype(&Mix_LoadMUS) loadMusic = nullptr;
+    decltype(&Mix_FreeMusic) freeMusic = nullptr;
+    decltype(&Mix_PlayMusic) playMusic = nullptr;
+    decltype(&Mix_HaltMusic) haltMusic = nullptr;
+    decltype(&Mix_VolumeMusic) volumeMusic = nullptr;
+    decltype(&Mix_PlayingMusic) playingMusic = nullptr;
+    decltype(&Mix_PauseMusic) pauseMusic = nullptr;
+    decltype(&Mix_ResumeMusic) resumeMusic = nullptr;
     bool ok = false;
     std::string error;
 
@@ -49,7 +57,15 @@ struct Mixer {
              CR_LOADED_FUNCTION(lib, Mix_HaltChannel, haltChannel, error) &&
              CR_LOADED_FUNCTION(lib, Mix_Volume, volume, error) &&
              CR_LOADED_FUNCTION(lib, Mix_Playing, playing, error) && CR_LOADED_FUNCTION(lib, Mix_Pause, pause, error) &&
-             CR_LOADED_FUNCTION(lib, Mix_Resume, resume, error);
+             CR_LOADED_FUNCTION(lib, Mix_Resume, resume, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_LoadMUS, loadMusic, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_FreeMusic, freeMusic, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_PlayMusic, playMusic, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_HaltMusic, haltMusic, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_VolumeMusic, volumeMusic, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_PlayingMusic, playingMusic, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_PauseMusic, pauseMusic, error) &&
+             CR_LOADED_FUNCTION(lib, Mix_ResumeMusic, resumeMusic, error);
     }
 };
 
@@ -68,9 +84,20 @@ const Mixer& mixer() {
 
 SdlAudio::SdlAudio(std::string clipDir, bool logicalState) : clipDir_(std::move(clipDir)), logical_(logicalState) {}
 
+namespace {
+
+int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// The stream is on: playing, or paused where it goes on when resumed (the mixer counts a paused
+// stream as playing until it is halted or has run out).
+bool streamOn() { return mixer().playingMusic() != 0; }
+
+}  // namespace
+
 SdlAudio::~SdlAudio() {
     if (deviceOpen_) {
         mixer().haltChannel(-1);
+        mixer().haltMusic();
         freeChunks();
         mixer().closeAudio();
     }
@@ -133,8 +160,9 @@ double SdlAudio::closeWhenSilent(Uint32 silentMs) {
     // notices the end of the last one.
     constexpr double kPlayingLook = 0.25;
     if (!deviceOpen_) return -1;
-    // A paused channel still counts as playing: it goes on where it was when resumed.
-    if (mixer().playing(-1) > 0) {
+    // A paused channel still counts as playing: it goes on where it was when resumed (the
+    // paused stream too).
+    if (mixer().playing(-1) > 0 || streamOn()) {
         silentSince_ = 0;
         return kPlayingLook;
     }
@@ -146,7 +174,9 @@ double SdlAudio::closeWhenSilent(Uint32 silentMs) {
     if (now - silentSince_ < silentMs) return (silentMs - (now - silentSince_)) / 1000.0;
     silentSince_ = 0;
     mixer().haltChannel(-1);
-    // Clips are made in the device's format, so they are loaded again with the device.
+    mixer().haltMusic();
+    // Clips are made in the device's format (and the stream's decoder for it), so they are
+    // loaded again with the device.
     freeChunks();
     mixer().closeAudio();
     deviceOpen_ = false;
@@ -158,6 +188,41 @@ void SdlAudio::freeChunks() {
         if (c) mixer().freeChunk(c);
     }
     chunks_.clear();
+    if (music_) mixer().freeMusic(music_);
+    music_ = nullptr;
+    musicName_.clear();
+    streamOwner_ = -1;
+}
+
+Mix_Music* SdlAudio::music(const std::string& name) {
+    if (music_ && musicName_ == name) return music_;
+    if (music_) {
+        mixer().haltMusic();
+        mixer().freeMusic(music_);
+    }
+    // Opened, not read: the mixer decodes the file a buffer at a time as it plays.
+    std::string file = clipDir_ + "/" + name + ".ogg";
+    music_ = mixer().loadMusic(file.c_str());
+    musicName_ = name;
+    if (!music_) logError(fmt::format("The clip {} cannot be opened from {}: {}", name, file, Mix_GetError()));
+    return music_;
+}
+
+void SdlAudio::playStream(int channel, Channel& c, const Clip& clip, bool loop, float volume) {
+    // One stream plays at a time: a channel that starts it takes it from the one that had it.
+    if (streamOwner_ >= 0 && streamOwner_ != channel) {
+        auto other = channels_.find(streamOwner_);
+        if (other != channels_.end()) other->second.playing = false;
+    }
+    if (c.mix >= 0) mixer().haltChannel(c.mix);
+    Mix_Music* m = music(clip.name);
+    if (!m) return;
+    streamOwner_ = channel;
+    mixer().haltMusic();
+    mixer().volumeMusic(mixVolume(volume));
+    // One play is a count of 1 (as is 0); -1 repeats without end.
+    mixer().playMusic(m, loop ? -1 : 1);
+    if (paused_) mixer().pauseMusic();
 }
 
 Mix_Chunk* SdlAudio::chunk(const std::string& name) {
@@ -184,20 +249,36 @@ int SdlAudio::mixerChannel(Channel& c) {
 }
 
 void SdlAudio::prepare(const Clip& clip) {
-    if (openDevice()) chunk(clip.name);
+    if (!openDevice()) return;
+    if (!clip.stream) {
+        chunk(clip.name);
+    } else if (!music_) {
+        // The stream is only opened: it is decoded as it plays. A stream already open (maybe
+        // playing) is left as it is.
+        music(clip.name);
+    }
 }
 
 void SdlAudio::play(int channel, const Clip& clip, bool loop, float volume) {
     Channel& c = channels_[channel];
     c.playing = true;
     c.loop = loop;
+    c.stream = clip.stream;
     if (!openDevice()) return;
     silentSince_ = 0;
+    if (clip.stream) {
+        playStream(channel, c, clip, loop, volume);
+        return;
+    }
+    if (streamOwner_ == channel) {
+        mixer().haltMusic();
+        streamOwner_ = -1;
+    }
     Mix_Chunk* ch = chunk(clip.name);
     int mix = mixerChannel(c);
     if (!ch || mix < 0) return;
     mixer().haltChannel(mix);
-    mixer().volume(mix, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mixer().volume(mix, mixVolume(volume));
     mixer().playChannelTimed(mix, ch, loop ? -1 : 0, -1);
     if (paused_) mixer().pause(mix);
 }
@@ -206,21 +287,26 @@ void SdlAudio::stop(int channel) {
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
     it->second.playing = false;
+    if (deviceOpen_ && streamOwner_ == channel) mixer().haltMusic();
     if (deviceOpen_ && it->second.mix >= 0) mixer().haltChannel(it->second.mix);
 }
 
 void SdlAudio::setVolume(int channel, float volume) {
     Channel& c = channels_[channel];
-    if (deviceOpen_ && c.mix >= 0) {
-        mixer().volume(c.mix, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (deviceOpen_ && streamOwner_ == channel) {
+        mixer().volumeMusic(mixVolume(volume));
+    } else if (deviceOpen_ && c.mix >= 0) {
+        mixer().volume(c.mix, mixVolume(volume));
     }
 }
 
 bool SdlAudio::isPlaying(int channel) const {
     auto it = channels_.find(channel);
     if (it == channels_.end() || !it->second.playing) return false;
-    if (logical_ || !open_ || it->second.mix < 0) return true;
+    if (logical_ || !open_) return true;
     // The device is only closed once every channel has finished.
+    if (it->second.stream) return deviceOpen_ && streamOwner_ == channel && streamOn();
+    if (it->second.mix < 0) return true;
     return deviceOpen_ && mixer().playing(it->second.mix) != 0;
 }
 
@@ -238,11 +324,20 @@ void SdlAudio::setPaused(bool paused) {
             mixer().resume(i);
         }
     }
+    if (paused) {
+        mixer().pauseMusic();
+    } else {
+        mixer().resumeMusic();
+    }
 }
 
 void SdlAudio::release(int channel) {
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;
+    if (streamOwner_ == channel) {
+        if (deviceOpen_) mixer().haltMusic();
+        streamOwner_ = -1;
+    }
     if (open_ && it->second.mix >= 0) {
         if (deviceOpen_) mixer().haltChannel(it->second.mix);
         freeMix_.push_back(it->second.mix);

@@ -1,6 +1,8 @@
 #pragma once
 // Audio through SDL_mixer, loaded with the first sound: each engine channel gets a mixer channel
-// of its own; clips are the WAV files the build synthesized.
+// of its own; clips are the WAV files the build synthesized. A streamed clip (the music) is an
+// Ogg Vorbis file played through the mixer's one music stream, decoded a buffer at a time as it
+// plays instead of held whole in memory.
 
 #include <map>
 #include <string>
@@ -14,8 +16,8 @@ namespace plat::sdl {
 
 class SdlAudio : public AudioBackend {
 public:
-    // clipDir holds <clip name>.wav. With logicalState, isPlaying follows play and stop only (a
-    // driver run must not depend on how fast the sound device drains).
+    // clipDir holds <clip name>.wav (.ogg for a streamed clip). With logicalState, isPlaying follows play and stop only
+    // (a driver run must not depend on how fast the sound device drains).
     SdlAudio(std::string clipDir, bool logicalState);
     ~SdlAudio() override;
     // Opens the sound device, falling back to SDL's silent dummy driver; false only when even
@@ -48,8 +50,12 @@ private:
         int mix = -1;
         bool playing = false;
         bool loop = false;
+        bool stream = false;  // its clip is streamed
     };
     Mix_Chunk* chunk(const std::string& name);
+    // The stream of the clip, opened once while it is the one played; nullptr when it cannot be.
+    Mix_Music* music(const std::string& name);
+    void playStream(int channel, Channel& c, const Clip& clip, bool loop, float volume);
     bool openDevice();
     void freeChunks();
     int mixerChannel(Channel& c);
@@ -63,6 +69,9 @@ private:
     bool paused_ = false;
     std::map<int, Channel> channels_;
     std::map<std::string, Mix_Chunk*> chunks_;
+    Mix_Music* music_ = nullptr;
+    std::string musicName_;
+    int streamOwner_ = -1;  // the engine channel playing the stream, or -1
     std::vector<int> freeMix_;
     int allocated_ = 0;
 };

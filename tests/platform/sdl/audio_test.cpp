@@ -147,6 +147,61 @@ TEST(SdlAudio, OpensTheDeviceWithTheFirstSoundAndSaysWhenToLookAgain) {
     EXPECT_FALSE(audio.deviceOpen());
 }
 
+// The music is streamed from the Ogg Vorbis file the build encoded: it plays beside the other
+// clips, loops, pauses with the rest, keeps the device open while it is on, and comes back when
+// the device is opened again. A channel that plays a plain clip gives the stream up.
+TEST(SdlAudio, StreamsTheMusicBesideTheClips) {
+    std::string dir = ShortClipFolder();
+    std::filesystem::copy_file(std::string(CR_GENERATED_DIR) + "/Audio/PlayMusic.ogg", dir + "/Music.ogg",
+                               std::filesystem::copy_options::overwrite_existing);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::sdl::SdlAudio audio(dir, false);
+    plat::Clip music{"Music", 16.0f, true};
+    plat::Clip clip{"Short", 0.1f};
+    audio.prepare(music);  // opened ahead, not decoded
+    ASSERT_TRUE(audio.deviceOpen());
+    audio.play(1, music, true, 0.5f);
+    audio.play(2, clip, false, 1.0f);
+    EXPECT_TRUE(audio.isPlaying(1)) << "the stream opened and plays";
+    EXPECT_TRUE(audio.isPlaying(2));
+    SDL_Delay(300);
+    EXPECT_FALSE(audio.isPlaying(2)) << "the short clip has ended";
+    EXPECT_TRUE(audio.isPlaying(1));
+    audio.setPaused(true);
+    audio.closeWhenSilent(50);
+    SDL_Delay(80);
+    audio.closeWhenSilent(50);
+    EXPECT_TRUE(audio.deviceOpen()) << "a paused stream goes on when resumed";
+    EXPECT_TRUE(audio.isPlaying(1));
+    audio.setPaused(false);
+    audio.setVolume(1, 0.1f);
+    EXPECT_TRUE(audio.isPlaying(1));
+
+    // Another channel that starts the stream takes it over.
+    audio.play(3, music, false, 1.0f);
+    EXPECT_FALSE(audio.isPlaying(1));
+    EXPECT_TRUE(audio.isPlaying(3));
+    // A plain clip on the stream's channel ends the stream.
+    audio.play(3, clip, false, 1.0f);
+    SDL_Delay(300);
+    EXPECT_FALSE(audio.isPlaying(3));
+    audio.closeWhenSilent(50);
+    SDL_Delay(80);
+    audio.closeWhenSilent(50);
+    EXPECT_FALSE(audio.deviceOpen()) << "nothing plays: the stream is not left on";
+
+    audio.play(1, music, true, 0.5f);
+    EXPECT_TRUE(audio.deviceOpen());
+    EXPECT_TRUE(audio.isPlaying(1)) << "the stream is opened again for the reopened device";
+    audio.stop(1);
+    EXPECT_FALSE(audio.isPlaying(1));
+    plat::Clip missing{"NoSuchMusic", 1, true};
+    audio.play(4, missing, true, 1);  // logged, never fatal
+    EXPECT_FALSE(audio.isPlaying(4));
+    audio.release(4);
+    audio.release(1);
+}
+
 TEST(SdlAudio, DriverRunsKeepTheLogicalState) {
     std::string dir = ShortClipFolder();
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
