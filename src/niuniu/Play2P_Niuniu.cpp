@@ -298,7 +298,10 @@ void Play2P_Niuniu::Set_Room(int bet) {
 
 void Play2P_Niuniu::SetTimer(float seconds) {
     const float left = seconds - (engine().time() - Phase_Timer);
-    setText(Txt_Timer, left > 0 ? std::to_string(static_cast<int>(left + 0.999f)) : "");
+    const int shown = static_cast<int>(left + 0.999f);
+    setText(Txt_Timer, left > 0 ? std::to_string(shown) : "");
+    // A window at rest runs no frame until something is due: the number's next change is.
+    if (left > 0) engine().delayPassed(Phase_Timer, seconds + 0.999f - static_cast<float>(shown));
 }
 
 void Play2P_Niuniu::ShowCredit() { setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins)); }

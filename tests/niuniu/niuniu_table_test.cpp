@@ -379,6 +379,28 @@ TEST_F(NiuTable, TheFifthCardIsSqueezedOpenByADragUpwards) {
     EXPECT_EQ(card->image()->sprite->name, "52張牌_1_17");  // the five of suit 2
 }
 
+// A window at rest runs no frame until something is due: the countdown must say when its number
+// changes, or it would stand still on screen until a tap.
+TEST_F(NiuTable, ACountdownAtRestIsDueWhenItsNumberChanges) {
+    Open();
+    ToGrab(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
+    for (int tick = 0; tick < 3; ++tick) {
+        h.step();
+        const int shown = std::stoi(Text("Txt_Timer"));
+        const float start = h.engine->time();
+        float latestDue = 0;
+        while (std::stoi(Text("Txt_Timer")) == shown && h.engine->time() - start < 2) {
+            latestDue = std::max(latestDue, h.engine->nextDue());
+            // Nor is it told to run frames before anything changes.
+            ASSERT_GT(h.engine->nextDue(), h.engine->time()) << "at " << shown;
+            h.step();
+        }
+        EXPECT_EQ(std::stoi(Text("Txt_Timer")), shown - 1);
+        EXPECT_LE(latestDue, h.engine->time() + 1e-3f)
+            << "at " << shown << " the loop was told to sleep past the number's change at " << h.engine->time();
+    }
+}
+
 TEST_F(NiuTable, WithoutInputTheRevealArrangesItselfAtTenSeconds) {
     Open();
     ToGrab(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
