@@ -105,6 +105,32 @@ async function canvasFloor(ms) {
   return gaps;
 }
 
+// Milliseconds a second the page's main thread spends on tasks while the game is at rest, after a
+// touch on an empty spot of the screen has let the sound start (which mixes on that thread).
+async function busyAtRest(context, page, ms) {
+  const p = await support.pagePoint(page, 320, 60);
+  await page.touchscreen.tap(p.x, p.y);
+  await page.waitForTimeout(500);
+  // The profiler's samples: every one that is not idle is the main thread at work.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 500 });
+  await cdp.send('Profiler.start');
+  await page.waitForTimeout(ms);
+  const { profile } = await cdp.send('Profiler.stop');
+  if (process.env.WEB_BENCH_PROFILE) (await import('node:fs')).writeFileSync(process.env.WEB_BENCH_PROFILE, JSON.stringify(profile));
+  await cdp.detach();
+  const idle = new Set(profile.nodes.filter((n) => ['(idle)', '(root)'].includes(n.callFrame.functionName)).map((n) => n.id));
+  let busy = 0;
+  let total = 0;
+  profile.samples.forEach((id, i) => {
+    const dt = (profile.timeDeltas[i + 1] ?? 0) / 1000;
+    total += dt;
+    if (!idle.has(id)) busy += dt;
+  });
+  return (busy / total) * 1000;
+}
+
 async function nativeFirstFrame() {
   if (!native) return null;
   const runs = [];
@@ -193,6 +219,16 @@ try {
   const niuniu = await frameIntervals(page, 1500, ['click MyBTN_PlayNiuNiu']);
   console.log(`longest stall entering the NiuNiu table: ${Math.max(...niuniu).toFixed(0)} ms`);
   await phone.close();
+
+  // The lobby left alone once the page has done all it does ahead.
+  const resting = await support.launchPhone();
+  const restPage = await resting.context.newPage();
+  await firstFrame(restPage, url);
+  await support.drive(restPage, 'until screen=GameMenu 40');
+  await restPage.waitForTimeout(8000);
+  const restMs = await busyAtRest(resting.context, restPage, 3000);
+  await resting.close();
+  console.log(`at rest in the lobby (a touch given, the sound running): the page's main thread busy ${restMs.toFixed(1)} ms a second`);
 
   const nat = await nativeFirstFrame();
   if (nat) {

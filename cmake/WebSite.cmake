@@ -33,7 +33,7 @@ target_link_options(cardroom PRIVATE
   -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1
   -sMAX_WEBGL_VERSION=2
-  "-sEXPORTED_FUNCTIONS=_main,_cardroom_driver,_cardroom_persisted,_cardroom_holding"
+  "-sEXPORTED_FUNCTIONS=_main,_cardroom_driver,_cardroom_persisted,_cardroom_holding,_cardroom_wake"
   "-sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString"
   # SDL's audio resumes the page's sound at the first touch through these (a file, as the
   # build tool would rewrite the dollar signs of their names).

@@ -8,6 +8,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -35,6 +36,9 @@ constexpr const char* kDataDir = "/data";
 // A browser frame longer than this (a tab in the background) moves the game's clock by this
 // much only, as a window's loop that was held up would.
 constexpr double kLongestStep = 0.25;
+// With nothing to do for longer than this, the page stops asking for browser frames until input,
+// a driver command or the time something waits for: a page at rest costs the phone nothing.
+constexpr double kRestAfter = 0.1;
 
 struct Page {
     std::unique_ptr<plat::WindowBackend> window;
@@ -45,6 +49,9 @@ struct Page {
     bool showLater = false;  // the frame waits for that to finish
     bool firstShown = false;
     bool ended = false;
+    bool resting = false;  // no browser frames are asked for
+    double restFor = 0;    // seconds of the frame clock the rest was for (infinity: until input)
+    bool woke = false;     // the next frame is the first after a rest
     std::string reply;
 };
 
@@ -86,6 +93,26 @@ void showFrame() {
     }
 }
 
+void wake() {
+    if (!page || page->ended || !page->resting) return;
+    page->resting = false;
+    page->woke = true;
+    emscripten_resume_main_loop();
+}
+
+// Stops the browser frames while the game has nothing to do, and asks for them again at the
+// time something waits for (input and driver commands wake the page before that).
+void restIfIdle(double now) {
+    double idle = page->window->idleFor(now);
+    if (idle <= kRestAfter) return;
+    page->resting = true;
+    page->restFor = idle;
+    emscripten_pause_main_loop();
+    if (std::isfinite(idle)) {
+        emscripten_async_call([](void*) { wake(); }, nullptr, static_cast<int>(std::ceil(idle * 1000)));
+    }
+}
+
 void browserFrame() {
     if (!page || page->ended || page->holding) return;
     if (page->showLater) {
@@ -94,7 +121,13 @@ void browserFrame() {
         if (page->ended) return;
     }
     double real = emscripten_get_now() / 1000.0;
-    double step = page->lastReal < 0 ? 0 : std::clamp(real - page->lastReal, 0.0, kLongestStep);
+    // After a rest the clock moves on by the time that passed, up to the time the rest was for:
+    // what waited for it runs now. A longer pause (a tab in the background) counts as no time,
+    // as between any two browser frames.
+    double longest = kLongestStep;
+    if (page->woke && std::isfinite(page->restFor)) longest = std::max(longest, page->restFor);
+    page->woke = false;
+    double step = page->lastReal < 0 ? 0 : std::clamp(real - page->lastReal, 0.0, longest);
     page->lastReal = real;
     double now = page->host->clock().pass(step);
     plat::Engine& engine = page->host->engine();
@@ -107,6 +140,7 @@ void browserFrame() {
         return;
     }
     showFrame();
+    if (!page->ended) restIfIdle(now);
 }
 
 // The site carries each picture once: the copies that links.txt names ("copy original", paths
@@ -137,6 +171,7 @@ EMSCRIPTEN_KEEPALIVE const char* cardroom_driver(const char* line) {
     } else {
         // What the command changed is drawn by the next browser frame.
         page->host->display().draw(page->host->engine());
+        wake();
     }
     persistSynced();
     return page->reply.c_str();
@@ -150,6 +185,10 @@ EMSCRIPTEN_KEEPALIVE void cardroom_persisted(int ok, int last) {
     if (last) page->holding = false;
     if (!ok) plat::logError("The browser's storage refused the stores; the last change is kept in the page only.");
 }
+
+// Input reached the page (the page's listeners call this for every kind SDL reads): the game
+// takes it with the next browser frame.
+EMSCRIPTEN_KEEPALIVE void cardroom_wake() { wake(); }
 
 // Whether a write of the stores is under way.
 EMSCRIPTEN_KEEPALIVE int cardroom_holding() { return page && page->holding ? 1 : 0; }

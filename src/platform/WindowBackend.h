@@ -46,6 +46,10 @@ public:
     // waits meanwhile. Both return false once the game has quit or the window is closed.
     virtual bool frame(Engine& engine, double now) = 0;
     virtual bool show(Engine& engine) = 0;
+    // Seconds of the frame clock after now before frame has anything to do, unless input
+    // arrives: 0 while frames are due or work is left to do ahead, infinity when the picture is
+    // at rest and nothing waits for a time. A host may stop calling frame meanwhile.
+    virtual double idleFor(double now) const = 0;
 };
 
 }  // namespace plat

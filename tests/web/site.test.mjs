@@ -157,6 +157,18 @@ test('the page going out of sight and back is the app going to the background an
   assert.equal((await drive(page, 'state')).screen, 'GameMenu');
 });
 
+test('a page at rest still counts down on time with no input', async () => {
+  const page = await openGame(phone.context, site.url, kQuiet);
+  await toLobby(page);
+  await tapUntil(page, 'MyBTN_PlayNiuNiu', 'screen=Play2P_Niuniu 10');
+  await tapUntil(page, 'BTN_Room[0]', 'flow=PA_Grab 10');
+  const before = Number((await drive(page, 'get Txt_Timer')).text);
+  // Three seconds with no input and no driver command: only the times the game waits for wake it.
+  await page.waitForTimeout(3000);
+  const after = Number((await drive(page, 'get Txt_Timer')).text);
+  assert.ok(before - after >= 2 && before - after <= 4, `the grab's countdown went from ${before} to ${after} in 3 s`);
+});
+
 test('the balance survives a tab killed right after a stake and a payout, a reload and an offline reload', async () => {
   let page = await openGame(phone.context, site.url, kQuiet);
   await toLobby(page);

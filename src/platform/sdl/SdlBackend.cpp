@@ -404,6 +404,11 @@ public:
         return true;
     }
 
+    double idleFor(double now) const override {
+        if (!warmListed_ || warmNext_ < warm_.size()) return 0;
+        return std::max(0.0, hostNext_ - now);
+    }
+
     // Does one more piece of the work a screen would otherwise do the first time it opens, while
     // the page has nothing else to do: the sound device (the browser's audio context took a tenth
     // of a second to create), the screen templates, the clips, then the pictures of the sprite

@@ -151,6 +151,15 @@
     return args;
   }
 
+  // The game asks for no browser frames while it has nothing to do; any input wakes it. SDL reads
+  // the input in listeners of its own, which run after these and queue it for that frame.
+  ['mousedown', 'mouseup', 'mousemove', 'wheel', 'touchstart', 'touchmove', 'touchend', 'touchcancel',
+    'keydown', 'keyup', 'keypress', 'focus', 'blur', 'resize', 'visibilitychange'].forEach(function (type) {
+    window.addEventListener(type, function () {
+      if (Module.calledRun && Module._cardroom_wake) Module._cardroom_wake();
+    }, { capture: true, passive: true });
+  });
+
   Module.canvas = document.getElementById('canvas');
   Module.arguments = queryArguments();
   Module.printErr = function (text) { console.error(text); };
