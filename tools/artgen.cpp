@@ -213,7 +213,7 @@ void drawBack(Canvas& c, int design) {
     c.fill(suitShape(design == 0 ? 3 : (design == 1 ? 4 : 2), w / 2, h / 2, r * 1.1f), solid(rgb(255, 235, 170)));
 }
 
-void drawChip(Canvas& c, const std::string& amount) {
+void drawChip(Canvas& c, const std::string& amount, bool plain = false) {
     float w = c.width(), h = c.height(), cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 1;
     Rgba base = rgb(200, 30, 50);
     if (!amount.empty()) {
@@ -232,6 +232,8 @@ void drawChip(Canvas& c, const std::string& amount) {
     c.fill(stripes, solid(kWhite));
     c.fill(ring(cx, cy, r * 0.62f, r * 0.68f), solid(rgb(255, 255, 255, 0.8f)));
     c.fill(circle(cx, cy, r * 0.6f), vertical(shade(base, 1.3f), shade(base, 0.85f), cy - r, cy + r));
+    // A plain chip carries no text: the game writes its amount on it.
+    if (plain) return;
     std::string label = amount.empty() ? "$" : amount;
     float px = r * (label.size() <= 2 ? 0.8f : label.size() <= 3 ? 0.6f : label.size() <= 4 ? 0.46f : 0.38f);
     text(c, label, cx, cy, px, kWhite, false, rgb(0, 0, 0, 0.5f));
@@ -243,6 +245,32 @@ void drawBadge(Canvas& c, const std::string& what) {
     c.fill(circle(cx, cy, r), vertical(rgb(255, 230, 130), kDarkGold, cy - r, cy + r));
     c.fill(circle(cx, cy, r * 0.82f), vertical(rgb(120, 20, 30), rgb(70, 10, 20), cy - r, cy + r));
     text(c, what == "dealer" ? "莊" : what, cx, cy, r * 1.0f, rgb(255, 225, 120));
+}
+
+// The colours of a Baccarat result on the roads: Player blue, Banker red, Tie green.
+bool roadColour(const std::string& side, Rgba& out) {
+    if (side == "player")
+        out = rgb(40, 100, 220);
+    else if (side == "banker")
+        out = rgb(210, 40, 50);
+    else if (side == "tie")
+        out = rgb(30, 150, 70);
+    else
+        return false;
+    return true;
+}
+
+// A bead of the bead plate: a filled disc with a light rim; the game writes its letter on it.
+void drawBead(Canvas& c, Rgba colour) {
+    float w = c.width(), h = c.height(), cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 1;
+    c.fill(circle(cx, cy, r), solid(rgb(255, 255, 255, 0.9f)));
+    c.fill(circle(cx, cy, r * 0.86f), vertical(shade(colour, 1.25f), shade(colour, 0.8f), cy - r, cy + r));
+}
+
+// A cell of the big road: a hollow ring.
+void drawRing(Canvas& c, Rgba colour) {
+    float w = c.width(), h = c.height(), cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 1;
+    c.fill(subtract(circle(cx, cy, r), circle(cx, cy, r * 0.62f)), solid(colour));
 }
 
 void drawMark(Canvas& c, bool win, bool zh) {
@@ -423,6 +451,8 @@ bool drawArt(Canvas& c, const std::string& hint) {
         drawCard(c, suit, rank);
     } else if (kind == "back" && p.size() == 2) {
         drawBack(c, std::atoi(p[1].c_str()));
+    } else if (kind == "chip" && p.size() == 3 && p[1] == "plain") {
+        drawChip(c, p[2], true);
     } else if (kind == "chip") {
         drawChip(c, p.size() > 1 ? p[1] : "");
     } else if (kind == "badge" && p.size() == 2) {
@@ -430,6 +460,10 @@ bool drawArt(Canvas& c, const std::string& hint) {
     } else if (kind == "mark" && (p.size() == 2 || (p.size() == 3 && p[2] == "zh")) &&
                (p[1] == "win" || p[1] == "lose")) {
         drawMark(c, p[1] == "win", p.size() == 3);
+    } else if ((kind == "bead" || kind == "ring") && p.size() == 2) {
+        Rgba colour;
+        if (!roadColour(p[1], colour)) return false;
+        kind == "bead" ? drawBead(c, colour) : drawRing(c, colour);
     } else if (hint == "turn") {
         drawTurn(c);
     } else if (hint == "effect:blackjack") {

@@ -18,6 +18,7 @@
 #include "app/Game.h"
 #include "cards/Niu_Data.h"
 #include "state/GsData.h"
+#include "baccarat/Play2P_Baccarat.h"
 #include "niuniu/Play2P_Niuniu.h"
 #include "blackjack/Play2P_BJ21.h"
 
@@ -99,6 +100,8 @@ const Holder kHolders[] = {
          return Play2P_Niuniu::Play_PA == "Nothing" && Play2P_Niuniu::NowPlay == 0 &&
                 Play2P_Niuniu::LastBanker == Play2P_Niuniu::kSeats - 1;
      }},
+    {"Play2P_Baccarat", "baccarat/Play2P_Baccarat.h", [] { Play2P_Baccarat::Play_PA = "PA_SendCard"; },
+     [] { return Play2P_Baccarat::Play_PA == "Nothing"; }},
     {"Niu_Data", "cards/Niu_Rules.h",
      [] {
          Niu_Data::CardData[0][5] = 17;

@@ -1,4 +1,4 @@
-// The record adds up to the balance: leaving either table at every flow state a round passes
+// The record adds up to the balance: leaving any table at every flow state a round passes
 // through, the rounds' nets and the credits in the ledger add up to the change of the balance,
 // nothing stays journalled and no round is left half recorded.
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "baccarat/Play2P_Baccarat.h"
 #include "niuniu/Play2P_Niuniu.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
@@ -168,6 +169,12 @@ const Script kScripts[] = {
          if (state == "PA_Grab") Press(h, "BTN_Grab[1]");
          if (state == "PA_TurnCard") Press(h, "BTN_Turn");
          if (state == "PA_Reveal" && Press(h, "BTN_Hint")) Press(h, "BTN_Niu") || Press(h, "BTN_NoNiu");
+     },
+     "PA_WaitOver1"},
+    // Chips on the banker and the tie; both hands draw a third card and the banker wins 8 to 2.
+    {"BaccaratBankerWins", "Baccarat/Prefabs/Play2P_Baccarat", &Play2P_Baccarat::Play_PA, Cards("22 A2 32 23 72 52"),
+     [](testsupport::EngineHarness& h, const std::string& state) {
+         if (state == "Slt_Bet" && Press(h, "BTN_Box[1]") && Press(h, "BTN_Box[2]")) Press(h, "BTN_Deal");
      },
      "PA_WaitOver1"},
 };
