@@ -5,6 +5,7 @@
 
 #include "cards/BJ21_Rules.h"
 #include "cards/BJ21_Strategy.h"
+#include "frontend/Cs_MsgTip.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "state/GsData.h"
@@ -131,13 +132,18 @@ void Play2P_BJ21::ShowCoach() {
 
 void Play2P_BJ21::AutoStep() {
     if (!Auto_sw) return;
-    // A message for the player (the tip, an ad break's notice, the free-chips offer) ends it.
-    if (Tip && Tip->shown()) {
+    // The break's notice only asks for an OK: auto-play takes it, as the player would, and goes
+    // on. Any other message for the player (the free-chips offer, a failed record) ends it.
+    const bool breakNotice = Tip && Tip->shown() && Cs_Tip && Cs_Tip->Go_Mode == TipMode::BreakNotice &&
+                             flow(ClosingFlow::PA_Ads_cnt) && Cs_Tip->Btn_OK && Cs_Tip->Btn_OK->shown();
+    if (Tip && Tip->shown() && !breakNotice) {
         SetAuto(false);
         return;
     }
     std::string step;
-    if (CoachAdvice()) {
+    if (breakNotice) {
+        step = "notice";
+    } else if (CoachAdvice()) {
         step = "decide";
     } else if (flow(BJ21_Flow::PA_WaitOver1) && BTN_Play && BTN_Play->shown() && BTN_Play->interactable()) {
         step = "next";
@@ -162,6 +168,10 @@ void Play2P_BJ21::AutoStep() {
     if (!engine().delayPassed(autoSince_, engine().pauseTime(kAutoDelay))) return;
     autoDone_ = id;
     autoStep_.clear();
+    if (step == "notice") {
+        engine().press(*Cs_Tip->Btn_OK);
+        return;
+    }
     if (step == "decide") {
         switch (CoachAdvice()->best) {
             case BJ21_Strategy::Action::Hit:

@@ -331,6 +331,25 @@ TEST(TableAuto, RunsFiveRoundsByItselfAtThePlayersStake) {
     d.ok("quit");
 }
 
+// The break every second round shows its notice, which only asks for an OK: auto-play takes it a
+// second later, as the player would, and plays on.
+TEST(TableAuto, TakesTheBreaksNoticeAndPlaysOn) {
+    Driven d({"--lang", "en"});
+    if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
+    d.toBet("T1 91 21 22 23 T2 82 24 31 32");
+    d.ok("until flow=PA_Do_CallCard 10");
+    d.ok("click BTN_Auto");
+    d.ok("until flow=PA_Ads_cnt 120");  // the ad has ended and its notice waits
+    EXPECT_TRUE(d.visible("Btn_OK"));
+    d.ok("advance 0.5");
+    EXPECT_EQ(d.state()["flow"], "PA_Ads_cnt") << "the notice stays up its second";
+    d.ok("until flow=Slt_Bet 10");
+    EXPECT_FALSE(d.visible("Btn_OK"));
+    EXPECT_TRUE(d.state()["table"]["auto"]);
+    d.ok("until flow=PA_IniCard 10");  // and the round after the break starts by itself
+    d.ok("quit");
+}
+
 TEST(TableAuto, StopsWhenTheBalanceCannotCoverTheStake) {
     testsupport::DataDir dir("auto-broke");
     SaveBalance(dir, "450");
@@ -344,21 +363,6 @@ TEST(TableAuto, StopsWhenTheBalanceCannotCoverTheStake) {
     EXPECT_FALSE(d.state()["table"]["auto"]);
     EXPECT_EQ(d.state()["flow"], "PA_WaitOver1");
     EXPECT_EQ(d.state()["coins"], 150);
-    d.ok("quit");
-}
-
-TEST(TableAuto, StopsAtTheAdBreaksNotice) {
-    Driven d({"--lang", "en"});
-    if (!d.lobby()) GTEST_SKIP() << "the first scene does not open the lobby yet";
-    d.toBet("T1 91 21 22 23 T2 82 24 31 32");
-    d.ok("until flow=PA_Do_CallCard 10");
-    d.ok("click BTN_Auto");
-    d.ok("until flow=PA_Ads_cnt 60");  // the second round's break, with its notice
-    d.ok("step");
-    EXPECT_FALSE(d.state()["table"]["auto"]);
-    d.ok("click Btn_OK");
-    d.ok("advance 3");
-    EXPECT_EQ(d.state()["flow"], "PA_WaitOver1") << "the next round waits for the player";
     d.ok("quit");
 }
 
