@@ -157,7 +157,10 @@ void Cs_Settings::refresh() {
     bool choice = art && art->decks().size() > 1;
     if (BTN_DeckPrev) BTN_DeckPrev->setInteractable(choice);
     if (BTN_DeckNext) BTN_DeckNext->setInteractable(choice);
-    // The language in use cannot be chosen again, which also shows which one it is.
-    if (BTN_LangZh) BTN_LangZh->setInteractable(English());
-    if (BTN_LangEn) BTN_LangEn->setInteractable(!English());
+    // The language in use shows as the chosen one of the two (both stay pressable, so neither
+    // looks out of reach); choosing it again changes nothing.
+    if (BTN_LangZh && BTN_LangZh->button()) BTN_LangZh->button()->selected = !English();
+    if (BTN_LangEn && BTN_LangEn->button()) BTN_LangEn->button()->selected = English();
+    if (BTN_LangZh) BTN_LangZh->setInteractable(true);
+    if (BTN_LangEn) BTN_LangEn->setInteractable(true);
 }

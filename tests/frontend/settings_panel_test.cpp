@@ -41,10 +41,15 @@ TEST_F(SettingsPanel, OpensAndClosesAndChangesTheLanguageAtOnce) {
     ASSERT_TRUE(Press("BTN_Settings"));
     EXPECT_TRUE(panel->shown());
     EXPECT_EQ(h.find("MyBTN_PlayBJ21")->button()->caption, "21點");
-    // The language in use is the one that cannot be chosen.
-    EXPECT_FALSE(h.find("BTN_LangZh")->interactable());
+    // The language in use shows as chosen; both can be pressed, the chosen one changing nothing.
+    EXPECT_TRUE(h.find("BTN_LangZh")->button()->selected);
+    EXPECT_FALSE(h.find("BTN_LangEn")->button()->selected);
+    ASSERT_TRUE(Press("BTN_LangZh"));
+    EXPECT_FALSE(h.engine->englishTexts());
     ASSERT_TRUE(Press("BTN_LangEn"));
     EXPECT_TRUE(h.engine->englishTexts());
+    EXPECT_FALSE(h.find("BTN_LangZh")->button()->selected);
+    EXPECT_TRUE(h.find("BTN_LangEn")->button()->selected);
     EXPECT_EQ(GsData::LanguageMode, 1);
     EXPECT_EQ(h.find("MyBTN_PlayBJ21")->button()->caption, "Blackjack");
     EXPECT_EQ(h.find("BTN_Sfx")->button()->caption, "On");
