@@ -114,8 +114,10 @@ void Play2P_Niuniu::Start() {
     }
 
     const bool en = table_break::English();
-    static const char* kNamesZh[kSeats] = {"你", "東家", "南家", "西家", "北家"};
-    static const char* kNamesEn[kSeats] = {"You", "East", "South", "West", "North"};
+    // Named by where they sit, the player at the south: seat 1 on the left, 2 top left, 3 top
+    // right, 4 on the right.
+    static const char* kNamesZh[kSeats] = {"你", "西家", "西北家", "東北家", "東家"};
+    static const char* kNamesEn[kSeats] = {"You", "West", "Northwest", "Northeast", "East"};
     for (int i = 0; i < kSeats; ++i) setText(at(Txt_Name, i), plat::Localized{kNamesZh[i], kNamesEn[i]}, en);
     IniGame();
     show(Slt_Room, true);

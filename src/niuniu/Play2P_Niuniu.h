@@ -258,6 +258,8 @@ public:
     static plat::Localized BidTexts(int bid);
     plat::Localized GrabTexts(int k) const;
     std::string BetCaption(int m) const;
+    // Seat p's settled result as its label shows it: "-600 (300×2)", the banker's "+1200".
+    std::string ScoreText(int p) const;
     // The sums of the raised cards and of the others (the live labels of the reveal).
     std::pair<int, int> RaisedSums() const;
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -324,8 +325,15 @@ std::pair<int, int> Play2P_Niuniu::RaisedSums() const {
 void Play2P_Niuniu::ShowSums() {
     auto [up, down] = RaisedSums();
     const int raised = static_cast<int>(std::count(Raised.begin(), Raised.end(), true));
-    setBoth(Txt_SumUp, fmt::format("三張 {}", up), fmt::format("Up {}", up));
-    setBoth(Txt_SumDown, fmt::format("兩張 {}", down), fmt::format("Down {}", down));
+    if (raised == 0) {
+        // Nothing raised yet: what to do, and the five cards' sum (whose last digit is the niu's
+        // point when there is one).
+        setBoth(Txt_SumUp, "抬起三張", "Raise 3");
+        setBoth(Txt_SumDown, fmt::format("合計 {}", down), fmt::format("Sum {}", down));
+    } else {
+        setBoth(Txt_SumUp, fmt::format("抬起 {}", up), fmt::format("Up {}", up));
+        setBoth(Txt_SumDown, fmt::format("其餘 {}", down), fmt::format("Down {}", down));
+    }
     setInteractable(BTN_Niu, raised == 3 && up % 10 == 0);
 }
 
@@ -425,6 +433,19 @@ void Play2P_Niuniu::Flow_Show() {
 
 // ---- settlement and chips ----
 
+std::string Play2P_Niuniu::ScoreText(int p) const {
+    if (!Result) return "";
+    const int32_t s = Result->score(p);
+    // A seat's result says how it came about: the stake times the rate it was settled at
+    // ("-600 (300×2)"), so the rate is never read as a further multiple. A loss the balance could
+    // not cover in full, and the banker's sum, show the amount alone.
+    const int64_t stake = Result->stakes[static_cast<size_t>(p)];
+    const int rate = Result->rate(p);
+    if (p != Banker.seat && s != 0 && std::abs(int64_t{s}) == stake * rate)
+        return fmt::format("{:+d} ({}×{})", s, stake, rate);
+    return fmt::format("{:+d}", s);
+}
+
 void Play2P_Niuniu::SettleRound() {
     Result = niu_table::Settle(std::span<const CARDINFO, niu_table::kDealCards>(AllPa.data(), niu_table::kDealCards),
                                Banker, User_Bet);
@@ -437,12 +458,7 @@ void Play2P_Niuniu::SettleRound() {
     roundDecided_ = true;
     winnersToFly_ = false;
     for (const auto& t : Result->flights) winnersToFly_ = winnersToFly_ || t.from == Banker.seat;
-    for (int p = 0; p < kSeats; ++p) {
-        const int32_t s = Result->score(p);
-        std::string text = fmt::format("{:+d}", s);
-        if (p != Banker.seat) text += fmt::format(" x{}", Result->rate(p));
-        setText(at(Txt_WinScore, p), text);
-    }
+    for (int p = 0; p < kSeats; ++p) setText(at(Txt_WinScore, p), ScoreText(p));
     // What the player is to receive is journalled now, before any chip leaves, so a payout that
     // is decided is booked exactly once even if the run ends before it lands.
     const bool banks = Banker.seat == 0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -477,7 +479,8 @@ TEST_P(LossBeyondTheBalance, TakesWhatThePlayerHoldsAndSaysSo) {
     ASSERT_TRUE(Press("BTN_NoNiu"));
     ASSERT_TRUE(UntilFlow(Niu_Flow::PA_ShowWin, 20));
     EXPECT_EQ(table->Result->score(0), c.score);
-    EXPECT_EQ(Text("Txt_WinScore[0]"), std::to_string(c.score) + " x5");
+    // The amount, with how it came about when the stake at the banker's rate was paid in full.
+    EXPECT_EQ(Text("Txt_WinScore[0]"), c.score == -400 * 5 ? "-2000 (400×5)" : std::to_string(c.score));
     int sum = 0;
     for (int p = 0; p < 5; ++p) sum += table->Result->score(p);
     EXPECT_EQ(sum, 0) << "the banker's win shrinks by what the player could not pay";
@@ -670,14 +673,14 @@ TEST_F(NiuTable, ALanguageSwitchAtTheTableChangesItsOwnTextsAtOnce) {
     h.engine->setEnglishTexts(false);
     Open();
     ToGrab(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
-    EXPECT_EQ(Text("Txt_Name[1]"), "東家");
+    EXPECT_EQ(Text("Txt_Name[1]"), "西家");
     EXPECT_EQ(Text("Txt_Note"), "搶莊：選擇倍數");
     EXPECT_EQ(Text("BTN_Grab[0]"), "不搶");
     const std::string zhBid = Text("Txt_Bid[2]");
     // The settings panel switches both the game's language and the engine's text language.
     GsData::LanguageMode = 1;
     h.engine->setEnglishTexts(true);
-    EXPECT_EQ(Text("Txt_Name[1]"), "East");
+    EXPECT_EQ(Text("Txt_Name[1]"), "West");
     EXPECT_EQ(Text("Txt_Note"), "Grab the banker");
     EXPECT_EQ(Text("BTN_Grab[0]"), "Pass");
     EXPECT_EQ(Text("Txt_Bid[2]"), zhBid == "不搶" ? "Pass" : zhBid) << "the computer seats' bids follow too";
@@ -979,4 +982,45 @@ TEST(NiuCoachAtTheTable, DrawsNothingFromTheTablesGenerator) {
         return seen;
     };
     EXPECT_EQ(play(true), play(false));
+}
+
+// ---- what the table says, as a player reads it ----
+
+TEST_F(NiuTable, SeatNamesSumsAndScoresReadAsTheyMean) {
+    GsData::LanguageMode = 1;
+    h.engine->setEnglishTexts(true);
+    Open();
+    // Each computer seat is named after where it sits, the player being south.
+    for (int p = 1; p < 5; ++p) {
+        plat::Element* name = h.find("Txt_Name[" + std::to_string(p) + "]");
+        plat::Element* card = h.find("PlayerPa[" + std::to_string(5 * p) + "]");
+        ASSERT_TRUE(name && card);
+        std::string text = name->text();
+        SCOPED_TRACE(text);
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        const float x = card->position().x, y = card->position().y;
+        EXPECT_EQ(text.find("west") != std::string::npos, x < 320);
+        EXPECT_EQ(text.find("east") != std::string::npos, x > 320);
+        EXPECT_EQ(text.find("north") != std::string::npos, y > 700);
+    }
+
+    // Seat 1 banks at x4 and the player loses an x1 bet to its niu-niu (rate 3): 400 x 3.
+    ToGrab(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "A2 Q1 53 54 61"));
+    PassGrab();
+    ASSERT_EQ(table->Banker, (niu_table::Banker{1, 4}));
+    ASSERT_TRUE(Press("BTN_Bet[0]"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
+    ASSERT_TRUE(Press("BTN_Turn"));
+    // Nothing raised yet: what to do and the cards' sum, not "Up 0".
+    EXPECT_EQ(Text("Txt_SumUp"), "Raise 3");
+    EXPECT_EQ(Text("Txt_SumDown"), "Sum 11");  // A 2 3 4 and the fifth A
+    ASSERT_TRUE(Press("BTN_Card[1]"));
+    EXPECT_EQ(Text("Txt_SumUp"), "Up 2");
+    EXPECT_EQ(Text("Txt_SumDown"), "Down 9");
+    ASSERT_TRUE(Press("BTN_NoNiu"));
+    ASSERT_TRUE(UntilFlow(Niu_Flow::PA_ShowWin, 20));
+    const int32_t lost = table->Result->score(0);
+    EXPECT_EQ(lost, -400 * table->Result->rate(0));
+    EXPECT_EQ(Text("Txt_WinScore[0]"), fmt::format("{} (400×{})", lost, table->Result->rate(0)));
+    EXPECT_EQ(Text("Txt_WinScore[1]"), fmt::format("{:+d}", table->Result->score(1))) << "the banker's sum alone";
 }
