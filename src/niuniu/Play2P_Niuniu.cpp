@@ -112,6 +112,15 @@ void Play2P_Niuniu::Start() {
     if (plat::Element* fifth = at(BTN_Card, 4); fifth && fifth->button()) {
         fifth->button()->onDrag = [this](float, float dy, bool released) { SqueezeFifth(dy, released); };
     }
+    // The fifth card's back as it slides off the face during a squeeze: a copy of the card's
+    // picture beside it, drawn over it.
+    if (plat::Element* pic = at(PlayerPa, 4); pic && pic->image() && pic->parent()) {
+        squeezeBack_ = engine().createElement("SqueezeBack", pic->parent());
+        squeezeBack_->addImage() = *pic->image();
+        squeezeBack_->setLocalScale(pic->localScale());
+        squeezeBack_->setLocalPosition(pic->localPosition());
+        squeezeBack_->setActive(false);
+    }
 
     const bool en = table_break::English();
     // Named by where they sit, the player at the south: seat 1 on the left, 2 top left, 3 top
@@ -274,6 +283,7 @@ void Play2P_Niuniu::IniGame() {
     show(Slt_Bet, false);
     show(Slt_Reveal, false);
     show(BTN_Turn, false);
+    show(squeezeBack_, false);
     for (plat::Element* c : BTN_Card) setInteractable(c, false);
     setText(Txt_Timer, "");
     setInteractable(BTN_Play, false);

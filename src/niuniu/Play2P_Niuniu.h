@@ -210,10 +210,11 @@ public:
 
     // ---- fifth card, reveal and show ----
     void BTN_TurnCard();
-    // A drag on the face-down fifth card "squeezes" it: the card follows the pointer up and is
-    // turned once pulled kSqueeze units; let go short of that, it settles back.
+    // A drag on the face-down fifth card "squeezes" it open: its back slides up with the pointer
+    // and uncovers the face in proportion to the drag; pulled kSqueeze units (most of the card's
+    // height) it is turned, and let go past half way too; let go short of that, the back settles.
     void SqueezeFifth(float dy, bool released);
-    static constexpr float kSqueeze = 40.0f;
+    static constexpr float kSqueeze = 120.0f;
     void BTN_CardUp(int k);
     void BTN_NiuOk();
     void BTN_NoNiuOk();
@@ -278,7 +279,8 @@ private:
     // losers' chips meet at the banker): run each frame before the chips move.
     void KeepFlyChipsClear();
     int FlightSeat(const niu_table::Transfer& t) const { return t.from == Banker.seat ? t.to : t.from; }
-    std::vector<plat::Vec3> cardPlace_;  // where the template placed each card picture
+    std::vector<plat::Vec3> cardPlace_;     // where the template placed each card picture
+    plat::Element* squeezeBack_ = nullptr;  // the fifth card's back while it is squeezed open
 
     // The player's journalled winnings from seat `from` land: booked and cleared at once.
     void LandPending(int from);

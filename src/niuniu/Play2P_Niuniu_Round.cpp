@@ -278,6 +278,7 @@ void Play2P_Niuniu::BTN_TurnCard() {
     if (!flow(nf::PA_TurnCard)) return;
     FifthTurned = true;
     if (plat::Element* pic = at(PlayerPa, 4)) pic->setSprite(FaceOf(AllPa[4]));
+    show(squeezeBack_, false);
     show(BTN_Turn, false);
     show(Slt_Reveal, true);
     Raised.fill(false);
@@ -291,15 +292,28 @@ void Play2P_Niuniu::BTN_TurnCard() {
 
 void Play2P_Niuniu::SqueezeFifth(float dy, bool released) {
     if (!flow(nf::PA_TurnCard)) return;
-    if (dy >= kSqueeze) {
-        PlaceCard(4, false);
+    plat::Element* pic = at(PlayerPa, 4);
+    const float pulled = std::clamp(dy, 0.0f, kSqueeze);
+    // Pulled all the way, or let go past half way: the card is turned.
+    if (dy >= kSqueeze || (released && pulled >= kSqueeze / 2)) {
+        show(squeezeBack_, false);
         BTN_TurnCard();
         return;
     }
-    plat::Element* pic = at(PlayerPa, 4);
-    if (!pic || cardPlace_.size() < 5) return;
+    if (!pic || !squeezeBack_ || cardPlace_.size() < 5) return;
+    if (released || pulled <= 0) {
+        // Let go short of half way: the back settles over the card again.
+        show(squeezeBack_, false);
+        pic->setSprite(at(Sprite_Card_Bk, MaskCardItem_inx));
+        return;
+    }
+    // The face lies in the card's place and its back slides up off it with the pointer, so the
+    // face shows from its lower edge in proportion to the drag.
+    pic->setSprite(FaceOf(AllPa[4]));
+    squeezeBack_->setSprite(at(Sprite_Card_Bk, MaskCardItem_inx));
     const plat::Vec3 home = cardPlace_[4];
-    pic->setLocalPosition({home.x, home.y + (released ? 0.0f : std::clamp(dy, 0.0f, kSqueeze)), home.z});
+    squeezeBack_->setLocalPosition({home.x, home.y + pulled, home.z + 0.005f});
+    squeezeBack_->setActive(true);
 }
 
 void Play2P_Niuniu::BTN_CardUp(int k) {

@@ -57,7 +57,7 @@ TEST(NiuNiuE2E, ARiggedRoundPlaysThroughTheDriverAndTheTableLeadsBackToTheLobby)
     EXPECT_EQ(s["niuniu"]["scores"][0], 800);
     EXPECT_EQ(s["coins"], 10800);
     EXPECT_EQ(testsupport::SavedEntry(p, "Tamber_Credit"), "10800");
-    EXPECT_EQ(ok("get Txt_WinScore[0]")["text"], "+800 x1");
+    EXPECT_EQ(ok("get Txt_WinScore[0]")["text"], "+800 (800×1)");
 
     // Out through the exit question and the round-over panel with this visit's totals.
     ok("click BTN_GameExit");

@@ -360,25 +360,37 @@ const RevealCase kReveals[] = {{"Chinese", "zh-TW", "牛五 x1"}, {"English", "e
 INSTANTIATE_TEST_SUITE_P(Languages, Reveal, ::testing::ValuesIn(kReveals),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(NiuTable, TheFifthCardIsSqueezedOpenByADragUpwards) {
+TEST_F(NiuTable, TheFifthCardIsSqueezedOpenInProportionToTheDrag) {
     Open();
     ToTurn(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
     plat::Element* card = h.find("PlayerPa[4]");
     plat::Element* handle = h.find("BTN_Card[4]");
-    const float home = card->localPosition().y;
+    const plat::Vec3 home = card->localPosition();
     const plat::Sprite* back = card->image()->sprite;
-    // Part of the way: the card follows, stays face down and settles back when let go.
-    ASSERT_TRUE(h.engine->drag(*handle, 3, 25, false));
-    EXPECT_FLOAT_EQ(card->localPosition().y, home + 25);
-    ASSERT_TRUE(h.engine->drag(*handle, 3, 25, true));
-    EXPECT_FLOAT_EQ(card->localPosition().y, home);
-    EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_TurnCard);
+    plat::Element* peel = h.find("SqueezeBack");
+    ASSERT_NE(peel, nullptr);
+    EXPECT_FALSE(peel->shown());
+    // Part of the way: the face lies in the card's place and the back slides up off it by as
+    // much as the pointer moved, so a short drag uncovers a little and a longer one more.
+    for (float dy : {10.0f, 35.0f, 55.0f}) {
+        ASSERT_TRUE(h.engine->drag(*handle, 3, dy, false));
+        EXPECT_TRUE(peel->shown());
+        EXPECT_FLOAT_EQ(peel->localPosition().y, home.y + dy);
+        EXPECT_EQ(peel->image()->sprite, back);
+        EXPECT_EQ(card->image()->sprite->name, "52張牌_1_17");  // the five of suit 2 beneath
+        EXPECT_FLOAT_EQ(card->localPosition().y, home.y);
+    }
+    // Let go short of half way: the back settles over the card, still face down.
+    ASSERT_TRUE(h.engine->drag(*handle, 3, 55, true));
+    EXPECT_FALSE(peel->shown());
     EXPECT_EQ(card->image()->sprite, back);
-    // Far enough: it is turned face up and the reveal begins.
-    ASSERT_TRUE(h.engine->drag(*handle, 0, Play2P_Niuniu::kSqueeze + 5, false));
+    EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_TurnCard);
+    // Let go past half way: it is turned face up and the reveal begins.
+    ASSERT_TRUE(h.engine->drag(*handle, 0, Play2P_Niuniu::kSqueeze / 2 + 5, false));
+    ASSERT_TRUE(h.engine->drag(*handle, 0, Play2P_Niuniu::kSqueeze / 2 + 5, true));
     EXPECT_EQ(Play2P_Niuniu::Play_PA, Niu_Flow::PA_Reveal);
-    EXPECT_NE(card->image()->sprite, back);
-    EXPECT_EQ(card->image()->sprite->name, "52張牌_1_17");  // the five of suit 2
+    EXPECT_FALSE(peel->shown());
+    EXPECT_EQ(card->image()->sprite->name, "52張牌_1_17");
 }
 
 // A window at rest runs no frame until something is due: the countdown must say when its number
