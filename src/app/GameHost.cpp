@@ -13,12 +13,14 @@
 
 #include "ads/AppOpenAdManager.h"
 #include "platform/BackgroundWork.h"
+#include "platform/CardArt.h"
 #include "platform/DataPaths.h"
 #include "platform/KeyMap.h"
 #include "platform/RecordsStore.h"
 #include "platform/WindowBackend.h"
 #include "platform/adsim/PrimaryAdSim.h"
 #include "platform/adsim/VideoAdSim.h"
+#include "state/GameRegistry.h"
 
 namespace app {
 
@@ -49,6 +51,7 @@ GameHost::GameHost(HostOptions options)
     ResetAllStatics();
     registerGameBehaviours(registry_);
     registerGameKeys(plat::keyMap());
+    plat::cardPictures() = {GameRegistry::kCardFaces, GameRegistry::kCardBacks};
     engine_ = std::make_unique<plat::Engine>(
         plat::EngineServices{&resources_, &registry_, store_, audio, device_, utc, records_.get()}, options_.seed);
     engine_->setService<plat::AdSettings>(&adSettings_);

@@ -9,6 +9,7 @@
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "state/GameRegistry.h"
 #include "state/GsData.h"
 #include "tablekit/TableUi.h"
 
@@ -142,7 +143,7 @@ void Play2P_BJ21::Start() {
 
     Niu_Data::InitCard(AllPa);
     Niu_Data::RandomCard(AllPa, engine().random());
-    Sprite_Card = engine().resources().loadAllSprites("Niuniu/Sprite/52張牌_1");
+    Sprite_Card = engine().resources().loadAllSprites(GameRegistry::kCardFaces);
 
     for (int i = 0; i < PlayCnt; ++i) {
         show(at(ActWinner, i), false);

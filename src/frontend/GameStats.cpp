@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kFaces = "Niuniu/Sprite/52張牌_1";
+const char* const kFaces = GameRegistry::kCardFaces;
 const plat::Color kGold{255, 215, 90, 255};
 const plat::Color kWhite{255, 255, 255, 255};
 const plat::Color kGrey{200, 200, 200, 255};

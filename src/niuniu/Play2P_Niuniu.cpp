@@ -10,6 +10,7 @@
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "state/GameRegistry.h"
 #include "state/GsData.h"
 #include "tablekit/TableUi.h"
 
@@ -107,7 +108,7 @@ void Play2P_Niuniu::Start() {
     Music_Audio->setLoop(true);
     Music_Audio->setVolume(0.6f);
     Music_Audio->play();
-    Sprite_Card = engine().resources().loadAllSprites("Niuniu/Sprite/52張牌_1");
+    Sprite_Card = engine().resources().loadAllSprites(GameRegistry::kCardFaces);
     MaskCardItem_inx = engine().random().range(0, 3);
     if (plat::Element* fifth = at(BTN_Card, 4); fifth && fifth->button()) {
         fifth->button()->onDrag = [this](float, float dy, bool released) { SqueezeFifth(dy, released); };

@@ -13,6 +13,14 @@ struct CardDeckChoice {
     std::string name;  // what the player reads
 };
 
+// The sprite sets of the card pictures the game draws, which a deck is drawn into: 52 faces in
+// card-number order, and the backs. The game names them at start; the engine knows none.
+struct CardPictures {
+    std::string faces;
+    std::string backs;
+};
+CardPictures& cardPictures();
+
 class CardArt {
 public:
     // The key of the drawn fallback art; always offered.

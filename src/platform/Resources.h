@@ -12,7 +12,7 @@
 namespace plat {
 
 struct Sprite {
-    std::string set;   // resource path of its set, e.g. "Niuniu/Sprite/52張牌_1"
+    std::string set;   // resource path of its set, e.g. "Cards/Faces"
     std::string name;  // its name within the set
     int width = 0;
     int height = 0;

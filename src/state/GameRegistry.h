@@ -73,6 +73,11 @@ struct GameEntry {
 
 namespace GameRegistry {
 
+// The card pictures every table draws, as sprite sets: the 52 faces in card-number order and the
+// backs. The window's deck renderer draws the installed decks into these (plat::CardPictures).
+inline constexpr const char* kCardFaces = "Cards/Faces";
+inline constexpr const char* kCardBacks = "Cards/Backs";
+
 // The four rooms both tables offer: A (100), B (500, from 10,000), C (1000, from 50,000) and
 // D (10000, from 500,000).
 const std::vector<GameRoom>& StandardRooms();

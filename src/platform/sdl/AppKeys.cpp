@@ -5,13 +5,6 @@
 
 namespace plat::sdl {
 
-namespace {
-
-// Every table names its rules button so.
-constexpr const char* kRulesButton = "BTN_Rule";
-
-}  // namespace
-
 AppKey appKeyFor(const SDL_Keysym& key) {
     const bool ctrl = (key.mod & KMOD_CTRL) != 0;
     const bool otherMods = (key.mod & (KMOD_ALT | KMOD_GUI)) != 0;
@@ -22,13 +15,8 @@ AppKey appKeyFor(const SDL_Keysym& key) {
     return AppKey::None;
 }
 
-Element* rulesButton(Engine& engine) {
-    Element* modal = modalDialog(engine);
-    for (Element* e : engine.findByPathSuffix(kRulesButton)) {
-        if (modal && !e->isWithin(*modal)) continue;
-        if (e->shown() && e->button() && e->button()->interactable && reachable(engine, *e)) return e;
-    }
-    return nullptr;
-}
+// F1 presses what the game's key map binds to R, the rules panel's key (the window knows no
+// button of the game); it is read before the other keys.
+Element* rulesButton(Engine& engine) { return buttonForKey(engine, SDLK_r); }
 
 }  // namespace plat::sdl

@@ -16,8 +16,8 @@ enum class AppKey { None, FullScreen, Quit, Rules };
 
 AppKey appKeyFor(const SDL_Keysym& key);
 
-// The button F1 presses: the rules button of the screen when it is shown, interactable and not
-// covered; nullptr otherwise (the lobby has no rules).
+// The button F1 presses: the one the game's key map binds to R (the rules button of the table)
+// when it is shown, interactable and not covered; nullptr otherwise (the lobby has no rules).
 Element* rulesButton(Engine& engine);
 
 }  // namespace plat::sdl

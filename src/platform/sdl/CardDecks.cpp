@@ -172,8 +172,8 @@ bool matchDeckIds(const std::function<bool(const std::string&)>& hasId, DeckIds&
 
 CardSets gameCardSets(Resources& resources) {
     CardSets sets;
-    sets.faceSet = "Niuniu/Sprite/52張牌_1";
-    sets.backSet = "BlackJack/Sprite/CardBack";
+    sets.faceSet = cardPictures().faces;
+    sets.backSet = cardPictures().backs;
     for (const Sprite* s : resources.loadAllSprites(sets.faceSet)) {
         sets.faceNames.push_back(s->name);
         sets.width = 2 * s->width;

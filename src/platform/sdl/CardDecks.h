@@ -64,7 +64,8 @@ struct CardSets {
 // that is not in bad.
 bool cachedDeckSound(const CardSets& sets, const std::string& dir, std::string& bad);
 
-// The card sprite sets of the game's resources, at twice their listed size (as the drawn art).
+// The card sprite sets the game names (plat::cardPictures()), at twice their listed size (as the
+// drawn art).
 CardSets gameCardSets(Resources& resources);
 
 // Renders a deck's cards into dir/<set>/<name>.png (the layout of the drawn art's folder).

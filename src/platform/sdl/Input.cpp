@@ -1,5 +1,8 @@
 #include "platform/sdl/Input.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/Engine.h"
 #include "platform/KeyMap.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -69,6 +72,11 @@ SDL_Keycode keyNamed(const std::string& name) {
     };
     for (const auto& [n, k] : named) {
         if (name == n) return k;
+    }
+    // F1 .. F12.
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9') {
+        const int n = std::atoi(name.c_str() + 1);
+        if (n >= 1 && n <= 12 && std::to_string(n) == name.substr(1)) return SDLK_F1 + (n - 1);
     }
     return SDLK_UNKNOWN;
 }

@@ -35,7 +35,7 @@ struct KeyBinding {
 };
 
 // SDL's key for a key's name as the key map writes it: a letter or digit ("H", "1"),
-// "keypad 1" .. "keypad 9", "keypad 0", "keypad Enter", "Enter", "Esc", "Space", "Tab";
+// "keypad 1" .. "keypad 9", "keypad 0", "keypad Enter", "Enter", "Esc", "Space", "Tab", "F1" .. "F12";
 // SDLK_UNKNOWN for any other.
 SDL_Keycode keyNamed(const std::string& name);
 

@@ -182,7 +182,7 @@ TEST_F(DrawnThroughCache, TakesThePictureFromTheCache) {
     fs::path dir = fs::path(CR_BUILD_DIR) / "pixel-cache-test" / "scene";
     fs::remove_all(dir);
     PixelCache cache(dir.string());
-    auto faces = engine().resources().loadAllSprites("Niuniu/Sprite/52張牌_1");
+    auto faces = engine().resources().loadAllSprites("Cards/Faces");
     ASSERT_FALSE(faces.empty());
     plat::Element* face = engine().createElement("Face", root);
     face->setPosition({200, 600, 0});

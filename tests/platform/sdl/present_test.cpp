@@ -39,7 +39,7 @@ protected:
 
 TEST_P(Present, OneMovingCardHandsOnOnlyItsChangedPixels) {
     const MoveCase& c = GetParam();
-    auto faces = engine().resources().loadAllSprites("Niuniu/Sprite/52張牌_1");
+    auto faces = engine().resources().loadAllSprites("Cards/Faces");
     ASSERT_FALSE(faces.empty());
     Element* card = engine().createElement("Card", root);
     // A quarter unit off the pixel grid, so a move of a quarter stays within the same pixels.

@@ -325,7 +325,7 @@ TEST_F(SceneDrawing, RedrawnRegionsMatchAWholeFrame) {
     panel("Still", {320, 480, 0}, 100, 40, kGreen);
     // A card face drawn scaled, which the moving box below overlaps in part: the region redraws
     // the part of the card it covers and must meet the rest of the card without a seam.
-    auto faces = engine().resources().loadAllSprites("Niuniu/Sprite/52張牌_1");
+    auto faces = engine().resources().loadAllSprites("Cards/Faces");
     ASSERT_FALSE(faces.empty());
     Element* face = engine().createElement("Face", root);
     face->setPosition({200, 600, 0});

@@ -84,7 +84,7 @@ protected:
                 }
             }
             if (const plat::Image* im = e.image()) {
-                if (im->sprite && im->rendererEnabled && im->sprite->set.find("52") != std::string::npos) {
+                if (im->sprite && im->rendererEnabled && im->sprite->set == "Cards/Faces") {
                     ++cards;
                     ExpectCardArt(s, e, name);
                 }

@@ -1,0 +1,10 @@
+#include "platform/CardArt.h"
+
+namespace plat {
+
+CardPictures& cardPictures() {
+    static CardPictures pictures;
+    return pictures;
+}
+
+}  // namespace plat
