@@ -36,7 +36,7 @@ play: build
 	./build/release/cardroom
 
 test-build: deps
-	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCR_SANITIZE=ON
+	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCR_SANITIZE=ON -DCR_WERROR=ON
 	$(CMAKE) --build build/asan -j $(JOBS)
 
 test: check-format test-build deps-web

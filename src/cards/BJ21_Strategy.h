@@ -31,12 +31,12 @@ public:
 
     // One decision. Cards are point values: 1 for an ace, 2..9, 10 for a ten or a face card.
     struct Situation {
-        std::vector<int> hand;     // the hand in play, in the order dealt (at least two cards)
-        int dealerUp = 0;          // the dealer's face-up card
-        std::vector<int> removed;  // other cards known to be out of the deck (the other split hand's first card)
-        bool splitHand = false;    // the hand came from a split
-        bool mayDouble = false;    // the table offers a double now (its rule and the balance)
-        bool maySplit = false;     // the table offers a split now (its rule and the balance)
+        std::vector<int> hand;       // the hand in play, in the order dealt (at least two cards)
+        int dealerUp = 0;            // the dealer's face-up card
+        std::vector<int> removed{};  // other cards known to be out of the deck (the other split hand's first card)
+        bool splitHand = false;      // the hand came from a split
+        bool mayDouble = false;      // the table offers a double now (its rule and the balance)
+        bool maySplit = false;       // the table offers a split now (its rule and the balance)
     };
 
     struct Advice {

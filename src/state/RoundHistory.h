@@ -27,13 +27,13 @@ struct RoundHand {
 };
 
 struct RoundRecord {
-    int64_t id = 0;     // given by the store
-    int64_t time = 0;   // when the round ended, Unix seconds (UTC)
-    std::string game;   // kBlackjack or kNiuNiu
-    std::string room;   // "A" .. "D"
-    int64_t stake = 0;  // the player's stakes in the round, all hands together
-    std::vector<RoundHand> hands;
-    std::string outcome;       // kWon, kLost, kPushed or kLeft, for the player
+    int64_t id = 0;      // given by the store
+    int64_t time = 0;    // when the round ended, Unix seconds (UTC)
+    std::string game{};  // the game's key (GameRegistry): kBlackjack, kNiuNiu, ...
+    std::string room{};  // "A" .. "D"
+    int64_t stake = 0;   // the player's stakes in the round, all hands together
+    std::vector<RoundHand> hands{};
+    std::string outcome{};     // kWon, kLost, kPushed or kLeft, for the player
     int64_t net = 0;           // chips the player won (positive) or lost (negative)
     int64_t balanceAfter = 0;  // the balance once the round was booked
     bool operator==(const RoundRecord&) const = default;

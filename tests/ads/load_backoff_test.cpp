@@ -75,6 +75,8 @@ struct Placement {
     bool (VideoAdNetwork::*ready)() const;
 };
 
+void PrintTo(const Placement& c, std::ostream* os) { *os << c.name; }
+
 class VideoBackoff : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(VideoBackoff, AFailedLoadIsTriedAgainWithGrowingWaitsUntilItLoads) {

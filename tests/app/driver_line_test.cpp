@@ -15,6 +15,8 @@ struct WordsCase {
     std::vector<std::string> words;  // empty: the line gets no reply
 };
 
+void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.name; }
+
 class DriverWordsTest : public ::testing::TestWithParam<WordsCase> {};
 
 TEST_P(DriverWordsTest, SplitsAtEveryKindOfBlank) { EXPECT_EQ(app::driverWords(GetParam().line), GetParam().words); }

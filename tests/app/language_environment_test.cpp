@@ -23,6 +23,8 @@ struct EnvCase {
     int mode;  // 0 Chinese, 1 English
 };
 
+void PrintTo(const EnvCase& c, std::ostream* os) { *os << c.name; }
+
 class LanguageEnvironment : public ::testing::TestWithParam<EnvCase> {
 protected:
     void SetUp() override {

@@ -20,6 +20,8 @@ struct RoomRow {
     bool b, c, d;
 };
 
+void PrintTo(const RoomRow& c, std::ostream* os) { *os << "balance " << c.coins; }
+
 class Rooms : public TableTest, public ::testing::WithParamInterface<RoomRow> {};
 
 TEST_P(Rooms, OpenByBalanceAtStart) {
@@ -46,6 +48,8 @@ struct StakeRow {
     const char* label;
     const char* roomLabel;
 };
+
+void PrintTo(const StakeRow& c, std::ostream* os) { *os << c.room << " " << c.bet << " " << c.label; }
 
 class Stakes : public TableTest, public ::testing::WithParamInterface<StakeRow> {};
 
@@ -245,6 +249,8 @@ struct DealerRow {
     bool draws;
     bool waits;  // decides after 1.5 s rather than at once
 };
+
+void PrintTo(const DealerRow& c, std::ostream* os) { *os << c.name; }
 
 class DealerRule : public TableTest, public ::testing::WithParamInterface<DealerRow> {};
 
@@ -590,6 +596,8 @@ struct StoredCount {
     int64_t stored;
     int roundsToBreak;
 };
+
+void PrintTo(const StoredCount& c, std::ostream* os) { *os << c.name; }
 
 class StoredCountBreaks : public AdBreak, public ::testing::WithParamInterface<StoredCount> {};
 

@@ -63,6 +63,8 @@ struct ButtonsCase {
     const char* betOpen;   // x1..x5
 };
 
+void PrintTo(const ButtonsCase& c, std::ostream* os) { *os << c.name; }
+
 const ButtonsCase kButtons[] = {
     {"RoomA25000", 25000, 100, 1, "11100", "11111"},
     {"RoomA9999", 9999, 100, 1, "10000", "11111"},
@@ -108,6 +110,8 @@ struct BankerCase {
     int tieDraw;
     Banker expected;
 };
+
+void PrintTo(const BankerCase& c, std::ostream* os) { *os << c.name; }
 
 const BankerCase kBankers[] = {
     {"HighestBidBanks", {1, 3, 0, 2, 0}, 0, 0, {1, 3}},
@@ -188,6 +192,8 @@ struct SettleCase {
     std::array<int32_t, kSeats> rates;  // 0 for the banker
 };
 
+void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
+
 const SettleCase kSettle[] = {
     // Seat 0's niu 8 wins at its own rate 2 against the banker's no niu; seat 2's niu 3 at 1;
     // seat 3's lower no niu loses at the banker's rate 1; seat 4's niu-niu wins at 3.
@@ -265,6 +271,8 @@ struct BalanceCase {
     int64_t expected;
 };
 
+void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.name; }
+
 const BalanceCase kBalances[] = {
     {"WinBringsTheStakeBack", 900, {1, 0, 200}, false, 100, 1200},
     {"LossTakesWhatTheStakeDidNotCover", 900, {0, 1, 300}, false, 100, 700},
@@ -337,6 +345,8 @@ struct CapCase {
     std::array<int32_t, kSeats> capped;  // after
     std::vector<Transfer> flights;       // after
 };
+
+void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
 
 class PlayerCap : public ::testing::TestWithParam<CapCase> {};
 

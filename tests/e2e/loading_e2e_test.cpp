@@ -184,6 +184,8 @@ struct AgeCase {
     const char* logged;
 };
 
+void PrintTo(const AgeCase& c, std::ostream* os) { *os << c.name; }
+
 class AppOpenAgeE2E : public ::testing::TestWithParam<AgeCase> {};
 
 TEST_P(AppOpenAgeE2E, TheAdsAgeFollowsTheFrameClock) {

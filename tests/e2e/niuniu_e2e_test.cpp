@@ -87,6 +87,8 @@ struct LeaveCase {
     const char* screen;
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
 class LeaveBeforeARoom : public ::testing::TestWithParam<LeaveCase> {};
 
 TEST_P(LeaveBeforeARoom, HidesTheRoomChooserBehindTheRoundOverPanel) {

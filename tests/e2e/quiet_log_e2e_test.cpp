@@ -22,6 +22,8 @@ struct QuietCase {
     bool debugOnStderr;
 };
 
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+
 class QuietLog : public ::testing::TestWithParam<QuietCase> {};
 
 TEST_P(QuietLog, DebugLinesReachStandardErrorOnlyWhenAskedFor) {

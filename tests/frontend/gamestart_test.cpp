@@ -107,6 +107,8 @@ struct StartCase {
     int64_t roundNet;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class StartLedger : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartLedger, TheBalanceSetAtStartIsALedgerEntry) {

@@ -123,7 +123,9 @@ TEST_F(LobbyTest, SkippedOrFailedRewardedVideoGrantsNothing) {
         EXPECT_EQ(storedBalance(), "10000");
         EXPECT_EQ(VideoAdInfo::Ads_Flow, c.notice ? "" : "ShowRewardAds");
         EXPECT_EQ(find("MsgTip")->shown(), c.notice);
-        if (c.notice) EXPECT_EQ(find("Tx_Note")->text(), GameLobby::NoVideoNotice());
+        if (c.notice) {
+            EXPECT_EQ(find("Tx_Note")->text(), GameLobby::NoVideoNotice());
+        }
     }
 }
 
@@ -169,7 +171,9 @@ TEST_F(LobbyTest, FreeChipsComeBackAfterRewardedVideosHang) {
     std::string error;
     ASSERT_TRUE(h->ads.apply("all=fill", error)) << error;
     h->advance(120.0);
-    if (find("MsgTip")->shown()) ASSERT_TRUE(click("Btn_OK"));
+    if (find("MsgTip")->shown()) {
+        ASSERT_TRUE(click("Btn_OK"));
+    }
     const int64_t before = GsData::MyCoins;
     ASSERT_TRUE(click("MyBTN_AdsCoins"));
     EXPECT_TRUE(h->until([&] { return GsData::MyCoins == before + 5000; }, 10))

@@ -152,6 +152,8 @@ struct Screen {
     const char* en;
 };
 
+void PrintTo(const Screen& c, std::ostream* os) { *os << c.name; }
+
 class SettingsOnEveryScreen : public ::testing::TestWithParam<Screen> {
 protected:
     testsupport::EngineHarness h{"zh-TW"};

@@ -18,6 +18,8 @@ struct ArgsCase {
     const char* says;  // in the output or the error line
 };
 
+void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
+
 class SoakArgs : public ::testing::TestWithParam<ArgsCase> {};
 
 TEST_P(SoakArgs, AreReadAsTheGameReadsItsOwn) {
@@ -59,6 +61,8 @@ struct VerdictCase {
     long roundFailures, done, asked, rssAt1000, rssEnd;
     long failures;
 };
+
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
 
 class SoakVerdict : public ::testing::TestWithParam<VerdictCase> {};
 

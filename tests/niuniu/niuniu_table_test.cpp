@@ -104,7 +104,9 @@ protected:
     }
     // Plays the rest of the round with the table's defaults, to the play button.
     void FinishRound() {
-        if (Play2P_Niuniu::Play_PA == Niu_Flow::PA_Bet) ASSERT_TRUE(Press("BTN_Bet[0]"));
+        if (Play2P_Niuniu::Play_PA == Niu_Flow::PA_Bet) {
+            ASSERT_TRUE(Press("BTN_Bet[0]"));
+        }
         ASSERT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard));
         ASSERT_TRUE(Press("BTN_Turn"));
         ASSERT_TRUE(Press("BTN_Hint"));
@@ -120,6 +122,8 @@ struct RoomCase {
     int64_t balance;
     const char* open;  // rooms A .. D
 };
+
+void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.name; }
 
 class Rooms : public NiuTable, public ::testing::WithParamInterface<RoomCase> {};
 
@@ -172,6 +176,8 @@ struct GrabCase {
     int64_t balance;
     const char* open;  // Pass, x1 .. x4
 };
+
+void PrintTo(const GrabCase& c, std::ostream* os) { *os << c.name; }
 
 class GrabButtons : public NiuTable, public ::testing::WithParamInterface<GrabCase> {};
 
@@ -318,6 +324,8 @@ struct RevealCase {
     const char* language;
     const char* typeLabel;
 };
+
+void PrintTo(const RevealCase& c, std::ostream* os) { *os << c.name; }
 
 class Reveal : public NiuTable, public ::testing::WithParamInterface<RevealCase> {};
 
@@ -476,6 +484,8 @@ struct CapEdge {
     int32_t score;
 };
 
+void PrintTo(const CapEdge& c, std::ostream* os) { *os << c.name; }
+
 class LossBeyondTheBalance : public NiuTable, public ::testing::WithParamInterface<CapEdge> {};
 
 TEST_P(LossBeyondTheBalance, TakesWhatThePlayerHoldsAndSaysSo) {
@@ -518,6 +528,8 @@ struct VisitCase {
     bool niu;
     int64_t paid, won;
 };
+
+void PrintTo(const VisitCase& c, std::ostream* os) { *os << c.name; }
 
 class VisitTotals : public NiuTable, public ::testing::WithParamInterface<VisitCase> {};
 
@@ -642,6 +654,8 @@ struct LeaveCase {
     size_t recorded;
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
 class LeaveMidRound : public NiuTable, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(LeaveMidRound, PlaysTheStakedRoundOutAndRecordsIt) {
@@ -651,13 +665,17 @@ TEST_P(LeaveMidRound, PlaysTheStakedRoundOutAndRecordsIt) {
     ToGrab(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "A2 Q1 53 54 61"));
     PassGrab();
     ASSERT_EQ(table->Banker, (niu_table::Banker{1, 4}));
-    if (c.bet) ASSERT_TRUE(Press("BTN_Bet[0]"));
+    if (c.bet) {
+        ASSERT_TRUE(Press("BTN_Bet[0]"));
+    }
     ASSERT_TRUE(UntilFlow(c.leaveAt, 20));
     ASSERT_TRUE(Press("BTN_GameExit"));
     ASSERT_TRUE(Press("Btn_GO"));
     h.step();
     EXPECT_EQ(GsData::MyCoins, c.balanceAfter);
-    if (c.bet) EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(c.balanceAfter));
+    if (c.bet) {
+        EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(c.balanceAfter));
+    }
     EXPECT_EQ(Text("GameOverUI/Txt_Net"), c.balanceAfter == 10000 ? "0" : std::to_string(c.balanceAfter - 10000));
     auto rounds = RoundHistory::Load(h.engine->records());
     ASSERT_EQ(rounds.size(), c.recorded);
@@ -810,9 +828,13 @@ public:
         EXPECT_FLOAT_EQ(h.engine->animationSpeed(), speed_) << "the stored speed took effect";
         const uint64_t start = h.engine->frame();
         ToGrab(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));
-        if (answers) EXPECT_TRUE(Press("BTN_Grab[0]"));
+        if (answers) {
+            EXPECT_TRUE(Press("BTN_Grab[0]"));
+        }
         EXPECT_TRUE(UntilFlow(Niu_Flow::PA_Bet, 10));
-        if (answers) EXPECT_TRUE(Press("BTN_Bet[1]"));
+        if (answers) {
+            EXPECT_TRUE(Press("BTN_Bet[1]"));
+        }
         EXPECT_TRUE(UntilFlow(Niu_Flow::PA_TurnCard, 10));
         if (answers) {
             EXPECT_TRUE(Press("BTN_Turn"));

@@ -18,6 +18,8 @@ struct LanguageCase {
     bool english;
 };
 
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
 class LocalizedTexts : public ::testing::TestWithParam<LanguageCase> {};
 
 TEST_P(LocalizedTexts, TheDeviceLanguagePicksEveryTextAndAChangeAppliesAtOnce) {

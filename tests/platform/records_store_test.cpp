@@ -168,6 +168,8 @@ struct DamagedRecords {
     void (*damage)(const std::string& file);
 };
 
+void PrintTo(const DamagedRecords& c, std::ostream* os) { *os << c.name; }
+
 void WriteOneByte(const std::string& file) { std::ofstream(file, std::ios::binary) << "x"; }
 
 void CorruptAPage(const std::string& file) {

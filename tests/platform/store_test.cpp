@@ -123,6 +123,8 @@ struct DamagedFile {
     std::string bytes;
 };
 
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
+
 class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<DamagedFile> {};
 
 TEST_P(DamagedStoreTest, IsMovedAsideWithItsBytesAndANewStoreStarts) {

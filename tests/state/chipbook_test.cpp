@@ -33,6 +33,8 @@ struct BookCase {
     int64_t after;
 };
 
+void PrintTo(const BookCase& c, std::ostream* os) { *os << c.name; }
+
 class ChipBookArithmeticTest : public ::testing::TestWithParam<BookCase> {};
 
 TEST_P(ChipBookArithmeticTest, BooksTheSaturatedBalanceAndSavesIt) {
@@ -212,6 +214,8 @@ struct LeftoverCase {
     int64_t booked;
     int errors;
 };
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
 
 class Leftovers : public ::testing::TestWithParam<LeftoverCase> {};
 

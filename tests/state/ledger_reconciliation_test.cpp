@@ -72,6 +72,8 @@ struct Script {
     const char* end;  // the state the round ends in
 };
 
+void PrintTo(const Script& c, std::ostream* os) { *os << c.name; }
+
 bool Press(testsupport::EngineHarness& h, const std::string& name) {
     plat::Element* e = h.find(name);
     return e && e->shown() && h.engine->press(*e);
@@ -133,8 +135,9 @@ TEST_P(LeaveEverywhere, TheRecordAddsUpToTheBalance) {
         testsupport::EngineHarness h;
         PlayRound(h, s, state);
         ExpectItAddsUp(h);
-        if (GsData::MyCoins != kStart)
+        if (GsData::MyCoins != kStart) {
             EXPECT_GE(RoundHistory::Count(h.engine->records()), 1) << "chips moved unrecorded";
+        }
     }
 }
 

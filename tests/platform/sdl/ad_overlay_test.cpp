@@ -174,6 +174,8 @@ struct LanguageCase {
     bool english;  // the language the panel opens in; the test then switches to the other
 };
 
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
 class AdPanelLanguage : public VideoPanel, public ::testing::WithParamInterface<LanguageCase> {
 protected:
     // The glyph cores of the text drawn alone, as the panel draws it, on what lies beneath it.

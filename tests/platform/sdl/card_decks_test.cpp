@@ -105,6 +105,8 @@ struct IdCase {
     const char* missing;  // what the failure names
 };
 
+void PrintTo(const IdCase& c, std::ostream* os) { *os << c.name; }
+
 class DeckIdsTest : public ::testing::TestWithParam<IdCase> {};
 
 TEST_P(DeckIdsTest, ReadsEitherNamingOrNamesTheMissingCard) {
@@ -195,6 +197,8 @@ struct BadDeck {
     std::string text;
     const char* reason;  // a part of the error
 };
+
+void PrintTo(const BadDeck& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableDeck : public ::testing::TestWithParam<BadDeck> {};
 
@@ -339,6 +343,8 @@ struct CacheDamage {
     const char* named;  // the file the error line names, below the deck folder
 };
 
+void PrintTo(const CacheDamage& c, std::ostream* os) { *os << c.name; }
+
 void Truncate(const std::string& deckDir, const fs::path&) { fs::resize_file(deckDir + "/Faces/Set/face_07.png", 20); }
 void Garbage(const std::string& deckDir, const fs::path&) {
     std::ofstream(deckDir + "/Faces/Set/face_07.png", std::ios::binary | std::ios::trunc) << std::string(900, 'x');
@@ -381,7 +387,9 @@ TEST_P(DamagedDeckCache, IsRenderedAgainAndTheLineNamesTheFile) {
         << ::testing::PrintToString(lines);
     std::string bad;
     EXPECT_TRUE(plat::sdl::cachedDeckSound(SmallSets(), again.shownDir(), bad)) << bad;
-    if (fs::exists(outside)) EXPECT_EQ(fs::file_size(outside), outsideBefore) << "the linked file was written";
+    if (fs::exists(outside)) {
+        EXPECT_EQ(fs::file_size(outside), outsideBefore) << "the linked file was written";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DamagedDeckCache,

@@ -89,7 +89,9 @@ TEST_F(modalDialog, RulesPanelTakesEscAndClosesOnAPressOutsideButNotInside) {
 }
 
 TEST_F(modalDialog, ExitMessageAndRoundOverPanelTakeEnterEscAndTabAlone) {
-    if (Play2P_BJ21::Play_PA == "PA_Do_CallCard") ASSERT_TRUE(Press("BTN_StopCard"));
+    if (Play2P_BJ21::Play_PA == "PA_Do_CallCard") {
+        ASSERT_TRUE(Press("BTN_StopCard"));
+    }
     ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
     std::string flow = Play2P_BJ21::Play_PA;
 

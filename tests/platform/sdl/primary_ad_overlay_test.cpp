@@ -128,6 +128,8 @@ struct FormatCase {
     bool rewarded;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.format; }
+
 class PrimaryFormats : public PrimaryPanels, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(PrimaryFormats, CoverTheGameCountDownAndCloseAfterTheirLength) {
@@ -184,6 +186,8 @@ struct SkipCase {
     const char* format;
     SDL_Keycode key;  // 0: the button is pressed
 };
+
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.format << (c.key ? " by a key" : " by its button"); }
 
 class PrimarySkips : public PrimaryPanels, public ::testing::WithParamInterface<SkipCase> {};
 

@@ -31,6 +31,8 @@ struct Look {
     bool deck;
 };
 
+void PrintTo(const Look& c, std::ostream* os) { *os << c.name; }
+
 // The rows of the felt's printed rules that the round-over panel covers and no panel text uses.
 constexpr int kFeltTextTop = 612, kFeltTextBottom = 568, kFeltTextLeft = 90, kFeltTextRight = 550;
 
@@ -166,6 +168,8 @@ struct Dimming {
     const char* table;
     const char* dialog;
 };
+
+void PrintTo(const Dimming& c, std::ostream* os) { *os << c.name; }
 
 // The mean brightness of the pixels in a button's box.
 int MeanLuma(SDL_Surface* s, const plat::sdl::ScreenRect& r) {

@@ -52,6 +52,8 @@ struct Case {
     const char* lang;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.round.name << " (" << c.lang << ")"; }
+
 class TableMarks : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override { ASSERT_TRUE(sdltest::OpenCanvas(fonts, canvas)); }
@@ -235,7 +237,9 @@ TEST_P(TableMarks, CaptionsInsideTheirButtonsAndOneBanner) {
     ASSERT_NO_FATAL_FAILURE(Deal(true));
     ASSERT_TRUE(
         h.until([] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard" || Play2P_BJ21::Play_PA == "PA_ShowWin"; }, 20));
-    if (Play2P_BJ21::Play_PA == "PA_Do_CallCard") ASSERT_NO_FATAL_FAILURE(CaptionsInside("turn"));
+    if (Play2P_BJ21::Play_PA == "PA_Do_CallCard") {
+        ASSERT_NO_FATAL_FAILURE(CaptionsInside("turn"));
+    }
     for (const std::string& name : GetParam().round.presses) {
         if (&name != &GetParam().round.presses.front()) h.advance(0.8);
         ASSERT_TRUE(h.until([&] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard" && Press(name); }, 20)) << name;
@@ -260,8 +264,12 @@ TEST_P(TableMarks, CaptionsInsideTheirButtonsAndOneBanner) {
     }
     ASSERT_EQ(Play2P_BJ21::Play_PA, "PA_WaitOver1");
     const std::string name = GetParam().round.name;
-    if (name == "Blackjack") EXPECT_TRUE(checked.count("Act_BJ21-first")) << "the blackjack banner was shown";
-    if (name == "FiveCards") EXPECT_TRUE(checked.count("Act_Dragon-first")) << "the five-card banner was shown";
+    if (name == "Blackjack") {
+        EXPECT_TRUE(checked.count("Act_BJ21-first")) << "the blackjack banner was shown";
+    }
+    if (name == "FiveCards") {
+        EXPECT_TRUE(checked.count("Act_Dragon-first")) << "the five-card banner was shown";
+    }
     h.advance(0.5);
     ASSERT_NO_FATAL_FAILURE(CaptionsInside("over"));
 }
