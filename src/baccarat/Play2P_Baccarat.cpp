@@ -10,6 +10,7 @@
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "state/GameRegistry.h"
 #include "state/GsData.h"
 #include "tablekit/TableUi.h"
 
@@ -84,7 +85,7 @@ void Play2P_Baccarat::Start() {
         }
     }
     StartAudio(element());
-    Sprite_Card = engine().resources().loadAllSprites("Niuniu/Sprite/52張牌_1");
+    Sprite_Card = engine().resources().loadAllSprites(GameRegistry::kCardFaces);
 
     const bool en = table_break::English();
     IniGame();
