@@ -14,7 +14,7 @@ GameEntry Entry() {
     g.screenName = "Play2P_Baccarat";
     g.lobbyButton = "MyBTN_PlayBaccarat";
     g.rooms = GameRegistry::StandardRooms();
-    // The statistics list the totals the Player hand came to ("natural 9", "6").
+    // The statistics list the totals the Player hand came to ("points-6", "natural-9").
     g.record = RecordKind::HandTypes;
     g.keys = {
         {"1", "Baccarat: chip x1", {"BTN_Chip[0]"}},

@@ -465,7 +465,8 @@ RoundRecord Play2P_Baccarat::RoundRecordNow() const {
             if (!h.cards.empty()) h.cards += ' ';
             h.cards += RoundHistory::CardCode(cards[static_cast<size_t>(k)]);
         }
-        if (Coup.Complete()) h.kind = (n == 2 && total >= 8 ? "natural " : "") + std::to_string(total);
+        // The hand's total as the record's kind ("points-6", "natural-9"); the statistics name it.
+        if (Coup.Complete()) h.kind = (n == 2 && total >= 8 ? "natural-" : "points-") + std::to_string(total);
         r.hands.push_back(std::move(h));
     };
     hand("player", Coup.player, Coup.playerCards, Coup.PlayerTotal());

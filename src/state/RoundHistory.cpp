@@ -79,6 +79,12 @@ std::string KindName(const std::string& kind, int languageMode) {
         static const char* digits[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
         return en ? "Niu " + kind.substr(4) : std::string("牛") + digits[kind[4] - '1'];
     }
+    // A Baccarat hand's total: "points-6", or "natural-8" on two cards.
+    if (kind.size() == 8 && kind.rfind("points-", 0) == 0 && kind[7] >= '0' && kind[7] <= '9') {
+        const std::string n = kind.substr(7);
+        return en ? n + (n == "1" ? " point" : " points") : n + " 點";
+    }
+    if (kind == "natural-8" || kind == "natural-9") return (en ? "Natural " : "例牌 ") + kind.substr(8);
     if (kind == kHandBlackjack) return en ? "Blackjack" : "黑傑克";
     if (kind == kHandFiveCard) return en ? "Five cards" : "過五關";
     if (kind == "bust") return en ? "Bust" : "爆牌";

@@ -129,16 +129,17 @@ TEST_P(Coups, SettleEveryBoxAndBookItsChipsOnArrival) {
 
 const CoupCase kCoups[] = {
     // Banker's natural 9 against the player's 5: the banker bet wins 1:1 less 5%.
-    {"BankerNaturalPaysLessCommission", "21 91 31 K1", 0, 500, 0, Outcome::Banker, 475, "player: 21 31 [5]",
-     "banker: 91 K1 [natural 9]"},
+    {"BankerNaturalPaysLessCommission", "21 91 31 K1", 0, 500, 0, Outcome::Banker, 475, "player: 21 31 [points-5]",
+     "banker: 91 K1 [natural-9]"},
     // The player draws on 5 (a 7 makes 2), the banker's 3 draws against a 7 (a 5 makes 8).
-    {"BothThirdCards", "22 A2 32 23 72 52", 300, 0, 0, Outcome::Banker, -300, "player: 22 32 72 [2]",
-     "banker: A2 23 52 [8]"},
+    {"BothThirdCards", "22 A2 32 23 72 52", 300, 0, 0, Outcome::Banker, -300, "player: 22 32 72 [points-2]",
+     "banker: A2 23 52 [points-8]"},
     // A tie returns the player and banker bets and pays the tie bet 8:1.
-    {"TiePushesAndPays", "33 34 31 32", 100, 1000, 100, Outcome::Tie, 800, "player: 33 31 [6]", "banker: 34 32 [6]"},
+    {"TiePushesAndPays", "33 34 31 32", 100, 1000, 100, Outcome::Tie, 800, "player: 33 31 [points-6]",
+     "banker: 34 32 [points-6]"},
     // The player wins: its bet pays 1:1, the banker and tie bets are lost.
-    {"PlayerWinsOthersLose", "41 21 42 31", 1000, 300, 100, Outcome::Player, 600, "player: 41 42 [natural 8]",
-     "banker: 21 31 [5]"},
+    {"PlayerWinsOthersLose", "41 21 42 31", 1000, 300, 100, Outcome::Player, 600, "player: 41 42 [natural-8]",
+     "banker: 21 31 [points-5]"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rigged, Coups, ::testing::ValuesIn(kCoups),

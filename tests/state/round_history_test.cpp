@@ -45,6 +45,11 @@ TEST(RoundHistory, NiuNiuKindsAreKeptLanguageFreeAndNamedInEither) {
     EXPECT_EQ(RoundHistory::KindName("no-niu", 0), "沒牛");
     EXPECT_EQ(RoundHistory::KindName("five-faces", 1), "Five faces");
     EXPECT_EQ(RoundHistory::KindName("19", 1), "19");
+    EXPECT_EQ(RoundHistory::KindName("points-6", 0), "6 點");
+    EXPECT_EQ(RoundHistory::KindName("points-1", 1), "1 point");
+    EXPECT_EQ(RoundHistory::KindName("points-0", 1), "0 points");
+    EXPECT_EQ(RoundHistory::KindName("natural-9", 0), "例牌 9");
+    EXPECT_EQ(RoundHistory::KindName("natural-8", 1), "Natural 8");
 }
 
 TEST(RoundHistory, TalliesCountPerGameAndRoomWithTheGamesTotal) {
