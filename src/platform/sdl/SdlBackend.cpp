@@ -129,8 +129,15 @@ public:
         // opening the window. A table the user chose is kept; children get the variable back.
         bool noCompose = !SDL_getenv("XCOMPOSEFILE");
         if (noCompose) SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
+        // SDL connects to the session bus as it starts. With none to be found, the bus library
+        // would fork and run dbus-launch to start one (a new bus, with no screen saver or input
+        // method behind it for the game to use) before the window opens; a disabled address
+        // fails at once instead.
+        bool noBus = !sessionBusReachable();
+        if (noBus) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
         int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         if (noCompose) unsetenv("XCOMPOSEFILE");
+        if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
         if (initialised != 0) {
             error = fmt::format("cannot open a window: {}", SDL_GetError());
             return false;
@@ -275,6 +282,16 @@ public:
         place.fullScreen = fullScreen();
         if (!place.fullScreen) windowed_ = place;
         sdl::saveWindowPlace(*options_.records, place);
+    }
+
+    // True when the session bus has an address, or sits at its usual place in the user's runtime
+    // folder, where the bus library looks when no address is given.
+    static bool sessionBusReachable() {
+        const char* address = SDL_getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (address && *address) return true;
+        const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+        std::error_code ec;
+        return runtime && *runtime && std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", ec);
     }
 
     // False when no graphics card can be reached, so the accelerated renderer could only be
