@@ -22,11 +22,16 @@ FramePainter::Painted FramePainter::paint(Engine& engine, const UiState& ui, flo
     }
     bool overlayChanged = overlaySignature != overlaySignature_ || overlayUp != overlayWasUp_;
     if (!whole_ && damage.empty() && !overlayChanged) return out;
-    bool partial = kept && !whole_ && !overlayUp && !overlayWasUp_;
+    SDL_Texture* into = kept ? nullptr : layer();
+    bool partial = (kept || into) && !whole_ && !overlayUp && !overlayWasUp_;
     overlaySignature_ = overlaySignature;
     overlayWasUp_ = overlayUp;
     whole_ = false;
-    if (partial) {
+    if (into) {
+        if (partial && damage.empty()) return out;
+        if (partial) out.regions = std::move(damage);
+        drawLayered(engine, ui, pixelsPerUnit, into, partial, out);
+    } else if (partial) {
         if (damage.empty()) return out;
         out.regions = std::move(damage);
         drawRegions(engine, ui, pixelsPerUnit, kept, out);
@@ -37,6 +42,66 @@ FramePainter::Painted FramePainter::paint(Engine& engine, const UiState& ui, flo
     out.drawn = true;
     ++frames_;
     return out;
+}
+
+FramePainter::~FramePainter() {
+    if (layer_) SDL_DestroyTexture(layer_);
+}
+
+void FramePainter::setLayered(bool layered) {
+    layered_ = layered;
+    if (!layered && layer_) {
+        SDL_DestroyTexture(layer_);
+        layer_ = nullptr;
+    }
+    whole_ = true;
+}
+
+SDL_Texture* FramePainter::layer() {
+    if (!layered_) return nullptr;
+    SDL_Renderer* renderer = scene_.renderer();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+    if (layer_ && w == layerW_ && h == layerH_) return layer_;
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!layer_) {
+        // No drawing into textures here: whole frames, as before.
+        layered_ = false;
+        return nullptr;
+    }
+    // Copied pixel for pixel over what is there.
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(layer_, SDL_ScaleModeNearest);
+    layerW_ = w;
+    layerH_ = h;
+    whole_ = true;
+    return layer_;
+}
+
+void FramePainter::drawLayered(Engine& engine, const UiState& ui, float pixelsPerUnit, SDL_Texture* layer, bool partial,
+                               Painted& out) {
+    SDL_Renderer* renderer = scene_.renderer();
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(renderer, &logicalW, &logicalH);
+    // A target of the output's size, with the output's logical size, maps the screen onto the
+    // same pixels as the output does.
+    SDL_SetRenderTarget(renderer, layer);
+    if (logicalW > 0 && logicalH > 0) SDL_RenderSetLogicalSize(renderer, logicalW, logicalH);
+    if (partial) {
+        scene_.drawRegions(engine, ui, pixelsPerUnit, out.regions);
+    } else {
+        scene_.draw(engine, ui, pixelsPerUnit);
+        out.whole = true;
+    }
+    // Back to the output, whose viewport, scale and logical size SDL gives back; the layer is
+    // copied over the whole output, the bands beside the screen included, then the logical size
+    // is set again.
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    SDL_RenderCopy(renderer, layer, nullptr, nullptr);
+    if (logicalW > 0 && logicalH > 0) SDL_RenderSetLogicalSize(renderer, logicalW, logicalH);
+    out.layered = true;
 }
 
 namespace {

@@ -218,6 +218,10 @@ public:
         SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
         scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_, artDir());
         painter_ = std::make_unique<sdl::FramePainter>(*scene_);
+        // An accelerated renderer draws its output anew every frame: the frame is kept in a
+        // layer instead, so only what changed is drawn again (driver runs draw whole frames).
+        painter_->setLayered(!options.driver && !keepsPicture_ && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
+                             SDL_RenderTargetSupported(renderer_));
         // Driver runs stay apart from the user's cache; the window's later starts read the
         // pictures of their first screens from it.
         pixels_ = std::make_unique<sdl::PixelCache>(userCaches ? sdl::PixelCache::DefaultDir() : "");
@@ -485,7 +489,7 @@ public:
             logDebug(fmt::format("First frame drawn after {} ms.", SDL_GetTicks()));
             SDL_ShowWindow(window_);
         }
-        if (painted.whole) {
+        if (painted.whole || painted.layered) {
             SDL_RenderPresent(renderer_);
         } else {
             // The software renderer keeps the last picture: only what changed was drawn again.
