@@ -137,10 +137,15 @@ async function nativeFirstFrame() {
   for (let i = 0; i < kRuns; ++i) {
     const data = mkdtempSync(path.join(tmpdir(), 'cardroom-bench-'));
     const ms = await new Promise((resolve) => {
+      // A group of its own: xvfb-run, its X server and the game end together (ending xvfb-run
+      // alone left the other two running, holding the output open, and the run never ended).
       const game = spawn('xvfb-run', ['-a', native, '--data-dir', data, '--deck', 'drawn'],
-        { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: ['ignore', 'ignore', 'pipe'] });
+        { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: ['ignore', 'ignore', 'pipe'], detached: true });
       let err = '';
-      const stop = (value) => { game.kill('SIGTERM'); resolve(value); };
+      const stop = (value) => {
+        try { process.kill(-game.pid, 'SIGTERM'); } catch { /* already gone */ }
+        resolve(value);
+      };
       const timer = setTimeout(() => stop(NaN), 20000);
       game.stderr.on('data', (chunk) => {
         err += chunk;

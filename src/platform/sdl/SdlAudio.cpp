@@ -16,7 +16,10 @@ namespace plat::sdl {
 namespace {
 
 constexpr int kFrequency = 44100;
-constexpr int kOutChannels = 2;
+// Every clip and the music are mono: a stereo device would only carry each sample twice through
+// the mixer (and hold every clip twice over), where the sound server spreads a mono one over the
+// speakers itself. The music plays at the device's rate, so its stream is never resampled.
+constexpr int kOutChannels = 1;
 constexpr int kBufferFrames = 1024;
 
 // SDL_mixer is loaded with the first sound, not linked: it and the codec libraries it brings

@@ -28,7 +28,8 @@ TEST(SessionBus, NoBusToReachStartsNone) {
     std::string cmd = "env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + dir.string() + "' DISPLAY=:97 PATH='" +
                       (dir / "bin").string() + ":" + std::getenv("PATH") +
                       "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" CR_BINARY "' --driver --data-dir '" +
-                      (dir / "data").string() + "' > '" + (dir / "out.log").string() + "' 2>&1 <<'EOF'\nstep 2\nquit\nEOF";
+                      (dir / "data").string() + "' > '" + (dir / "out.log").string() +
+                      "' 2>&1 <<'EOF'\nstep 2\nquit\nEOF";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see " << (dir / "out.log");
     EXPECT_FALSE(fs::exists(marker)) << "dbus-launch was run to start a session bus";
