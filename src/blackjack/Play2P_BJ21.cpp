@@ -44,6 +44,7 @@ void Play2P_BJ21::Bind(plat::Fields& f) {
     f.field("Img_Bet", Img_Bet);
     f.field("Txt_Bet", Txt_Bet);
     f.field("Txt_CType", Txt_CType);
+    f.field("Txt_BJ21", Txt_BJ21);
     f.field("Txt_WinScore", Txt_WinScore);
     f.field("Act_NowPlay", Act_NowPlay);
     f.field("Fly_Chips", Fly_Chips);
@@ -262,6 +263,7 @@ void Play2P_BJ21::IniGame() {
         setText(at(Txt_Bet, i), "B:0");
         setText(at(Txt_CType, i), "");
         setText(at(Txt_WinScore, i), "");
+        show(at(Txt_BJ21, i), false);
         GetCardImg(i);
         card_sw[static_cast<size_t>(i)] = false;
         Clear_BJ21RESULT(GameResult[static_cast<size_t>(i)]);

@@ -64,6 +64,9 @@ public:
     std::vector<const plat::Sprite*> Sprite_Card;
     std::vector<plat::Element*> ActWinner, ActLoser, De, Img_Bet;
     std::vector<plat::Element*> Txt_Bet, Txt_CType, Txt_WinScore;
+    // A natural blackjack's mark beside the hand of seat 0 and seat 1, shown from the deal to the
+    // end of the round.
+    std::vector<plat::Element*> Txt_BJ21;
     std::vector<plat::Element*> Act_NowPlay;
     std::vector<plat::Element*> Fly_Chips, Txt_FlyChips;
     std::vector<plat::Element*> BTN_Room, BTN_Bet;

@@ -129,6 +129,9 @@ void Play2P_BJ21::DoSendOk(std::array<int, 4> ii) {
     ++DoSendOk_cnt;
     Cul_BJ21(p, k);
     const BJ21RESULT& R = GameResult[static_cast<size_t>(p)];
+    // A natural is marked beside its hand once it can be seen: at once for a face-up hand, for
+    // the dealer's (whose first card lies face down) when the deal is complete and it is shown.
+    if (k == 1 && R.IsBJ21 && !IsDe[static_cast<size_t>(p)]) show(at(Txt_BJ21, p), true);
     if (k == 1 && R.IsBJ21 && Tip) {
         if (!Act_BL21Item.empty()) {
             plat::Element* fx = engine().instantiate(Act_BL21Item);
@@ -149,6 +152,7 @@ void Play2P_BJ21::DoSendOk(std::array<int, 4> ii) {
         if (!leaving) ChangePlayFlow(BJ21_Flow::PA_CallCard);
         Show_NowPlay();
         if (GameResult[static_cast<size_t>(De_P1P2)].IsBJ21) {
+            show(at(Txt_BJ21, De_P1P2), true);
             // No turns are played; the showdown settles every hand, a blackjack against the
             // dealer's blackjack being a push.
             if (!leaving) ChangePlayFlow(BJ21_Flow::PA_ComPare);

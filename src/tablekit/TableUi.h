@@ -31,12 +31,20 @@ inline void setSelected(plat::Element* e, bool on) {
     if (e && e->button()) e->button()->selected = on;
 }
 
-// A closed room: its button cannot be pressed and says what balance opens it (its letter stays
-// on its badge), in both languages so a switch of language applies to it.
+// A closed room: its button cannot be pressed and says what balance opens it under its name and
+// stake (its letter stays on its badge), in both languages so a switch of language applies to it.
 inline void lockRoom(plat::Element* b, const char* needs, bool english) {
     setInteractable(b, false);
     if (!b || !b->button()) return;
-    b->button()->localizedCaption = {std::string("需要 ") + needs, std::string("needs ") + needs};
+    plat::Localized own = b->button()->localizedCaption;
+    if (own.empty()) own = {b->button()->caption, b->button()->caption};
+    // "Supreme\n10,000" becomes "Supreme 10,000\nneeds 500,000".
+    auto oneLine = [](std::string text) {
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        return text;
+    };
+    b->button()->localizedCaption = {oneLine(own.zh) + "\n需要 " + needs, oneLine(own.en) + "\nneeds " + needs};
     b->button()->caption = b->button()->localizedCaption.pick(english);
 }
 

@@ -167,11 +167,14 @@ TEST_F(TableTest, PileTakes54FramesAndCardsGoOutATenthApartAndFlyAFifth) {
 // balance it needs, and a result shows by the seat what it won or lost, a bust named as one.
 TEST_F(TableTest, ChosenStakeClosedRoomsAndTheResultBySeat) {
     Open(20000);
-    EXPECT_EQ(E("BTN_Room[2]")->button()->caption, "需要 50,000");
-    EXPECT_EQ(E("BTN_Room[3]")->button()->caption, "需要 500,000");
+    // Under its name and stake, so a closed room still says which it is.
+    EXPECT_EQ(E("BTN_Room[2]")->button()->caption, "高級場 1,000\n需要 50,000");
+    EXPECT_EQ(E("BTN_Room[3]")->button()->caption, "至尊場 10,000\n需要 500,000");
     EXPECT_TRUE(E("BTN_Room[1]")->interactable());
+    EXPECT_EQ(E("BTN_Room[1]")->button()->caption, "中級場\n500");
     h.engine->setEnglishTexts(true);
-    EXPECT_EQ(E("BTN_Room[2]")->button()->caption, "needs 50,000");
+    EXPECT_EQ(E("BTN_Room[2]")->button()->caption, "High 1,000\nneeds 50,000");
+    EXPECT_EQ(E("BTN_Room[3]")->button()->caption, "Supreme 10,000\nneeds 500,000");
     h.engine->setEnglishTexts(false);
 
     ASSERT_TRUE(Press("BTN_Room[0]"));
@@ -756,6 +759,49 @@ TEST_F(TableTest, TurnIndicatorsBobBetweenTheirPlaceAndTargetInEveryRound) {
         ASSERT_TRUE(Press("BTN_Play"));
     }
 }
+
+// A natural is marked "BLACKJACK" beside its hand once it can be seen, the points label below
+// the cards staying as it was; the dealer's, whose first card lies face down, when the deal is
+// complete. The next round clears the marks.
+struct NaturalCase {
+    const char* name;
+    std::vector<std::string> player, dealer;
+    bool playerMark, dealerMark;
+};
+
+class NaturalMark : public TableTest, public ::testing::WithParamInterface<NaturalCase> {};
+
+TEST_P(NaturalMark, ShowsBesideTheHandWhenDealt) {
+    const NaturalCase& c = GetParam();
+    Open(10000);
+    BetRoomA(Deck(c.player, c.dealer));
+    // The deal goes player, dealer, player, dealer: the player's second card is the third.
+    ASSERT_TRUE(h.until([&] { return table->GameResult[0].card_inx >= 1 && table->PlayerPa[1]->shown(); }, 10));
+    EXPECT_EQ(Shown("Txt_BJ21[0]"), c.playerMark);
+    EXPECT_FALSE(Shown("Txt_BJ21[1]")) << "the dealer's hand is not known yet";
+    ASSERT_TRUE(h.until([&] { return table->DoSendOk_cnt == 4; }, 10));
+    h.step();
+    EXPECT_EQ(Shown("Txt_BJ21[0]"), c.playerMark);
+    EXPECT_EQ(Shown("Txt_BJ21[1]"), c.dealerMark);
+    if (c.playerMark) {
+        EXPECT_EQ(Text("Txt_BJ21[0]"), "BLACKJACK");
+        EXPECT_EQ(Text("Txt_CType[0]"), Play2P_BJ21::PointLabel(table->GameResult[0]));
+    }
+    if (Play2P_BJ21::Play_PA == "PA_Do_CallCard") ASSERT_TRUE(Press("BTN_StopCard"));
+    ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
+    EXPECT_EQ(Shown("Txt_BJ21[0]"), c.playerMark) << "the mark stays to the end of the round";
+    ASSERT_TRUE(Press("BTN_Play"));
+    ASSERT_TRUE(UntilFlow("Slt_Bet"));
+    EXPECT_FALSE(Shown("Txt_BJ21[0]"));
+    EXPECT_FALSE(Shown("Txt_BJ21[1]"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, NaturalMark,
+                         ::testing::Values(NaturalCase{"Player", {"A1", "K2"}, {"T2", "62"}, true, false},
+                                           NaturalCase{"Dealer", {"T1", "92"}, {"A3", "K4"}, false, true},
+                                           NaturalCase{"Both", {"A1", "K2"}, {"A3", "Q4"}, true, true},
+                                           NaturalCase{"Neither", {"A1", "92"}, {"T2", "62"}, false, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace tabletest

@@ -130,7 +130,8 @@ class Rooms : public NiuTable, public ::testing::WithParamInterface<RoomCase> {}
 // A closed room is not a silent grey button: it names the balance that opens it.
 TEST_P(Rooms, OpenByBalanceAsAtTheBlackjackTable) {
     Open(GetParam().balance);
-    static const char* kNeeds[4] = {"", "需要 10,000", "需要 50,000", "需要 500,000"};
+    static const char* kNeeds[4] = {"", "中級場 500\n需要 10,000", "高級場 1,000\n需要 50,000",
+                                    "至尊場 10,000\n需要 500,000"};
     std::string open;
     for (int r = 0; r < 4; ++r) {
         const std::string room = "BTN_Room[" + std::to_string(r) + "]";
