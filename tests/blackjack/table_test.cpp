@@ -787,7 +787,9 @@ TEST_P(NaturalMark, ShowsBesideTheHandWhenDealt) {
         EXPECT_EQ(Text("Txt_BJ21[0]"), "BLACKJACK");
         EXPECT_EQ(Text("Txt_CType[0]"), Play2P_BJ21::PointLabel(table->GameResult[0]));
     }
-    if (Play2P_BJ21::Play_PA == "PA_Do_CallCard") ASSERT_TRUE(Press("BTN_StopCard"));
+    if (Play2P_BJ21::Play_PA == "PA_Do_CallCard") {
+        ASSERT_TRUE(Press("BTN_StopCard"));
+    }
     ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
     EXPECT_EQ(Shown("Txt_BJ21[0]"), c.playerMark) << "the mark stays to the end of the round";
     ASSERT_TRUE(Press("BTN_Play"));
