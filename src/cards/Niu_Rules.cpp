@@ -6,7 +6,6 @@
 #include <string>
 
 #include "cards/Niu_Rules.h"
-#include "platform/Log.h"
 
 namespace {
 
@@ -43,14 +42,7 @@ inline int32_t wrapSub(int32_t a, int32_t b) {
 
 // True when seat p1p2 has all five of its places inside an array of `size` cards. A seat outside
 // the array is refused instead of reading past its end.
-bool seatInside(std::size_t size, int p1p2, const char* op) {
-    if (p1p2 >= 0 && static_cast<std::size_t>(p1p2) < size / 5) {
-        return true;
-    }
-    plat::logError(std::string("Niu_Data::") + op + ": seat " + std::to_string(p1p2) +
-                   " has no five places in an array of " + std::to_string(size) + " cards");
-    return false;
-}
+bool seatInside(std::size_t size, int p1p2) { return p1p2 >= 0 && static_cast<std::size_t>(p1p2) < size / 5; }
 
 // MaxCard order: rank descending, then suit ascending, and dealt order between cards equal in
 // both (a stable sort). Each card's place is the number of cards that go before it; counting
@@ -100,10 +92,13 @@ std::array<std::array<int32_t, 7>, 10> Niu_Rules::CardData = kInitialCardData;
 
 void Niu_Rules::ResetStatics() { CardData = kInitialCardData; }
 
-void Niu_Rules::Get_Result(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2) {
-    if (!seatInside(ci.size(), p1p2, "Get_Result")) return;
-    const std::array<CARDINFO, 5> hand = seatHand(ci, p1p2);
+bool Niu_Rules::Get_Result(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2) {
+    if (!seatInside(ci.size(), p1p2)) return false;
+    readHand(seatHand(ci, p1p2), cr);
+    return true;
+}
 
+void Niu_Rules::readHand(const std::array<CARDINFO, 5>& hand, CARDRESULT& cr) {
     cr.NiuType = 0;
     cr.card = hand;
     int faceCards = 0;
@@ -143,9 +138,10 @@ void Niu_Rules::Get_Result(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p
     sortMaxCard(hand, cr.MaxCard);
 }
 
-void Niu_Rules::SoftCard_Max(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2) {
-    if (!seatInside(ci.size(), p1p2, "SoftCard_Max")) return;
+bool Niu_Rules::SoftCard_Max(std::span<const CARDINFO> ci, CARDRESULT& cr, int p1p2) {
+    if (!seatInside(ci.size(), p1p2)) return false;
     sortMaxCard(seatHand(ci, p1p2), cr.MaxCard);
+    return true;
 }
 
 int Niu_Rules::Get_Rate(int type) {
@@ -159,16 +155,14 @@ int Niu_Rules::Get_Rate(int type) {
     }
 }
 
-void Niu_Rules::Get_Compare(std::span<CARDRESULT> cr, int a, int b) {
+bool Niu_Rules::Get_Compare(std::span<CARDRESULT> cr, int a, int b) {
     if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= cr.size() || static_cast<std::size_t>(b) >= cr.size()) {
-        plat::logError("Niu_Data::Get_Compare: seat " + std::to_string(a) + " or " + std::to_string(b) + " outside " +
-                       std::to_string(cr.size()) + " records");
-        return;
+        return false;
     }
     // A seat compared with itself settles nothing. Clearing "the seat's" fields first would wipe
     // the banker's accumulated WinScore when the banker is its own opponent, so leave it whole.
     if (a == b) {
-        return;
+        return true;
     }
     CARDRESULT& A = cr[a];
     CARDRESULT& B = cr[b];
@@ -206,4 +200,5 @@ void Niu_Rules::Get_Compare(std::span<CARDRESULT> cr, int a, int b) {
         B.WinScore = wrapSub(0, amount);
         A.WinScore = wrapAdd(A.WinScore, amount);
     }
+    return true;
 }

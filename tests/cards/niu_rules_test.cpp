@@ -214,27 +214,27 @@ TEST_F(NiuRulesTest, SoftCardMaxFillsOnlyMaxCard) {
     EXPECT_EQ(cr.WinScore, -7);
 }
 
-TEST_F(NiuRulesTest, SeatOutsideTheArrayIsRefusedAndLogged) {
-    std::vector<std::string> errors;
-    int sink = plat::addLogSink([&](plat::LogLevel level, std::string_view line) {
-        if (level == plat::LogLevel::Error) {
-            errors.emplace_back(line);
-        }
-    });
+TEST_F(NiuRulesTest, SeatOutsideTheArrayIsRefusedAndSaysSo) {
     auto nine = H("A1 21 31 41 51 61 71 81 91");
     for (int seat : {1, -1, 1000000000}) {
         SCOPED_TRACE(seat);
         CARDRESULT cr;
         cr.NiuType = 4;
         cr.MaxCard.fill(Marker());
-        Niu_Data::Get_Result(nine, cr, seat);
-        Niu_Data::SoftCard_Max(nine, cr, seat);
+        EXPECT_FALSE(Niu_Data::Get_Result(nine, cr, seat));
+        EXPECT_FALSE(Niu_Data::SoftCard_Max(nine, cr, seat));
         EXPECT_EQ(cr.NiuType, 4);
         EXPECT_EQ(cr.MaxCard[0], Marker());
         EXPECT_EQ(cr.card[0], CARDINFO{});
     }
-    plat::removeLogSink(sink);
-    EXPECT_EQ(errors.size(), 6u);
+    std::array<CARDRESULT, 2> two{};
+    two[1].WinScore = 7;
+    for (auto [a, b] : {std::pair{0, 2}, std::pair{-1, 1}, std::pair{2, 0}}) {
+        EXPECT_FALSE(Niu_Data::Get_Compare(two, a, b)) << a << " " << b;
+        EXPECT_EQ(two[1].WinScore, 7);
+    }
+    EXPECT_TRUE(Niu_Data::Get_Result(nine, two[0], 0));
+    EXPECT_TRUE(Niu_Data::Get_Compare(two, 0, 1));
 }
 
 // ---------------------------------------------------------------------------------------------
