@@ -20,6 +20,7 @@
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SoftwareCanvas.h"
+#include "state/GameRegistry.h"
 #include "state/GsData.h"
 #include "blackjack/Play2P_BJ21.h"
 
@@ -59,7 +60,8 @@ std::string MissingPicture(plat::Engine& engine) {
     plat::sdl::forEachShown(engine, [&](plat::Element& e) {
         const plat::Sprite* sprite = e.image() ? e.image()->sprite : e.button() ? e.button()->sprite : nullptr;
         if (!sprite || !missing.empty()) return;
-        const std::string file = std::string(CR_GENERATED_DIR) + "/" + sprite->set + "/" + sprite->name + ".png";
+        const std::string file =
+            std::string(CR_GENERATED_DIR) + "/" + sprite->set + "/" + sprite->name + "." + sprite->format;
         if (!std::filesystem::exists(file)) missing = file;
     });
     return missing;
@@ -105,7 +107,7 @@ plat::Element* LastCard(plat::Engine& engine) {
     plat::Element* card = nullptr;
     plat::sdl::forEachShown(engine, [&](plat::Element& e) {
         const plat::Image* im = e.image();
-        if (im && !im->world && im->sprite && im->sprite->set.find("52") != std::string::npos) card = &e;
+        if (im && !im->world && im->sprite && im->sprite->set == GameRegistry::kCardFaces) card = &e;
     });
     return card;
 }
