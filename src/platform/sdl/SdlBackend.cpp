@@ -219,9 +219,12 @@ public:
         scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_, artDir());
         painter_ = std::make_unique<sdl::FramePainter>(*scene_);
         // An accelerated renderer draws its output anew every frame: the frame is kept in a
-        // layer instead, so only what changed is drawn again (driver runs draw whole frames).
-        painter_->setLayered(!options.driver && !keepsPicture_ && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
-                             SDL_RenderTargetSupported(renderer_));
+        // layer instead, so only what changed is drawn again (driver runs draw whole frames). Not
+        // in the page: there, drawing into a texture and copying it cost more than the whole
+        // frame (dealing in headless Chromium's WebGL: frame interval median 33.3 ms with the
+        // layer, 16.7 ms without).
+        painter_->setLayered(!options.browser && !options.driver && !keepsPicture_ &&
+                             (info.flags & SDL_RENDERER_ACCELERATED) != 0 && SDL_RenderTargetSupported(renderer_));
         // Driver runs stay apart from the user's cache; the window's later starts read the
         // pictures of their first screens from it.
         pixels_ = std::make_unique<sdl::PixelCache>(userCaches ? sdl::PixelCache::DefaultDir() : "");
