@@ -3,7 +3,7 @@
 #             build's in Chromium included
 # make bench  builds in Release and runs the benchmarks, the browser build's beside the native one
 # make install PREFIX=DIR   builds and installs into DIR (default /usr/local)
-# make package              builds the Debian package build/release/cardroom_*.deb
+# make package              builds the Debian package build/package/cardroom_*.deb and checks it (lintian)
 # make format               rewrites the C++ files that differ from .clang-format (make test checks them)
 # make web                  builds the browser build's site in build/web
 # make serve-web            serves build/web on http://127.0.0.1:8080/ (PORT=N for another port)
@@ -29,8 +29,16 @@ build: deps
 install: build
 	$(CMAKE) --install build/release --prefix "$(PREFIX)"
 
-package: build
-	cd build/release && cpack -G DEB
+# The package is built with Debian's hardening flags (dpkg-buildflags) in a folder of its own,
+# then made and checked by lintian (scripts/package); it installs no package.
+DEB_FLAGS = $(shell dpkg-buildflags --get CPPFLAGS 2>/dev/null)
+package: deps
+	$(CMAKE) -S . -B build/package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCR_TESTS=OFF \
+	  -DCMAKE_C_FLAGS="$$(dpkg-buildflags --get CFLAGS) $(DEB_FLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $(DEB_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	$(CMAKE) --build build/package -j $(JOBS)
+	scripts/package build/package build/package
 
 play: build
 	./build/release/cardroom
@@ -44,6 +52,8 @@ test: check-format test-build deps-web
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 	@if [ -x scripts/run-fuzz ]; then scripts/run-fuzz 5; fi
+	@# The package of the test build, checked by lintian as make package checks its own.
+	DEB_COMPRESS_LEVEL=1 scripts/package build/asan build/asan/package
 	scripts/test-web build/asan
 
 fuzz: deps

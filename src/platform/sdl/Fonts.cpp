@@ -156,7 +156,10 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
         o.tried = true;
         Face& f = face(bold);
         if (!f.file.empty()) o.font = TTF_OpenFontIndex(f.file.c_str(), pixelSize, f.index);
-        if (o.font) o.size = pixelSize;
+        if (o.font) {
+            o.size = pixelSize;
+            logDebug(fmt::format("Texts are drawn with {} (face {}){}", f.file, f.index, bold ? " in bold" : ""));
+        }
         if (!o.font && !reported_) {
             reported_ = true;
             logError(f.file.empty()
