@@ -7,6 +7,7 @@
 #include "state/GsData.h"
 #include "blackjack/Play2P_BJ21.h"
 #include "tablekit/TableUi.h"
+#include "state/NumberText.h"
 
 using table_ui::at;
 using table_ui::show;
@@ -59,7 +60,7 @@ void Play2P_BJ21::Show_Winner(int p1p2) {
         std::string text = R.IsBoom ? (english ? "BUST" : "爆牌") : "";
         if (net != 0) {
             if (!text.empty()) text += " ";
-            text += (net > 0 ? "+" : "") + std::to_string(net);
+            text += NumberText::Signed(net);
         }
         table_ui::setText(at(Txt_WinScore, p1p2), text);
     }

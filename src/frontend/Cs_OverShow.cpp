@@ -4,6 +4,7 @@
 
 #include "frontend/PlayFlow.h"
 #include "platform/Element.h"
+#include "state/NumberText.h"
 
 void Cs_OverShow::Bind(plat::Fields& f) {
     f.field("Txt_Bet", Txt_Bet);
@@ -19,7 +20,7 @@ void Cs_OverShow::Set_Show(int64_t bet, int64_t win, const std::string& mode) {
 }
 
 void Cs_OverShow::SetNet(int64_t net) {
-    if (Txt_Net) Txt_Net->setText((net > 0 ? "+" : "") + std::to_string(net));
+    if (Txt_Net) Txt_Net->setText(NumberText::Signed(net));
 }
 
 void Cs_OverShow::Fun_Btn_Next() {

@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Settings.h"
 #include "state/GsData.h"
+#include "state/NumberText.h"
 
 namespace {
 
@@ -144,8 +145,8 @@ void Cs_Settings::refresh() {
     if (BTN_Sfx) BTN_Sfx->setText(onOff(on(kEffects)));
     if (BTN_Music) BTN_Music->setText(onOff(on(kMusic)));
     if (BTN_Speed) BTN_Speed->setText(fast() ? Pick("快速", "Fast") : Pick("正常", "Normal"));
-    if (Txt_SfxVolume) Txt_SfxVolume->setText(std::to_string(volume(kEffectsVolume)) + "%");
-    if (Txt_MusicVolume) Txt_MusicVolume->setText(std::to_string(volume(kMusicVolume)) + "%");
+    if (Txt_SfxVolume) Txt_SfxVolume->setText(NumberText::Of(volume(kEffectsVolume)) + "%");
+    if (Txt_MusicVolume) Txt_MusicVolume->setText(NumberText::Of(volume(kMusicVolume)) + "%");
     auto* art = engine().service<plat::CardArt>();
     std::string deckName = Pick("經典", "Classic");
     if (art) {

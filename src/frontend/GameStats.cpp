@@ -12,6 +12,7 @@
 #include "state/GameRegistry.h"
 #include "state/GsData.h"
 #include "state/MyTools.h"
+#include "state/NumberText.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::string stakeText(const RoundRecord& r) {
         if (r.stake == 0 && h.seat.rfind("player", 0) == 0 && h.seat.find("(banker)") != std::string::npos)
             return tr("莊家", "banker");
     }
-    return tr("注", "stake") + " " + std::to_string(r.stake);
+    return tr("注", "stake") + " " + NumberText::Of(r.stake);
 }
 
 // Card numbers back from codes, "T1" -> 10.
@@ -73,7 +74,7 @@ std::vector<int> cardsOf(const std::string& cards) {
 // When a round was played, in the player's local time, to the minute.
 std::string localTime(int64_t unixSeconds) { return MyTools::ChangeTimeData(unixSeconds, "yyyy-MM-dd HH:mm"); }
 
-std::string signedChips(int64_t n) { return n > 0 ? fmt::format("+{}", n) : std::to_string(n); }
+std::string signedChips(int64_t n) { return NumberText::Signed(n); }
 
 }  // namespace
 
@@ -157,8 +158,8 @@ void GameStats::BuildSummary() {
     std::string credits;
     for (const auto& [kind, c] : credits_) {
         if (kind == ChipBook::kStart) continue;
-        credits += fmt::format("{} {} {} {}   ", RoundHistory::CreditName(kind, GsData::LanguageMode), c.count,
-                               tr("次", "x"), signedChips(c.chips));
+        credits += fmt::format("{} {} {} {}   ", RoundHistory::CreditName(kind, GsData::LanguageMode),
+                               NumberText::Of(c.count), tr("次", "x"), signedChips(c.chips));
     }
     if (!credits.empty()) {
         AddLabel(Summary, "Txt_Credits", credits, -280, y, 560, 16, kGold, plat::Align::Left);
@@ -185,13 +186,13 @@ void GameStats::BuildSummary() {
             r->setLocalPosition({0, y, 0});
             if (room.empty()) AddPanel(r, "Line", 0, 12, 560, 1, kGrey);
             std::vector<std::string> cells = {room.empty() ? tr("全部", "All") : room,
-                                              std::to_string(t.rounds),
-                                              std::to_string(t.won),
-                                              std::to_string(t.lost),
-                                              std::to_string(t.pushed),
-                                              handTypes ? "-" : std::to_string(t.blackjacks),
-                                              handTypes ? "-" : std::to_string(t.fiveCards),
-                                              std::to_string(t.biggestWin),
+                                              NumberText::Of(t.rounds),
+                                              NumberText::Of(t.won),
+                                              NumberText::Of(t.lost),
+                                              NumberText::Of(t.pushed),
+                                              handTypes ? "-" : NumberText::Of(t.blackjacks),
+                                              handTypes ? "-" : NumberText::Of(t.fiveCards),
+                                              NumberText::Of(t.biggestWin),
                                               signedChips(t.net)};
             for (size_t c = 0; c < cells.size(); ++c) {
                 plat::Color colour = c == 8 ? (t.net > 0 ? kWinColour : t.net < 0 ? kLossColour : kWhite) : kWhite;
@@ -207,15 +208,16 @@ void GameStats::BuildSummary() {
         if (!all.handTypes.empty()) {
             std::string types = tr("牌型：", "Hands: ");
             for (const auto& [type, n] : all.handTypes) {
-                types += fmt::format("{} {}   ", RoundHistory::KindName(type, GsData::LanguageMode), n);
+                types += fmt::format("{} {}   ", RoundHistory::KindName(type, GsData::LanguageMode), NumberText::Of(n));
             }
             AddLabel(block, "Txt_HandTypes", types, -280, y, 560, 16, kWhite, plat::Align::Left);
             y -= 24;
         }
         if (all.left > 0) {
             AddLabel(block, "Txt_Left",
-                     fmt::format(fmt::runtime(tr("中途離開 {} 局", "Rounds left before the end: {}")), all.left), -280,
-                     y, 560, 16, kWhite, plat::Align::Left);
+                     fmt::format(fmt::runtime(tr("中途離開 {} 局", "Rounds left before the end: {}")),
+                                 NumberText::Of(all.left)),
+                     -280, y, 560, 16, kWhite, plat::Align::Left);
             y -= 24;
         }
         y -= 14;
@@ -232,7 +234,8 @@ void GameStats::BuildPlot() {
     AddPanel(Plot, "Frame", 0, 0, kW + 8, kH + 8, {8, 30, 18, 255});
     AddLabel(Plot, "Txt_PlotTitle",
              n == 1 ? tr("最近 1 局後的籌碼餘額", "Balance after the last round")
-                    : fmt::format(fmt::runtime(tr("最近 {} 局的籌碼餘額", "Balance over the last {} rounds")), n),
+                    : fmt::format(fmt::runtime(tr("最近 {} 局的籌碼餘額", "Balance over the last {} rounds")),
+                                  NumberText::Of(static_cast<int64_t>(n))),
              0, kH / 2 + 22, kW, 18, kGold);
     auto first = rounds_.end() - static_cast<std::ptrdiff_t>(n);
     int64_t lo = first->balanceAfter, hi = first->balanceAfter;
@@ -259,8 +262,8 @@ void GameStats::BuildPlot() {
     // The scale's ends and the balance after the last round, on one line under the frame, clear of
     // the bars. The last round's balance, not "now": free chips and rewards since are not plotted.
     AddLabel(Plot, "Txt_PlotRange",
-             fmt::format("{} {}   {} {}   {} {}", tr("最高", "High"), hi, tr("最低", "Low"), lo,
-                         tr("最後一局", "Last round"), rounds_.back().balanceAfter),
+             fmt::format("{} {}   {} {}   {} {}", tr("最高", "High"), NumberText::Of(hi), tr("最低", "Low"),
+                         NumberText::Of(lo), tr("最後一局", "Last round"), NumberText::Of(rounds_.back().balanceAfter)),
              0, -kH / 2 - 20, kW, 16, kWhite);
 }
 
@@ -278,11 +281,12 @@ void GameStats::BuildRoundsPage() {
         plat::Element* row = engine().createElement(fmt::format("Round[{}]", i), Rounds);
         row->setLocalPosition({0, kTop - kRowH * static_cast<float>(i), 0});
         AddPanel(row, "Back", 0, -14, 600, kRowH - 4, {10, 34, 22, 255});
-        std::string head = fmt::format("#{}  {}  {} {}  {}  {}  {}", r.id, localTime(r.time), gameName(r.game), r.room,
-                                       stakeText(r), outcomeName(r.outcome), signedChips(r.net));
+        std::string head =
+            fmt::format("#{}  {}  {} {}  {}  {}  {}", NumberText::Of(r.id), localTime(r.time), gameName(r.game), r.room,
+                        stakeText(r), outcomeName(r.outcome), signedChips(r.net));
         plat::Color colour = r.net > 0 ? kWinColour : r.net < 0 ? kLossColour : kWhite;
         AddLabel(row, "Txt_Round", head, -292, 6, 460, 15, colour, plat::Align::Left);
-        AddLabel(row, "Txt_Balance", fmt::format("$ {}", r.balanceAfter), 292, 6, 140, 15, kGold, plat::Align::Right);
+        AddLabel(row, "Txt_Balance", "$ " + NumberText::Of(r.balanceAfter), 292, 6, 140, 15, kGold, plat::Align::Right);
         // Every hand's cards, small, side by side; a gap between hands.
         size_t cards = 0;
         for (const RoundHand& h : r.hands) {

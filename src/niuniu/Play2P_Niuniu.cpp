@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "state/GameRegistry.h"
 #include "state/GsData.h"
+#include "state/NumberText.h"
 #include "tablekit/TableUi.h"
 
 using table_ui::at;
@@ -304,7 +305,7 @@ bool Play2P_Niuniu::DelayTime_Chk(float _time) const { return engine().delayPass
 void Play2P_Niuniu::Set_Room(int bet) {
     GameBet = bet;
     const bool en = table_break::English();
-    setText(Txt_Romm, plat::Localized{fmt::format("牛牛 {}", bet), fmt::format("NiuNiu {}", bet)}, en);
+    setText(Txt_Romm, plat::Localized{"牛牛 " + NumberText::Of(bet), "NiuNiu " + NumberText::Of(bet)}, en);
     show(Slt_Room, false);
     MoveFlow(nf::Ini_Game);
 }

@@ -17,6 +17,7 @@
 #include "state/GsData.h"
 #include "state/ChipBook.h"
 #include "platform/Tween.h"
+#include "state/NumberText.h"
 #include "tablekit/FlyingChips.h"
 #include "tablekit/TableUi.h"
 
@@ -65,14 +66,14 @@ std::string Play2P_Niuniu::BidLabel(int bid) { return BidTexts(bid).pick(english
 
 plat::Localized Play2P_Niuniu::GrabTexts(int k) const {
     if (k == 0) return {"不搶", "Pass"};
-    std::string caption = fmt::format("x{}\n{}", k, niu_table::BankerWorstCase(GameBet, k));
+    std::string caption = fmt::format("x{}\n{}", k, NumberText::Of(niu_table::BankerWorstCase(GameBet, k)));
     return {caption, caption};
 }
 
 std::string Play2P_Niuniu::GrabCaption(int k) const { return GrabTexts(k).pick(english()); }
 
 std::string Play2P_Niuniu::BetCaption(int m) const {
-    return fmt::format("x{}\n{}", m, niu_table::Stake(GameBet, Banker.multiple, m));
+    return fmt::format("x{}\n{}", m, NumberText::Of(niu_table::Stake(GameBet, Banker.multiple, m)));
 }
 
 // ---- the shuffle and the deal ----
@@ -216,7 +217,7 @@ void Play2P_Niuniu::Flow_Banker() {
         if (p == Banker.seat) continue;
         BetRate[s] = niu_table::ComputerBet(Strength[s], engine().random().range(0, 100));
         User_Bet[s] = static_cast<int32_t>(niu_table::Stake(GameBet, Banker.multiple, BetRate[s]));
-        setText(at(Txt_Bet, p), fmt::format("x{} {}", BetRate[s], User_Bet[s]));
+        setText(at(Txt_Bet, p), fmt::format("x{} {}", BetRate[s], NumberText::Of(User_Bet[s])));
     }
     if (Banker.seat == 0) {
         DelayTime_To00();
@@ -258,7 +259,7 @@ void Play2P_Niuniu::BTN_BetX(int m) {
     ChipBook::TakeStake(engine(), stake);
     G_TotalBet += stake;
     ShowCredit();
-    setText(at(Txt_Bet, 0), fmt::format("x{} {}", m, stake));
+    setText(at(Txt_Bet, 0), fmt::format("x{} {}", m, NumberText::Of(stake)));
     show(Slt_Bet, false);
     setText(Txt_Timer, "");
     setText(Txt_Note, "");
@@ -455,9 +456,10 @@ std::string Play2P_Niuniu::ScoreText(int p) const {
     // not cover in full, and the banker's sum, show the amount alone.
     const int64_t stake = Result->stakes[static_cast<size_t>(p)];
     const int rate = Result->rate(p);
+    const std::string amount = (s >= 0 ? "+" : "") + NumberText::Of(s);
     if (p != Banker.seat && s != 0 && std::abs(int64_t{s}) == stake * rate)
-        return fmt::format("{:+d} ({}×{})", s, stake, rate);
-    return fmt::format("{:+d}", s);
+        return fmt::format("{} ({}×{})", amount, NumberText::Of(stake), rate);
+    return amount;
 }
 
 void Play2P_Niuniu::SettleRound() {
@@ -566,7 +568,7 @@ void Play2P_Niuniu::Show_FlyChips(const niu_table::Transfer& t) {
         return;
     }
     chip->setActive(true);
-    setText(at(Txt_FlyChips, seat), std::to_string(t.amount));
+    setText(at(Txt_FlyChips, seat), NumberText::Of(t.amount));
     plat::Vec3 start = from->position();
     chip->setPosition({start.x, start.y, chip->position().z});
     plat::Vec3 target = to->position();

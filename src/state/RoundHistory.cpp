@@ -1,5 +1,7 @@
 #include "state/RoundHistory.h"
 
+#include "platform/LocaleText.h"
+
 #include <ctime>
 #include <ostream>
 #include <sstream>
@@ -153,30 +155,34 @@ std::string CreditName(const std::string& kind, int languageMode) {
 }
 
 std::string StatsText(const Statistics& stats, int64_t roundsInAll, const Credits& credits) {
+    // The text is English, its numbers grouped as English groups them; a sign before each net.
+    auto num = [](int64_t n) { return plat::formatNumber(n, "en"); };
+    auto net = [&](int64_t n) { return (n >= 0 ? "+" : "") + num(n); };
     std::ostringstream out;
-    out << "Rounds recorded: " << roundsInAll << "\n";
+    out << "Rounds recorded: " << num(roundsInAll) << "\n";
     for (const auto& [game, rooms] : stats.games) {
         for (const auto& [room, t] : rooms) {
             out << "\n"
                 << GameRegistry::NameOf(game, true) << (room.empty() ? ", all rooms" : ", room " + room) << "\n";
             // Rounds left undecided are named only where there are some, so the line reads as
             // before for a player who never left one.
-            out << fmt::format("  rounds {}  won {}  lost {}  pushed {}", t.rounds, t.won, t.lost, t.pushed)
-                << (t.left > 0 ? fmt::format("  left {}", t.left) : "") << "\n";
+            out << fmt::format("  rounds {}  won {}  lost {}  pushed {}", num(t.rounds), num(t.won), num(t.lost),
+                               num(t.pushed))
+                << (t.left > 0 ? fmt::format("  left {}", num(t.left)) : "") << "\n";
             if (!recordsHandTypes(game))
-                out << fmt::format("  blackjacks {}  five-card hands {}\n", t.blackjacks, t.fiveCards);
+                out << fmt::format("  blackjacks {}  five-card hands {}\n", num(t.blackjacks), num(t.fiveCards));
             if (!t.handTypes.empty()) {
                 out << "  hand types";
-                for (const auto& [type, n] : t.handTypes) out << "  " << type << " " << n;
+                for (const auto& [type, n] : t.handTypes) out << "  " << type << " " << num(n);
                 out << "\n";
             }
-            out << fmt::format("  biggest win {}  net chips {:+}\n", t.biggestWin, t.net);
+            out << fmt::format("  biggest win {}  net chips {}\n", num(t.biggestWin), net(t.net));
         }
     }
     if (!credits.empty()) {
         out << "\nChips from outside play\n";
         for (const auto& [kind, c] : credits) {
-            out << fmt::format("  {}: {} times, {:+}\n", CreditName(kind, 1), c.count, c.chips);
+            out << fmt::format("  {}: {} times, {}\n", CreditName(kind, 1), num(c.count), net(c.chips));
         }
     }
     return out.str();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Element.h"
+#include "platform/LocaleText.h"
 #include "state/GameRegistry.h"
 
 namespace table_ui {
@@ -32,8 +33,9 @@ inline void setSelected(plat::Element* e, bool on) {
 }
 
 // A closed room: its button cannot be pressed and says what balance opens it under its name and
-// stake (its letter stays on its badge), in both languages so a switch of language applies to it.
-inline void lockRoom(plat::Element* b, const char* needs, bool english) {
+// stake (its letter stays on its badge), in both languages so a switch of language applies to it,
+// each with that language's grouping of the number.
+inline void lockRoom(plat::Element* b, int64_t needs, bool english) {
     setInteractable(b, false);
     if (!b || !b->button()) return;
     plat::Localized own = b->button()->localizedCaption;
@@ -44,7 +46,9 @@ inline void lockRoom(plat::Element* b, const char* needs, bool english) {
             if (c == '\n') c = ' ';
         return text;
     };
-    b->button()->localizedCaption = {oneLine(own.zh) + "\n需要 " + needs, oneLine(own.en) + "\nneeds " + needs};
+    b->button()->localizedCaption = {
+        oneLine(own.zh) + "\n需要 " + plat::formatNumber(needs, plat::localeOfLanguageMode(0)),
+        oneLine(own.en) + "\nneeds " + plat::formatNumber(needs, plat::localeOfLanguageMode(1))};
     b->button()->caption = b->button()->localizedCaption.pick(english);
 }
 
@@ -53,23 +57,13 @@ T at(const std::vector<T>& v, int i) {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : T{};
 }
 
-// A balance as the rooms' locks write it: "10,000".
-inline std::string groupedChips(int64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 // The rooms a balance does not open, closed as lockRoom closes one: the button of rooms[i] is
 // buttons[i]; a room that opens at 0 is always open.
 inline void lockRoomsByBalance(const std::vector<plat::Element*>& buttons, int64_t coins, bool english,
                                const std::vector<GameRoom>& rooms = GameRegistry::StandardRooms()) {
     for (size_t i = rooms.size(); i-- > 0;) {
         if (rooms[i].opensAt > 0 && coins < rooms[i].opensAt) {
-            lockRoom(at(buttons, static_cast<int>(i)), groupedChips(rooms[i].opensAt).c_str(), english);
+            lockRoom(at(buttons, static_cast<int>(i)), rooms[i].opensAt, english);
         }
     }
 }

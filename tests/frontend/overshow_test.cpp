@@ -48,7 +48,7 @@ TEST_F(OverShowTest, ShowsTotalsInBareDigits) {
         {0, 0, "0", "0"},  // left before any round
         {4500, 12000, "4500", "12000"},
         {-300, 5000000000LL, "-300", "5000000000"},
-        {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "-9223372036854775808",
+        {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "-9,223,372,036,854,775,808",
          "9223372036854775807"},
     };
     for (const Case& c : cases) {
@@ -59,25 +59,27 @@ TEST_F(OverShowTest, ShowsTotalsInBareDigits) {
     }
 }
 
+// The net is a text of ours, grouped as the language groups numbers; the totals keep the bare
+// digits their rule gives them.
 TEST_F(OverShowTest, ShowsTheNetSignedAndLeavesTheTotalsAlone) {
-    cs->Set_Show(900, 600, "GoLobby_BJ21");
+    cs->Set_Show(12000, 34000, "GoLobby_BJ21");
     struct Case {
         int64_t net;
         const char* text;
     };
     const Case cases[] = {
         {0, "0"},  // no round, or rounds that came out even, carry no sign
-        {1500, "+1500"},
+        {1500, "+1,500"},
         {-300, "-300"},
-        {std::numeric_limits<int64_t>::min(), "-9223372036854775808"},
-        {std::numeric_limits<int64_t>::max(), "+9223372036854775807"},
+        {std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"},
+        {std::numeric_limits<int64_t>::max(), "+9,223,372,036,854,775,807"},
     };
     for (const Case& c : cases) {
         cs->SetNet(c.net);
         EXPECT_EQ(net->text(), c.text) << c.net;
     }
-    EXPECT_EQ(bet->text(), "900");
-    EXPECT_EQ(win->text(), "600");
+    EXPECT_EQ(bet->text(), "12000");
+    EXPECT_EQ(win->text(), "34000");
 }
 
 TEST_F(OverShowTest, NextGoesOnLeavingOnlyAfterTheTableFilledThePanel) {

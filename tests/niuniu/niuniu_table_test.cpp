@@ -18,6 +18,7 @@
 #include "cards/Niu_Data.h"
 #include "cards/Niu_Table.h"
 #include "niuniu/Play2P_Niuniu.h"
+#include "platform/LocaleText.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "state/ChipBook.h"
@@ -162,12 +163,12 @@ TEST_F(NiuTable, RoomDStakesAreTheBaseTimesBothMultiples) {
     h.engine->random().setDeckOverride(Deal({kWeak0, kFaces1, kWeak1, kWeak2, kWeak3}, "51 52 53 54 61"));
     ASSERT_TRUE(Press("BTN_Room[3]"));
     ASSERT_TRUE(UntilFlow(Niu_Flow::PA_Grab));
-    EXPECT_EQ(Text("BTN_Grab[4]"), "x4\n4000000");
+    EXPECT_EQ(Text("BTN_Grab[4]"), "x4\n4,000,000");
     PassGrab();
-    EXPECT_EQ(Text("BTN_Bet[4]"), "x5\n200000");
+    EXPECT_EQ(Text("BTN_Bet[4]"), "x5\n200,000");
     ASSERT_TRUE(Press("BTN_Bet[4]"));
     EXPECT_EQ(GsData::MyCoins, 4800000);
-    EXPECT_EQ(Text("Txt_Bet[0]"), "x5 200000");
+    EXPECT_EQ(Text("Txt_Bet[0]"), "x5 200,000");
 }
 
 // ---- the grab ----
@@ -190,8 +191,8 @@ TEST_P(GrabButtons, OpenByTheBankersWorstCase) {
     for (int k = 0; k <= 4; ++k) open += Open_("BTN_Grab[" + std::to_string(k) + "]") ? '1' : '0';
     EXPECT_EQ(open, c.open);
     // Each multiple shows what the balance must cover for it.
-    EXPECT_EQ(Text("BTN_Grab[2]"), "x2\n20000");
-    EXPECT_EQ(Text("BTN_Grab[4]"), "x4\n40000");
+    EXPECT_EQ(Text("BTN_Grab[2]"), "x2\n20,000");
+    EXPECT_EQ(Text("BTN_Grab[4]"), "x4\n40,000");
 }
 
 const GrabCase kGrabCases[] = {
@@ -218,7 +219,7 @@ TEST_F(NiuTable, TheHighestBidBanksAndTheBetsOpenByBalanceAndBankerMultiple) {
     std::string open;
     for (int m = 0; m < 5; ++m) open += Open_("BTN_Bet[" + std::to_string(m) + "]") ? '1' : '0';
     EXPECT_EQ(open, "11100");
-    EXPECT_EQ(Text("BTN_Bet[2]"), "x3\n1200");
+    EXPECT_EQ(Text("BTN_Bet[2]"), "x3\n1,200");
 
     // One press confirms: the stake leaves the balance and is saved at once.
     ASSERT_TRUE(Press("BTN_Bet[2]"));
@@ -503,7 +504,7 @@ TEST_P(LossBeyondTheBalance, TakesWhatThePlayerHoldsAndSaysSo) {
     ASSERT_TRUE(UntilFlow(Niu_Flow::PA_ShowWin, 20));
     EXPECT_EQ(table->Result->score(0), c.score);
     // The amount, with how it came about when the stake at the banker's rate was paid in full.
-    EXPECT_EQ(Text("Txt_WinScore[0]"), c.score == -400 * 5 ? "-2000 (400×5)" : std::to_string(c.score));
+    EXPECT_EQ(Text("Txt_WinScore[0]"), c.score == -400 * 5 ? "-2,000 (400×5)" : plat::formatNumber(c.score, "en"));
     int sum = 0;
     for (int p = 0; p < 5; ++p) sum += table->Result->score(p);
     EXPECT_EQ(sum, 0) << "the banker's win shrinks by what the player could not pay";
@@ -633,7 +634,7 @@ TEST_F(NiuTable, LeavingBeforeTheWinnersArePaidBooksTheWinningsBeforeThePanelAnd
     ASSERT_EQ(Play2P_Niuniu::Play_PA, BJ21_Flow::PA_WaitShowAds);
     EXPECT_EQ(GsData::MyCoins, 12400);
     EXPECT_EQ(Text("GameOverUI/Txt_win"), "3200");
-    EXPECT_EQ(Text("GameOverUI/Txt_Net"), "+2400");
+    EXPECT_EQ(Text("GameOverUI/Txt_Net"), "+2,400");
     ASSERT_TRUE(Press("Fun_Btn_Next"));
     ASSERT_TRUE(h.until([&] { return h.engine->currentScreen()->name() == "GameMenu"; }, 5));
     EXPECT_EQ(Text("Txt_MyCoins"), "12400");
@@ -677,7 +678,7 @@ TEST_P(LeaveMidRound, PlaysTheStakedRoundOutAndRecordsIt) {
     if (c.bet) {
         EXPECT_EQ(Saved("Tamber_Credit"), std::to_string(c.balanceAfter));
     }
-    EXPECT_EQ(Text("GameOverUI/Txt_Net"), c.balanceAfter == 10000 ? "0" : std::to_string(c.balanceAfter - 10000));
+    EXPECT_EQ(Text("GameOverUI/Txt_Net"), plat::formatNumber(c.balanceAfter - 10000, "en"));
     auto rounds = RoundHistory::Load(h.engine->records());
     ASSERT_EQ(rounds.size(), c.recorded);
     if (c.recorded) {

@@ -173,8 +173,8 @@ TEST(ChipBookLedgerTest, EveryCreditIsAnEntryOfWhatMovedStoredWithTheBalance) {
     EXPECT_EQ(credits.at("free-chips").chips, 5000);
     EXPECT_EQ(credits.at("ad-reward").count, 1);
     const std::string text = RoundHistory::StatsText({}, 0, credits);
-    EXPECT_NE(text.find("Chips from outside play\n  Ad rewards: 1 times, +2000\n  Bonuses: 1 times, +3000\n"
-                        "  Free chips: 1 times, +5000\n"),
+    EXPECT_NE(text.find("Chips from outside play\n  Ad rewards: 1 times, +2,000\n  Bonuses: 1 times, +3,000\n"
+                        "  Free chips: 1 times, +5,000\n"),
               std::string::npos)
         << text;
 }

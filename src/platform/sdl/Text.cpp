@@ -3,32 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/LocaleText.h"
 #include "platform/sdl/Fonts.h"
 
 namespace plat::sdl {
 
 namespace {
-
-// Length of the UTF-8 sequence that starts with byte c.
-size_t seqLength(unsigned char c) {
-    if (c < 0x80) return 1;
-    if ((c >> 5) == 0x6) return 2;
-    if ((c >> 4) == 0xE) return 3;
-    if ((c >> 3) == 0x1E) return 4;
-    return 1;
-}
-
-uint32_t decodeAt(const std::string& s, size_t i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = seqLength(c);
-    if (n == 1 || i + n > s.size()) return c;
-    uint32_t cp = c & (0xFF >> (n + 1));
-    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    return cp;
-}
-
-// Scripts written without spaces (CJK ideographs, kana, full-width forms) break anywhere.
-bool breaksAnywhere(uint32_t cp) { return cp >= 0x2E80; }
 
 int widthOf(TTF_Font* font, const std::string& s) {
     int w = 0, h = 0;
@@ -40,26 +20,16 @@ void wrapLine(TTF_Font* font, const std::string& line, int wrapWidth, std::vecto
     std::string rest = line;
     size_t before = out.size();
     while (!rest.empty() && widthOf(font, rest) > wrapWidth) {
-        // The last break point whose prefix fits; at least one character per line.
+        // The last place a line may break (Unicode's rules: after a space, between ideographs,
+        // never before closing punctuation) whose line fits.
+        std::vector<size_t> breaks = lineBreaks(rest);
         size_t best = 0;
-        size_t i = 0;
-        while (i < rest.size()) {
-            size_t n = seqLength(static_cast<unsigned char>(rest[i]));
-            uint32_t cp = decodeAt(rest, i);
-            size_t next = std::min(rest.size(), i + n);
-            bool canBreakAfter =
-                cp == ' ' || breaksAnywhere(cp) || (next < rest.size() && breaksAnywhere(decodeAt(rest, next)));
-            if (canBreakAfter) {
-                if (widthOf(font, rest.substr(0, next)) > wrapWidth && best > 0) break;
-                best = next;
-            }
-            i = next;
+        for (size_t at : breaks) {
+            if (widthOf(font, rest.substr(0, at)) > wrapWidth) break;
+            best = at;
         }
-        if (best == 0) {
-            // One word wider than the box: it stays whole.
-            size_t sp = rest.find(' ');
-            best = sp == std::string::npos ? rest.size() : sp + 1;
-        }
+        // One word wider than the box: it stays whole.
+        if (best == 0) best = breaks.empty() ? rest.size() : breaks.front();
         std::string head = rest.substr(0, best);
         while (!head.empty() && head.back() == ' ') head.pop_back();
         out.push_back(head);

@@ -23,8 +23,9 @@ struct RenderedText {
     int lineSkip = 0;
 };
 
-// Splits text at "\n" and wraps lines wider than wrapWidth pixels (0: no wrapping) at spaces,
-// or between characters of scripts written without spaces.
+// Splits text at "\n" and wraps lines wider than wrapWidth pixels (0: no wrapping) where
+// Unicode's line-breaking rules let a line break (plat::lineBreaks): after spaces, between
+// ideographs, never before closing punctuation nor after opening punctuation.
 std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, int wrapWidth);
 
 // Renders the lines left-aligned into one surface; the caller places each line.

@@ -279,13 +279,19 @@ TEST(Fonts, FontconfigGivesTheTraditionalChineseFace) {
     EXPECT_NE(family.find("TC"), std::string::npos) << family << " (" << file << " #" << index << ")";
 }
 
-TEST(TextLayout, BlankLinesStayAsParagraphBreaks) {
+// The face the window draws Traditional Chinese with, at 24 pixels.
+void OpenTextFont(TTF_Font*& font) {
     ASSERT_EQ(TTF_Init(), 0);
     std::string file;
     int index = -1;
     ASSERT_TRUE(plat::sdl::matchFont("zh-tw", false, file, index));
-    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), 24, index);
+    font = TTF_OpenFontIndex(file.c_str(), 24, index);
     ASSERT_NE(font, nullptr);
+}
+
+TEST(TextLayout, BlankLinesStayAsParagraphBreaks) {
+    TTF_Font* font = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTextFont(font));
     struct Case {
         const char* text;
         std::vector<std::string> lines;
@@ -302,6 +308,23 @@ TEST(TextLayout, BlankLinesStayAsParagraphBreaks) {
         EXPECT_EQ(plat::sdl::layoutLines(font, c.text, 2000), c.lines) << c.text;
         EXPECT_EQ(plat::sdl::layoutLines(font, c.text, 0), c.lines) << c.text;
     }
+    TTF_CloseFont(font);
+    TTF_Quit();
+}
+
+// A line that would end just before closing punctuation takes its last character along to the
+// next line, so that no line starts with "。" or "！"; an opening sign stays with what follows.
+TEST(TextLayout, NoLineStartsWithClosingPunctuation) {
+    TTF_Font* font = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTextFont(font));
+    int six = 0, h = 0;
+    ASSERT_EQ(TTF_SizeUTF8(font, "一二三四五六", &six, &h), 0);
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(plat::sdl::layoutLines(font, "一二三四五六七八", six), (Lines{"一二三四五六", "七八"}));
+    EXPECT_EQ(plat::sdl::layoutLines(font, "一二三四五六。七八", six), (Lines{"一二三四五", "六。七八"}));
+    EXPECT_EQ(plat::sdl::layoutLines(font, "一二三四五六！", six), (Lines{"一二三四五", "六！"}));
+    EXPECT_EQ(plat::sdl::layoutLines(font, "一二三四五「六」", six), (Lines{"一二三四五", "「六」"}));
+    EXPECT_EQ(plat::sdl::layoutLines(font, "一二 三四五 六七八", six), (Lines{"一二 三四五", "六七八"}));
     TTF_CloseFont(font);
     TTF_Quit();
 }
