@@ -3,13 +3,17 @@
 #include <cstdint>
 
 #ifdef CR_HAVE_ICU
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/numberformatter.h>
-#include <unicode/unistr.h>
+#include <dlfcn.h>
+#include <fmt/format.h>
+#include <unicode/ubrk.h>
+#include <unicode/unumberformatter.h>
+#include <unicode/ustring.h>
+#include <unicode/uvernum.h>
 
 #include <map>
-#include <memory>
+#include <utility>
+
+#include "platform/Log.h"
 #endif
 
 namespace plat {
@@ -195,53 +199,124 @@ std::vector<size_t> lineBreaks(std::string_view s) {
 
 namespace {
 
-// One formatter and one break iterator per locale, made at their first use.
-struct IcuForLocale {
-    std::unique_ptr<icu::number::LocalizedNumberFormatter> numbers;
-    std::unique_ptr<icu::BreakIterator> lines;
+#define CR_ICU_STRING(x) #x
+// ICU's C functions carry its version in their names (ubrk_open is ubrk_open_72): the headers
+// rename them, and the name looked up is the renamed one.
+#define CR_ICU_NAME(f) CR_ICU_STRING(f)
+
+// ICU is opened at its first use rather than linked: its libraries and data are neither mapped
+// nor relocated before the first frame, which seldom groups a number or breaks a line (the
+// window's first frame and its memory stay as they were without it). When it cannot be loaded
+// the plain rules stand in, with one error line.
+struct Icu {
+    bool ok = false;
+    decltype(&ubrk_open) breakOpen = nullptr;
+    decltype(&ubrk_setText) breakSetText = nullptr;
+    decltype(&ubrk_next) breakNext = nullptr;
+    decltype(&u_strFromUTF8) fromUtf8 = nullptr;
+    decltype(&u_strToUTF8) toUtf8 = nullptr;
+    decltype(&unumf_openForSkeletonAndLocale) numberOpen = nullptr;
+    decltype(&unumf_openResult) resultOpen = nullptr;
+    decltype(&unumf_formatInt) formatInt = nullptr;
+    decltype(&unumf_resultToString) resultToString = nullptr;
+    // One line-break iterator, and a number formatter with its result per locale; they live as
+    // long as the process.
+    UBreakIterator* lines = nullptr;
+    std::map<std::string, std::pair<UNumberFormatter*, UFormattedNumber*>> numbers;
 };
 
-IcuForLocale* icuFor(const std::string& locale) {
-    static std::map<std::string, IcuForLocale> made;
-    auto it = made.find(locale);
-    if (it != made.end()) return &it->second;
-    IcuForLocale& entry = made[locale];
+template <class F>
+bool take(void* lib, const char* name, F& out) {
+    out = lib ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr;
+    return out != nullptr;
+}
+
+Icu& icu() {
+    // Made once and never destroyed: the formatters stay reachable until the process ends.
+    static Icu* made = new Icu([] {
+        Icu i;
+        void* uc = dlopen("libicuuc.so." U_ICU_VERSION_SHORT, RTLD_NOW | RTLD_LOCAL);
+        void* i18n = uc ? dlopen("libicui18n.so." U_ICU_VERSION_SHORT, RTLD_NOW | RTLD_LOCAL) : nullptr;
+        i.ok = take(uc, CR_ICU_NAME(ubrk_open), i.breakOpen) && take(uc, CR_ICU_NAME(ubrk_setText), i.breakSetText) &&
+               take(uc, CR_ICU_NAME(ubrk_next), i.breakNext) && take(uc, CR_ICU_NAME(u_strFromUTF8), i.fromUtf8) &&
+               take(uc, CR_ICU_NAME(u_strToUTF8), i.toUtf8) &&
+               take(i18n, CR_ICU_NAME(unumf_openForSkeletonAndLocale), i.numberOpen) &&
+               take(i18n, CR_ICU_NAME(unumf_openResult), i.resultOpen) &&
+               take(i18n, CR_ICU_NAME(unumf_formatInt), i.formatInt) &&
+               take(i18n, CR_ICU_NAME(unumf_resultToString), i.resultToString);
+        if (i.ok) {
+            UErrorCode status = U_ZERO_ERROR;
+            i.lines = i.breakOpen(UBRK_LINE, "", nullptr, 0, &status);
+            if (U_FAILURE(status)) i.lines = nullptr;
+        }
+        if (!i.ok) {
+            const char* why = dlerror();
+            logError(fmt::format("ICU cannot be loaded ({}); numbers and line breaks follow the plain rules",
+                                 why ? why : "a function is missing"));
+        }
+        return i;
+    }());
+    return *made;
+}
+
+// UTF-16 from UTF-8; empty when ICU refuses the text.
+std::u16string toUtf16(Icu& i, std::string_view utf8) {
+    std::u16string out(utf8.size() + 1, u'\0');
     UErrorCode status = U_ZERO_ERROR;
-    icu::Locale loc = icu::Locale::forLanguageTag(locale, status);
-    if (U_FAILURE(status)) loc = icu::Locale::getRoot();
-    entry.numbers =
-        std::make_unique<icu::number::LocalizedNumberFormatter>(icu::number::NumberFormatter::withLocale(loc));
-    status = U_ZERO_ERROR;
-    entry.lines.reset(icu::BreakIterator::createLineInstance(loc, status));
-    if (U_FAILURE(status)) entry.lines.reset();
-    return &entry;
+    int32_t length = 0;
+    i.fromUtf8(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length, utf8.data(),
+               static_cast<int32_t>(utf8.size()), &status);
+    if (U_FAILURE(status)) return {};
+    out.resize(static_cast<size_t>(length));
+    return out;
 }
 
 }  // namespace
 
 std::string formatNumber(int64_t value, const std::string& locale) {
+    Icu& i = icu();
+    if (!i.ok) return plain::formatNumber(value);
+    auto [it, made] = i.numbers.try_emplace(locale, nullptr, nullptr);
+    if (made) {
+        // An ICU locale name: "zh-Hant-TW" is "zh_Hant_TW".
+        std::string name = locale;
+        for (char& c : name) c = c == '-' ? '_' : c;
+        UErrorCode status = U_ZERO_ERROR;
+        it->second.first = i.numberOpen(u"", 0, name.c_str(), &status);
+        if (U_SUCCESS(status)) it->second.second = i.resultOpen(&status);
+        if (U_FAILURE(status)) it->second = {nullptr, nullptr};
+    }
+    auto [formatter, result] = it->second;
+    if (!formatter || !result) return plain::formatNumber(value);
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString text = icuFor(locale)->numbers->formatInt(value, status).toString(status);
+    i.formatInt(formatter, value, result, &status);
+    UChar text[64];
+    int32_t length = U_SUCCESS(status) ? i.resultToString(result, text, 64, &status) : 0;
+    char utf8[256];
+    int32_t bytes = 0;
+    if (U_SUCCESS(status)) i.toUtf8(utf8, sizeof utf8, &bytes, text, length, &status);
     if (U_FAILURE(status)) return plain::formatNumber(value);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    return std::string(utf8, static_cast<size_t>(bytes));
 }
 
 std::vector<size_t> lineBreaks(std::string_view utf8) {
-    icu::BreakIterator* it = icuFor("")->lines.get();
-    if (!it) return plain::lineBreaks(utf8);
-    icu::UnicodeString text =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-    it->setText(text);
+    Icu& i = icu();
+    if (!i.ok || !i.lines) return plain::lineBreaks(utf8);
+    std::u16string text = toUtf16(i, utf8);
+    if (text.empty() && !utf8.empty()) return plain::lineBreaks(utf8);
+    UErrorCode status = U_ZERO_ERROR;
+    i.breakSetText(i.lines, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status)) return plain::lineBreaks(utf8);
     // ICU counts in UTF-16 units; the offsets go back to UTF-8 bytes.
     std::vector<size_t> out;
     size_t byte = 0;
-    int32_t unit = 0;
-    for (int32_t at = it->next(); at != icu::BreakIterator::DONE; at = it->next()) {
-        while (unit < at && byte < utf8.size()) {
-            UChar32 cp = text.char32At(unit);
-            unit += U16_LENGTH(cp);
+    size_t unit = 0;
+    for (int32_t at = i.breakNext(i.lines); at != UBRK_DONE; at = i.breakNext(i.lines)) {
+        while (unit < static_cast<size_t>(at) && unit < text.size()) {
+            char16_t c = text[unit];
+            bool pair = c >= 0xD800 && c <= 0xDBFF && unit + 1 < text.size();
+            uint32_t cp = pair ? 0x10000 : c;
+            unit += pair ? 2 : 1;
             byte += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
         }
         out.push_back(byte);

@@ -4,7 +4,8 @@
 // line-breaking rules (no line starts with closing punctuation such as "。" or "！", none ends
 // with an opening one such as "「").
 //
-// The desktop builds ask ICU (its NumberFormatter and its line BreakIterator). The browser
+// The desktop builds ask ICU (its number formatter and its line break iterator), loaded at
+// its first use. The browser
 // build has no ICU (its data alone would be larger than the rest of the site), so there the
 // small rules of the plain functions below stand in: grouping by threes with "," and the line
 // classes that the game's English and Traditional Chinese texts use. Both are always built, and

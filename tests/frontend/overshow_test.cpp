@@ -48,7 +48,7 @@ TEST_F(OverShowTest, ShowsTotalsInBareDigits) {
         {0, 0, "0", "0"},  // left before any round
         {4500, 12000, "4500", "12000"},
         {-300, 5000000000LL, "-300", "5000000000"},
-        {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "-9,223,372,036,854,775,808",
+        {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "-9223372036854775808",
          "9223372036854775807"},
     };
     for (const Case& c : cases) {
