@@ -151,7 +151,8 @@ void Cs_Settings::refresh() {
     std::string deckName = Pick("經典", "Classic");
     if (art) {
         for (const auto& d : art->decks()) {
-            if (d.key == art->current() && d.key != plat::CardArt::kFallback) deckName = d.name;
+            if (d.key == art->current() && d.key != plat::CardArt::kFallback)
+                deckName = English() ? d.name : d.localName;
         }
     }
     if (Txt_Deck) Txt_Deck->setText(deckName);

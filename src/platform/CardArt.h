@@ -9,8 +9,9 @@
 namespace plat {
 
 struct CardDeckChoice {
-    std::string key;   // stable name, kept in the settings
-    std::string name;  // what the player reads
+    std::string key;        // stable name, kept in the settings
+    std::string name;       // what the player reads in English
+    std::string localName;  // what the player reads in Traditional Chinese (the English name when the deck has none)
 };
 
 // The sprite sets of the card pictures the game draws, which a deck is drawn into: 52 faces in

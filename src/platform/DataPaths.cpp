@@ -24,13 +24,15 @@ std::string binaryFolder() {
 }  // namespace
 
 DataPaths resolveDataPaths(const std::string& folder) {
-    DataPaths paths{CR_RESOURCE_DIR, CR_GENERATED_DIR, false};
+    DataPaths paths{CR_RESOURCE_DIR, CR_GENERATED_DIR, CR_LOCALE_DIR, false};
     if (!folder.empty()) {
         fs::path data = fs::path(folder) / CR_INSTALL_DATA_FROM_BIN;
         std::error_code ec;
         if (fs::is_regular_file(data / "resources" / "Scenes" / "Main.json", ec)) {
             paths.resources = (data / "resources").lexically_normal().string();
             paths.art = (data / "generated").lexically_normal().string();
+            // The catalogues are the system's: share/locale beside share/cardroom.
+            paths.locale = (data / ".." / "locale").lexically_normal().string();
             paths.installed = true;
         }
     }

@@ -10,6 +10,7 @@ namespace plat {
 struct DataPaths {
     std::string resources;   // the templates, sprite-set and clip lists
     std::string art;         // the drawn pictures and synthesized sounds
+    std::string locale;      // the compiled message catalogues: <locale>/<lang>/LC_MESSAGES/cardroom.mo
     bool installed = false;  // found under the binary's install prefix
 };
 

@@ -3,6 +3,8 @@
 
 #include "platform/Template.h"
 
+#include "platform/MessageCatalog.h"
+
 #include <algorithm>
 #include <set>
 
@@ -31,11 +33,24 @@ Color color(const json& j) {
 
 void checkKeys(const json& j, std::initializer_list<const char*> allowed, const char* what);
 
-// {"zh": "...", "en": "..."}: one of our own texts in both languages.
+// {"zh": "...", "en": "..."}: a picture in both languages.
 Localized localized(const json& j) {
     checkKeys(j, {"zh", "en"}, "a text in both languages");
     if (!j.contains("zh") || !j.contains("en")) throw TemplateError("a text in both languages has \"zh\" and \"en\"");
     return Localized{j["zh"].get<std::string>(), j["en"].get<std::string>()};
+}
+
+// {"en": "..."} or {"zh": "...", "en": "..."}: one of our own texts. The English text is the
+// message id; the Chinese text is the catalogue's translation of it when the engine has a
+// catalogue with one, else the template's "zh", else the English text.
+Localized localizedText(Engine& engine, const json& j) {
+    checkKeys(j, {"zh", "en"}, "a text in both languages");
+    if (!j.contains("en")) throw TemplateError("a text in both languages has \"en\"");
+    Localized out{j.value("zh", j["en"].get<std::string>()), j["en"].get<std::string>()};
+    if (const MessageCatalog* catalog = engine.service<MessageCatalog>()) {
+        if (const std::string* text = catalog->find(out.en)) out.zh = *text;
+    }
+    return out;
 }
 
 Align align(const std::string& s) {
@@ -115,7 +130,7 @@ struct Builder {
                 checkKeys(l, {"text", "size", "color", "align", "width", "height", "bold"}, "a label");
                 Label& lab = e->addLabel();
                 if (l.contains("text") && l["text"].is_object()) {
-                    lab.localized = localized(l["text"]);
+                    lab.localized = localizedText(engine, l["text"]);
                     lab.text = lab.localized.pick(engine.englishTexts());
                 } else {
                     lab.text = l.value("text", "");
@@ -170,7 +185,7 @@ struct Builder {
                 Button& btn = e->addButton();
                 btn.interactable = b.value("interactable", true);
                 if (b.contains("caption") && b["caption"].is_object()) {
-                    btn.localizedCaption = localized(b["caption"]);
+                    btn.localizedCaption = localizedText(engine, b["caption"]);
                     btn.caption = btn.localizedCaption.pick(engine.englishTexts());
                 } else {
                     btn.caption = b.value("caption", "");

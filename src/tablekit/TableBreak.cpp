@@ -106,7 +106,7 @@ void ShowBreakNotice(const ShowTipFn& tip, int Ads_NeedCnt) {
 
 void AskExit(const ShowTipFn& tip) {
     if (English()) {
-        tip("Black To Menu?", "No", "Next", "", TipMode::GoLobby02);
+        tip("Back To Menu?", "No", "Next", "", TipMode::GoLobby02);
     } else {
         tip("是否返回選單？", "否", "下一步", "", TipMode::GoLobby02);
     }

@@ -647,7 +647,7 @@ TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesAfterTwoAndAHalfSeconds) {
     ASSERT_TRUE(Press("BTN_StopCard"));
     ASSERT_TRUE(UntilFlow("PA_WaitOver1"));
     ASSERT_TRUE(Press("BTN_GameExit"));
-    EXPECT_EQ(Text("Tx_Note"), "Black To Menu?");
+    EXPECT_EQ(Text("Tx_Note"), "Back To Menu?");
     ASSERT_TRUE(Press("Btn_GO"));
     h.step();
     EXPECT_EQ(Play2P_BJ21::Play_PA, "PA_WaitShowAds");

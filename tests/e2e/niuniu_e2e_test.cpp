@@ -61,7 +61,7 @@ TEST(NiuNiuE2E, ARiggedRoundPlaysThroughTheDriverAndTheTableLeadsBackToTheLobby)
 
     // Out through the exit question and the round-over panel with this visit's totals.
     ok("click BTN_GameExit");
-    EXPECT_EQ(ok("get Tip/Tx_Note")["text"], "Black To Menu?");
+    EXPECT_EQ(ok("get Tip/Tx_Note")["text"], "Back To Menu?");
     ok("click Btn_GO");
     ok("until visible=Fun_Btn_Next 1");
     EXPECT_NE(ok("get GameOverUI/Txt_Bet")["text"].get<std::string>().find("800"), std::string::npos);

@@ -213,7 +213,7 @@ TEST_F(LobbyTest, NiuNiuButtonOpensTheTableWhichLeadsBackThroughTheRoundOverPane
     };
     const Case cases[] = {
         {"zh-TW", "是否返回選單？"},
-        {"en-US", "Black To Menu?"},
+        {"en-US", "Back To Menu?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);

@@ -82,6 +82,11 @@ TEST_F(Installed, DesktopEntryIconsMetainfoAndManualPageAreInPlaceAndValid) {
     std::string entry = slurp(desktop);
     EXPECT_NE(entry.find("\nCategories=Game;CardGame;\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=cardroom\n"), std::string::npos) << entry;
+    // The Chinese texts come from po/zh_TW.po through msgfmt, as does the compiled catalogue.
+    EXPECT_NE(entry.find("\nName[zh_TW]=牌室\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nKeywords[zh_TW]=二十一點;妞妞;撲克;\n"), std::string::npos) << entry;
+    EXPECT_NE(slurp(metainfo).find("<name xml:lang=\"zh_TW\">牌室</name>"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(share / "locale" / "zh_TW" / "LC_MESSAGES" / "cardroom.mo"));
     EXPECT_TRUE(validates("desktop-file-validate", desktop));
     EXPECT_TRUE(validates("appstreamcli validate --no-net", metainfo));
     EXPECT_NE(slurp(metainfo).find("<caption>"), std::string::npos);

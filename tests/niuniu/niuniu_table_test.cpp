@@ -1057,6 +1057,9 @@ TEST_F(NiuTable, SeatNamesSumsAndScoresReadAsTheyMean) {
     ASSERT_TRUE(UntilFlow(Niu_Flow::PA_ShowWin, 20));
     const int32_t lost = table->Result->score(0);
     EXPECT_EQ(lost, -400 * table->Result->rate(0));
-    EXPECT_EQ(Text("Txt_WinScore[0]"), fmt::format("{} (400×{})", lost, table->Result->rate(0)));
-    EXPECT_EQ(Text("Txt_WinScore[1]"), fmt::format("{:+d}", table->Result->score(1))) << "the banker's sum alone";
+    // The amounts grouped as the texts' language groups them.
+    EXPECT_EQ(Text("Txt_WinScore[0]"),
+              fmt::format("{} (400×{})", plat::formatNumber(lost, "en"), table->Result->rate(0)));
+    EXPECT_EQ(Text("Txt_WinScore[1]"), "+" + plat::formatNumber(table->Result->score(1), "en"))
+        << "the banker's sum alone";
 }

@@ -59,14 +59,26 @@ std::string safeKey(std::string s) {
     return s;
 }
 
-// The Name= and SVG= entries of a deck folder's index.desktop.
-bool readIndex(const fs::path& file, std::string& name, std::string& svg) {
+// The Name=, Name[zh_TW]= (or the nearest Chinese one) and SVG= entries of a deck folder's
+// index.desktop. The names of other languages are passed over: the English texts use Name=.
+bool readIndex(const fs::path& file, std::string& name, std::string& localName, std::string& svg) {
     std::ifstream in(file);
     if (!in) return false;
+    // The Traditional Chinese names, best first.
+    static const char* const kChinese[] = {"Name[zh_TW]=", "Name[zh_HK]=", "Name[zh_Hant]=", "Name[zh]="};
+    size_t localRank = std::size(kChinese);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind("Name=", 0) == 0 && name.empty()) name = line.substr(5);
+        for (size_t r = 0; r < localRank; ++r) {
+            std::string_view key = kChinese[r];
+            if (line.compare(0, key.size(), key) == 0 && line.size() > key.size()) {
+                localName = line.substr(key.size());
+                localRank = r;
+                break;
+            }
+        }
         if (line.rfind("SVG=", 0) == 0) svg = line.substr(4);
     }
     return !svg.empty();
@@ -109,20 +121,21 @@ std::vector<DeckSource> findDecks(const std::vector<std::string>& dataDirs) {
     std::error_code ec;
     for (const std::string& dir : dataDirs) {
         for (const auto& entry : fs::directory_iterator(fs::path(dir) / "carddecks", ec)) {
-            std::string name, svg;
-            if (!entry.is_directory(ec) || !readIndex(entry.path() / "index.desktop", name, svg)) continue;
+            std::string name, localName, svg;
+            if (!entry.is_directory(ec) || !readIndex(entry.path() / "index.desktop", name, localName, svg)) continue;
             std::string folder = entry.path().filename().string();
             if (folder.rfind("svg-", 0) == 0) folder = folder.substr(4);
             std::string key = "kde-" + safeKey(folder);
             if (name.empty()) name = titleCase(folder);
-            found.emplace(key, DeckSource{key, name, (entry.path() / svg).string()});
+            if (localName.empty()) localName = name;
+            found.emplace(key, DeckSource{key, name, (entry.path() / svg).string(), localName});
         }
         for (const auto& entry : fs::directory_iterator(fs::path(dir) / "aisleriot" / "cards", ec)) {
             std::string ext = entry.path().extension().string();
             std::string stem = entry.path().stem().string();
             if (!entry.is_regular_file(ec) || (ext != ".svgz" && ext != ".svg")) continue;
             std::string key = "gnome-" + safeKey(stem);
-            found.emplace(key, DeckSource{key, titleCase(stem), entry.path().string()});
+            found.emplace(key, DeckSource{key, titleCase(stem), entry.path().string(), titleCase(stem)});
         }
     }
     std::vector<DeckSource> out;
@@ -292,9 +305,9 @@ void DeckArt::join() {
 }
 
 std::vector<CardDeckChoice> DeckArt::decks() const {
-    std::vector<CardDeckChoice> out = {{kFallback, "Classic"}};
+    std::vector<CardDeckChoice> out = {{kFallback, "Classic", "經典"}};
     for (const DeckSource& d : decks_) {
-        if (!unreadable_.count(d.key)) out.push_back({d.key, d.name});
+        if (!unreadable_.count(d.key)) out.push_back({d.key, d.name, d.localName.empty() ? d.name : d.localName});
     }
     return out;
 }

@@ -27,8 +27,11 @@ namespace plat::sdl {
 
 struct DeckSource {
     std::string key;   // stable, file-name safe: "kde-oxygen", "gnome-anglo"
-    std::string name;  // for the player
+    std::string name;  // for the player, in English
     std::string file;  // the SVG or SVGZ file
+    // For the player in Traditional Chinese: the deck's Name[zh_TW] (else Name[zh_HK], Name[zh]),
+    // else name.
+    std::string localName = {};
 };
 
 // The data folders decks are looked for in: $XDG_DATA_DIRS, else /usr/local/share:/usr/share.

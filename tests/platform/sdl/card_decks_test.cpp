@@ -146,7 +146,9 @@ TEST(findDecks, ReadsBothLayoutsBestFirstAndIgnoresOtherFiles) {
     TempDir dir("find");
     std::string data = (dir.path / "share").string();
     dir.write("share/carddecks/svg-standard/index.desktop",
-              "[KDE Backdeck]\nName=Standard\nName[de]=Standard DE\nSVG=standard.svgz\n");
+              "[KDE Backdeck]\nName[ru]=Стандарт\nName=Standard\nName[de]=Standard DE\nName[zh_CN]=标准\n"
+              "Name[zh_TW]=標準\nName[zh]=標准\nSVG=standard.svgz\n");
+    dir.write("share/carddecks/svg-plain/index.desktop", "[KDE Backdeck]\nName=Plain\nSVG=plain.svgz\n");
     dir.write("share/carddecks/svg-standard/standard.svgz", "x");
     dir.write("share/carddecks/notadeck/readme.txt", "no index here");
     dir.write("share/aisleriot/cards/zeta.svg", "x");
@@ -155,11 +157,15 @@ TEST(findDecks, ReadsBothLayoutsBestFirstAndIgnoresOtherFiles) {
     std::vector<DeckSource> decks = plat::sdl::findDecks({data, (dir.path / "missing").string()});
     std::vector<std::string> keys;
     for (const auto& d : decks) keys.push_back(d.key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"gnome-bellot", "kde-standard", "gnome-zeta"}));
-    ASSERT_EQ(decks.size(), 3u);
+    EXPECT_EQ(keys, (std::vector<std::string>{"gnome-bellot", "kde-standard", "gnome-zeta", "kde-plain"}));
+    ASSERT_EQ(decks.size(), 4u);
+    // English reads Name=, Chinese the Traditional Chinese name; no other language's name shows.
     EXPECT_EQ(decks[1].name, "Standard");
+    EXPECT_EQ(decks[1].localName, "標準");
     EXPECT_EQ(decks[1].file, (dir.path / "share/carddecks/svg-standard/standard.svgz").string());
     EXPECT_EQ(decks[2].name, "Zeta");
+    EXPECT_EQ(decks[2].localName, "Zeta");
+    EXPECT_EQ(decks[3].localName, "Plain") << "a deck without a Chinese name keeps its own in Chinese";
 }
 
 TEST(renderDeck, WritesEveryCardAsTheSpriteSetsPicturesInCardOrder) {
