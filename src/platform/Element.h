@@ -55,6 +55,8 @@ struct Label {
     float width = 200;  // the box the text is laid out in, centred on the element
     float height = 40;
     bool bold = false;
+    // One line that shrinks (down to 0.6 of fontSize) rather than wrap when it is wider than width.
+    bool fit = false;
     MeshModifier* modifier = nullptr;
     // Bumped on every change so a backend can cache the rendered text.
     uint64_t revision = 0;

@@ -127,7 +127,7 @@ struct Builder {
             if (override_) applyCommon(*e, *override_);
             if (node.contains("label")) {
                 const json& l = node["label"];
-                checkKeys(l, {"text", "size", "color", "align", "width", "height", "bold"}, "a label");
+                checkKeys(l, {"text", "size", "color", "align", "width", "height", "bold", "fit"}, "a label");
                 Label& lab = e->addLabel();
                 if (l.contains("text") && l["text"].is_object()) {
                     lab.localized = localizedText(engine, l["text"]);
@@ -141,6 +141,7 @@ struct Builder {
                 lab.width = l.value("width", lab.width);
                 lab.height = l.value("height", lab.height);
                 lab.bold = l.value("bold", false);
+                lab.fit = l.value("fit", false);
             }
             if (node.contains("image")) {
                 const json& im = node["image"];

@@ -6,7 +6,9 @@
 //     "root": { "name": "GameMenu", "active": true, "pos": [x, y, z], "scale": [sx, sy, sz],
 //               "label": {...}, "image": {...}, "button": {...}, "panel": {...},
 //               (a label's "text", a button's "caption" and an image's "sprite" may be
-//               {"zh": "...", "en": "..."}: our own texts, shown in the engine's text language),
+//               {"zh": "...", "en": "..."}: our own texts, shown in the engine's text language;
+//               for a text "zh" may be left out, the Chinese is then the catalogue's translation of
+//               the English; a label's "fit": true keeps it on one line, smaller when it must),
 //               "modal": true (a dialog that takes every key while shown), "dismiss": true
 //               (a modal panel that a press outside it closes),
 //               "behaviours": [ { "type": "GameLobby", "fields": { "Txt_Credit": {"ref": "Top/Txt_Credit"} } } ],

@@ -627,7 +627,35 @@ void SceneRenderer::drawElement(Element& e, const UiState& ui) {
         if (e.image() && !e.image()->world && e.image()->rendererEnabled) drawImage(e);
         if (e.button()) drawButton(e, ui);
     }
-    if (const Label* l = e.label()) drawLabel(e.id(), *l, e.position(), e.worldScale(), l->revision);
+    if (const Label* l = e.label()) {
+        if (l->fit && l->text.find('\n') == std::string::npos) {
+            Label fitted = *l;
+            // A little short of the box, so a fitted text keeps clear of a neighbour's.
+            fitOneLine(e.id() | kFittedLabelKey, fitted, l->width - kCaptionPadding / 2,
+                       ppu_ * std::max(absf(e.worldScale().y), 0.01f));
+            drawLabel(e.id(), fitted, e.position(), e.worldScale(), l->revision);
+        } else {
+            drawLabel(e.id(), *l, e.position(), e.worldScale(), l->revision);
+        }
+    }
+}
+
+void SceneRenderer::fitOneLine(uint64_t key, Label& label, float room, float density) {
+    // Measuring shapes the text with the font set to each size tried, so the result is kept for
+    // the element until its text, size or scale changes.
+    CaptionFit& fit = captionFits_[key];
+    fit.seen = drawCount_;
+    if (fit.text != label.text || fit.fontSize != label.fontSize || fit.room != room || fit.density != density) {
+        fit.text = label.text;
+        fit.fontSize = label.fontSize;
+        fit.room = room;
+        fit.density = density;
+        fit.size = FitCaptionSize(fonts_, label.text, label.fontSize, room, label.bold, density);
+        fit.width = textWidth(fonts_, label.text, fit.size, label.bold, density);
+    }
+    label.fontSize = fit.size;
+    // Laid out wider than its box, so it is never wrapped; it is aligned in the box all the same.
+    label.width = std::max(label.width, fit.width + 2);
 }
 
 void SceneRenderer::fillRect(const ScreenRect& r, Color c) {
@@ -747,23 +775,7 @@ void SceneRenderer::drawButton(Element& e, const UiState& ui) {
             // A caption keeps to one line inside its button: a smaller size when it would not fit.
             Vec3 sc = e.worldScale();
             float density = ppu_ * std::max(absf(sc.y), 0.01f);
-            float room = b.width - kCaptionPadding;
-            // Measuring shapes the text with the font set to each size tried, so the result is
-            // kept for the button until its caption, size or scale changes.
-            CaptionFit& fit = captionFits_[e.id()];
-            fit.seen = drawCount_;
-            if (fit.text != b.caption || fit.fontSize != caption.fontSize || fit.room != room ||
-                fit.density != density) {
-                fit.text = b.caption;
-                fit.fontSize = caption.fontSize;
-                fit.room = room;
-                fit.density = density;
-                fit.size = FitCaptionSize(fonts_, b.caption, caption.fontSize, room, true, density);
-                fit.width = textWidth(fonts_, b.caption, fit.size, true, density);
-            }
-            caption.fontSize = fit.size;
-            // Laid out wider than the button, so it is never wrapped; it is centred all the same.
-            caption.width = std::max(b.width, fit.width + 2);
+            fitOneLine(e.id(), caption, b.width - kCaptionPadding, density);
         } else {
             // Stacked lines keep inside the button's height: a line takes about 1.4 times the size.
             const auto lines = static_cast<float>(std::count(b.caption.begin(), b.caption.end(), '\n') + 1);

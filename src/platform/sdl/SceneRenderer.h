@@ -209,7 +209,11 @@ private:
         uint64_t seen = 0;
     };
     static constexpr uint64_t kCaptionFitKeep = 600;        // draws
-    std::unordered_map<uint64_t, CaptionFit> captionFits_;  // by button element
+    std::unordered_map<uint64_t, CaptionFit> captionFits_;  // by button element, or fitted label
+    static constexpr uint64_t kFittedLabelKey = 1ull << 61;
+    // Sets label's size to the largest (down to kCaptionFloor of it) at which its text fits room
+    // on one line, and widens its box so the text is not wrapped.
+    void fitOneLine(uint64_t key, Label& label, float room, float density);
     float ppu_ = 1;
     std::optional<ScreenRect> cull_;
     uint64_t drawCount_ = 0;

@@ -218,6 +218,27 @@ TEST_P(NiuNiuShots, ARoundFromTheDealToTheResult) {
     h.step();
     EXPECT_EQ(Shoot("niuniu-result-" + lang), 25);
     sdltest::ExpectCaptionsInside(*canvas, *h.engine, "result");
+    // Each seat's result is drawn inside its box, on one line: a second line would lie over the
+    // hand's name above it.
+    const std::vector<uint32_t> full = sdltest::Frame(*canvas, *h.engine);
+    for (int p = 0; p < 5; ++p) {
+        Element* score = h.find("Txt_WinScore[" + std::to_string(p) + "]");
+        const std::string kept = score->label()->text;
+        score->label()->text.clear();
+        const std::vector<uint32_t> without = sdltest::Frame(*canvas, *h.engine);
+        score->label()->text = kept;
+        const plat::sdl::ScreenRect box = plat::sdl::labelRect(*score);
+        int changed = 0, outside = 0, x = 0, y = 0;
+        for (size_t i = 0; i < full.size(); ++i) {
+            if (full[i] == without[i]) continue;
+            ++changed;
+            sdltest::ScreenAt(i, x, y);
+            outside += sdltest::Inside(x, y, box, 0) ? 0 : 1;
+        }
+        EXPECT_GT(changed, 0) << "seat " << p;
+        EXPECT_EQ(outside, 0) << "seat " << p << ": " << outside << " of the " << changed << " pixels of \"" << kept
+                              << "\" lie outside its box";
+    }
 }
 
 // The lobby, and the settings panel open over it, in either language: every caption inside its
