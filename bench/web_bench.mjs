@@ -139,7 +139,8 @@ async function nativeFirstFrame() {
     const ms = await new Promise((resolve) => {
       // A group of its own: xvfb-run, its X server and the game end together (ending xvfb-run
       // alone left the other two running, holding the output open, and the run never ended).
-      const game = spawn('xvfb-run', ['-a', native, '--data-dir', data, '--deck', 'drawn'],
+      // The game says when its first frame is drawn on a debug line, which --verbose shows.
+      const game = spawn('xvfb-run', ['-a', native, '--data-dir', data, '--deck', 'drawn', '--verbose'],
         { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: ['ignore', 'ignore', 'pipe'], detached: true });
       let err = '';
       const stop = (value) => {
