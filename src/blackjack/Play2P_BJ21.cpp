@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "cards/Niu_Data.h"
-#include "frontend/Cs_MsgTip.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -35,6 +34,7 @@ PlayFlow& Play2P_BJ21::Flow() {
 }
 
 void Play2P_BJ21::Bind(plat::Fields& f) {
+    BindShell(f);
     f.field("PlayerPa", PlayerPa);
     f.field("MaskCardItem", MaskCardItem);
     f.field("Sprite_Card_Bk", Sprite_Card_Bk);
@@ -49,46 +49,27 @@ void Play2P_BJ21::Bind(plat::Fields& f) {
     f.field("Act_NowPlay", Act_NowPlay);
     f.field("Fly_Chips", Fly_Chips);
     f.field("Txt_FlyChips", Txt_FlyChips);
-    f.field("BTN_Room", BTN_Room);
     f.field("BTN_Bet", BTN_Bet);
-    f.field("Slt_Room", Slt_Room);
     f.field("Slt_De", Slt_De);
-    f.field("Txt_Credit", Txt_Credit);
     f.field("StakeOnFelt", StakeOnFelt);
     f.field("Txt_StakeOnFelt", Txt_StakeOnFelt);
-    f.field("Txt_Romm", Txt_Romm);
     f.field("BTN_Auto", BTN_Auto);
     f.field("BTN_NonAuto", BTN_NonAuto);
     f.field("BTN_Coach", BTN_Coach);
     f.field("Txt_Coach", Txt_Coach);
     f.field("BTN_BetOK", BTN_BetOK);
     f.field("BTN_BetMode", BTN_BetMode);
-    f.field("BTN_Play", BTN_Play);
     f.field("Tip_Bet", Tip_Bet);
     f.field("BTN_CallCard", BTN_CallCard);
     f.field("BTN_StopCard", BTN_StopCard);
     f.field("BTN_Double", BTN_Double);
     f.field("BTN_SpliteCard", BTN_SpliteCard);
-    f.field("Tip", Tip);
-    f.field("Cs_Tip", Cs_Tip);
-    f.field("GameOverUI", GameOverUI);
-    f.field("WaitUI", WaitUI);
-    f.field("LoadWaitUI", LoadWaitUI);
-    f.field("Tmg_Rule", Tmg_Rule);
-    f.field("MyBTN_SoundOff", MyBTN_SoundOff);
-    f.field("Sound_Tx", Sound_Tx);
     f.field("Act_BL21Item", Act_BL21Item);
     f.field("Act_5DragonItem", Act_5DragonItem);
-    f.field("PlayMusic", PlayMusic);
-    f.field("WashCard", WashCard);
-    f.field("CardOut", CardOut);
-    f.field("GameWin", GameWin);
     f.field("BJBoom", BJBoom);
-    f.field("Button", Button);
     f.field("User_Bet", User_Bet);
     f.field("Ads_mode", Ads_mode);
     f.field("Wash_inx", Wash_inx);
-    f.field("Ads_NeedCnt", Ads_NeedCnt);
 
     f.handler("Slt_Room_A", [this] { Slt_Room_A(); });
     f.handler("Slt_Room_B", [this] { Slt_Room_B(); });
@@ -134,13 +115,8 @@ void Play2P_BJ21::Start() {
     for (plat::Element* e : {at(Txt_CType, 0), at(ActWinner, 0), at(ActLoser, 0), at(Txt_WinScore, 0), StakeOnFelt}) {
         if (e) seat0Place_.emplace_back(e, e->localPosition());
     }
-    Music_Audio = &element().addAudioChannel();
-    Sound_Audio = &element().addAudioChannel();
+    StartAudio(element());
     Sound_Audio1 = &element().addAudioChannel();
-    Music_Audio->setClip(PlayMusic);
-    Music_Audio->setLoop(true);
-    Music_Audio->setVolume(0.6f);
-    Music_Audio->play();
 
     Niu_Data::InitCard(AllPa);
     Niu_Data::RandomCard(AllPa, engine().random());
@@ -320,21 +296,7 @@ void Play2P_BJ21::Clear_BJ21RESULT(BJ21RESULT& gr) {
     gr.IsBoom = false;
 }
 
-void Play2P_BJ21::Play(plat::AudioChannel* channel, const plat::Clip* clip) {
-    if (!channel || !clip) return;
-    channel->setClip(clip);
-    channel->play();
-}
-
 const plat::Sprite* Play2P_BJ21::FaceOf(const CARDINFO& c) const {
     size_t i = static_cast<size_t>(c.Num - 1);
     return c.Num >= 1 && i < Sprite_Card.size() ? Sprite_Card[i] : nullptr;
-}
-
-void Play2P_BJ21::ShowTip(const std::string& body, const std::string& no, const std::string& go, const std::string& ok,
-                          const std::string& mode) {
-    show(Tip, true);
-    if (!Cs_Tip) return;
-    Cs_Tip->SetPlayFlow(&Flow());
-    Cs_Tip->SetText(body, no, go, ok, mode);
 }

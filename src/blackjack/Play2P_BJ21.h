@@ -14,14 +14,14 @@
 #include "blackjack/BJ21_Flow.h"
 #include "platform/Behaviour.h"
 #include "tablekit/TableBreak.h"
+#include "tablekit/TableShell.h"
 #include "state/RoundHistory.h"
 
 namespace plat {
 class AudioChannel;
 }
-class Cs_MsgTip;
 
-class Play2P_BJ21 : public plat::Behaviour {
+class Play2P_BJ21 : public plat::Behaviour, public TableShell {
 public:
     // The flow state, written only by ChangePlayFlow.
     static inline std::string Play_PA = BJ21_Flow::Nothing;
@@ -69,42 +69,25 @@ public:
     std::vector<plat::Element*> Txt_BJ21;
     std::vector<plat::Element*> Act_NowPlay;
     std::vector<plat::Element*> Fly_Chips, Txt_FlyChips;
-    std::vector<plat::Element*> BTN_Room, BTN_Bet;
-    plat::Element* Slt_Room = nullptr;
+    std::vector<plat::Element*> BTN_Bet;
     plat::Element* Slt_De = nullptr;
-    plat::Element* Txt_Credit = nullptr;
     // Seat 0's stake as chips on the felt in front of it while a round is played, with its amount.
     plat::Element* StakeOnFelt = nullptr;
     plat::Element* Txt_StakeOnFelt = nullptr;
-    plat::Element* Txt_Romm = nullptr;
     plat::Element* BTN_Auto = nullptr;
     plat::Element* BTN_NonAuto = nullptr;
     plat::Element* BTN_Coach = nullptr;
     plat::Element* Txt_Coach = nullptr;
     plat::Element* BTN_BetOK = nullptr;
     plat::Element* BTN_BetMode = nullptr;
-    plat::Element* BTN_Play = nullptr;
     plat::Element* Tip_Bet = nullptr;
     plat::Element* BTN_CallCard = nullptr;
     plat::Element* BTN_StopCard = nullptr;
     plat::Element* BTN_Double = nullptr;
     plat::Element* BTN_SpliteCard = nullptr;
-    plat::Element* Tip = nullptr;
-    Cs_MsgTip* Cs_Tip = nullptr;
-    plat::Element* GameOverUI = nullptr;
-    plat::Element* WaitUI = nullptr;
-    plat::Element* LoadWaitUI = nullptr;
-    plat::Element* Tmg_Rule = nullptr;
-    plat::Element* MyBTN_SoundOff = nullptr;
-    std::vector<const plat::Sprite*> Sound_Tx;
     plat::Prefab Act_BL21Item;
     plat::Prefab Act_5DragonItem;
-    const plat::Clip* PlayMusic = nullptr;
-    const plat::Clip* WashCard = nullptr;
-    const plat::Clip* CardOut = nullptr;
-    const plat::Clip* GameWin = nullptr;
     const plat::Clip* BJBoom = nullptr;
-    const plat::Clip* Button = nullptr;
 
     // ---- table state ----
     std::array<bool, kSeats> IsDe{};
@@ -115,7 +98,6 @@ public:
     std::array<CARDINFO, 20> PlayerCi{};
     std::array<BJ21RESULT, kSeats> GameResult{};
     int PlayCnt = 2;
-    int Ads_mode = 0;
     std::array<bool, 5> card_sw{};
     std::array<int, kSeats> Card_x{-80, -80, -52, -198};
     std::array<int, kSeats> Card_y{-112, 290, 297, 155};
@@ -125,11 +107,8 @@ public:
     std::array<int, kSeats> fly_y{-291, 250, 392, 250};
     std::array<int, kSeats> fly_x1{-69, 87, -55, -213};
     std::array<int, kSeats> fly_y1{-271, 88, 226, 93};
-    float Now_Timer = 0;
     int Wash_inx = 0;
     int MaskCardItem_inx = 0;
-    plat::AudioChannel* Music_Audio = nullptr;
-    plat::AudioChannel* Sound_Audio = nullptr;
     plat::AudioChannel* Sound_Audio1 = nullptr;
     std::array<plat::Element*, kPileSlots> MainCard{};
 
@@ -141,11 +120,6 @@ public:
     int Send_inx = 0;
     int DoSendOk_cnt = 0;
     int fly_inx = 0;
-    int64_t G_TotalBet = 0;
-    int64_t G_TotalWin = 0;
-    bool IsSoundOff = false;
-    int Ads_NeedCnt = 2;
-    int Ads_cnt = 0;
     // Which split hand is in play: 0 the first (seat 0's record), 1 the second (kSplitSeat's).
     int SplitTurn = 0;
     // Auto-play: the table plays seat 0 with the coach's best action and starts each next round
@@ -159,8 +133,9 @@ public:
     // Seconds between two steps of auto-play: our own pace, quicker at the window's fast
     // animation speed.
     static constexpr float kAutoDelay = 1.0f;
-    // When the current wait for an advertisement's end began.
-    float AdWait_Timer = 0;
+
+    // Txt_Credit shows the bare balance after free chips and a break, as the table defines it.
+    Play2P_BJ21() : TableShell("") {}
 
     // ---- entry points ----
     void Bind(plat::Fields& f) override;
@@ -333,19 +308,13 @@ private:
     void RecordRound();
     // The round's game, room, stake and hands.
     RoundRecord RoundRecordNow() const;
-    // Free chips of a ledger kind (ChipBook::kFreeChips, kAdReward) with their confirmation.
-    void CreditFreeChips(const char* kind, const std::string& confirmZh, const std::string& confirmEn);
-    bool RewardedVideoReady() const;
+    // Chips that arrive while a stake is being picked open the multipliers they now cover.
+    void AfterFreeChips() override;
     // True once the board reports that the advertisement being waited for has ended (or could
     // not be shown), or the wait has outlasted its limit.
     bool AdEnded() const;
     // This table's fields and services for the steps shared with every table.
     table_break::Steps Steps();
-    // The message tip filled through this table, for the steps shared with every table.
-    table_break::ShowTipFn TipFn();
-    void ShowTip(const std::string& body, const std::string& no, const std::string& go, const std::string& ok,
-                 const std::string& mode);
-    void Play(plat::AudioChannel* channel, const plat::Clip* clip);
     const plat::Sprite* FaceOf(const CARDINFO& c) const;
     bool flow(const char* state) const { return Play_PA == state; }
 };

@@ -39,7 +39,7 @@ void Play2P_BJ21::Slt_De_B() {
 void Play2P_BJ21::Slt_De_A() {
     if (GsData::MyCoins < static_cast<int32_t>(static_cast<uint32_t>(GameBet) * 100u)) {
         // This notice exists in Chinese only.
-        ShowTip("很抱歉！點數不足以當莊哦！\n\n是否接受影片任務補點？", "否", "是", "", TipMode::AdsPoint);
+        TipFn(Flow())("很抱歉！點數不足以當莊哦！\n\n是否接受影片任務補點？", "否", "是", "", TipMode::AdsPoint);
         return;
     }
     IsDe[0] = true;

@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "cards/Niu_Data.h"
-#include "frontend/Cs_MsgTip.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Element.h"
 #include "platform/Engine.h"
@@ -27,6 +26,7 @@ void Play2P_Niuniu::MoveFlow(const std::string& ToGo) {
 }
 
 void Play2P_Niuniu::Bind(plat::Fields& f) {
+    BindShell(f);
     f.field("PlayerPa", PlayerPa);
     f.field("BTN_Card", BTN_Card);
     f.field("MaskCardItem", MaskCardItem);
@@ -40,10 +40,8 @@ void Play2P_Niuniu::Bind(plat::Fields& f) {
     f.field("Txt_WinScore", Txt_WinScore);
     f.field("Fly_Chips", Fly_Chips);
     f.field("Txt_FlyChips", Txt_FlyChips);
-    f.field("BTN_Room", BTN_Room);
     f.field("BTN_Grab", BTN_Grab);
     f.field("BTN_Bet", BTN_Bet);
-    f.field("Slt_Room", Slt_Room);
     f.field("Slt_Grab", Slt_Grab);
     f.field("Slt_Bet", Slt_Bet);
     f.field("Slt_Reveal", Slt_Reveal);
@@ -55,26 +53,9 @@ void Play2P_Niuniu::Bind(plat::Fields& f) {
     f.field("Txt_SumDown", Txt_SumDown);
     f.field("Txt_Timer", Txt_Timer);
     f.field("Txt_Note", Txt_Note);
-    f.field("Txt_Credit", Txt_Credit);
-    f.field("Txt_Romm", Txt_Romm);
-    f.field("BTN_Play", BTN_Play);
-    f.field("Tip", Tip);
-    f.field("Cs_Tip", Cs_Tip);
-    f.field("GameOverUI", GameOverUI);
-    f.field("WaitUI", WaitUI);
-    f.field("LoadWaitUI", LoadWaitUI);
-    f.field("Tmg_Rule", Tmg_Rule);
     f.field("Txt_Rule", Txt_Rule);
-    f.field("MyBTN_SoundOff", MyBTN_SoundOff);
     f.field("BTN_Coach", BTN_Coach);
     f.field("Txt_Coach", Txt_Coach);
-    f.field("Sound_Tx", Sound_Tx);
-    f.field("PlayMusic", PlayMusic);
-    f.field("WashCard", WashCard);
-    f.field("CardOut", CardOut);
-    f.field("GameWin", GameWin);
-    f.field("Button", Button);
-    f.field("Ads_NeedCnt", Ads_NeedCnt);
 
     f.handler("Slt_Room_A", [this] { Slt_Room_A(); });
     f.handler("Slt_Room_B", [this] { Slt_Room_B(); });
@@ -103,12 +84,7 @@ void Play2P_Niuniu::Awake() {
 void Play2P_Niuniu::Start() {
     cardPlace_.clear();
     for (plat::Element* pic : PlayerPa) cardPlace_.push_back(pic ? pic->localPosition() : plat::Vec3{});
-    Music_Audio = &element().addAudioChannel();
-    Sound_Audio = &element().addAudioChannel();
-    Music_Audio->setClip(PlayMusic);
-    Music_Audio->setLoop(true);
-    Music_Audio->setVolume(0.6f);
-    Music_Audio->play();
+    StartAudio(element());
     Sprite_Card = engine().resources().loadAllSprites(GameRegistry::kCardFaces);
     MaskCardItem_inx = engine().random().range(0, 3);
     if (plat::Element* fifth = at(BTN_Card, 4); fifth && fifth->button()) {
@@ -134,7 +110,7 @@ void Play2P_Niuniu::Start() {
     show(Slt_Room, true);
     setText(Txt_Romm, plat::Localized{"牛牛", "NiuNiu"}, en);
     setText(Txt_Note, "");
-    setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins));
+    ShowCredit();
     // Rooms by balance, as at the Blackjack table.
     table_ui::lockRoomsByBalance(BTN_Room, GsData::MyCoins, en);
 }
@@ -318,28 +294,7 @@ void Play2P_Niuniu::SetTimer(float seconds) {
     if (left > 0) engine().delayPassed(Phase_Timer, seconds + 0.999f - static_cast<float>(shown));
 }
 
-void Play2P_Niuniu::ShowCredit() { setText(Txt_Credit, "$" + std::to_string(GsData::MyCoins)); }
-
-void Play2P_Niuniu::Play(plat::AudioChannel* channel, const plat::Clip* clip) {
-    if (!channel || !clip) return;
-    channel->setClip(clip);
-    channel->play();
-}
-
 const plat::Sprite* Play2P_Niuniu::FaceOf(const CARDINFO& c) const {
     size_t i = static_cast<size_t>(c.Num - 1);
     return c.Num >= 1 && i < Sprite_Card.size() ? Sprite_Card[i] : nullptr;
-}
-
-table_break::ShowTipFn Play2P_Niuniu::TipFn() {
-    return [this](const std::string& body, const std::string& no, const std::string& go, const std::string& ok,
-                  const std::string& mode) { ShowTip(body, no, go, ok, mode); };
-}
-
-void Play2P_Niuniu::ShowTip(const std::string& body, const std::string& no, const std::string& go,
-                            const std::string& ok, const std::string& mode) {
-    show(Tip, true);
-    if (!Cs_Tip) return;
-    Cs_Tip->SetPlayFlow(this);
-    Cs_Tip->SetText(body, no, go, ok, mode);
 }

@@ -22,12 +22,11 @@
 #include "state/RoundHistory.h"
 #include "tablekit/TableBreak.h"
 #include "tablekit/TableFlow.h"
+#include "tablekit/TableShell.h"
 
 namespace plat {
-class AudioChannel;
 class BackgroundJob;
 }  // namespace plat
-class Cs_MsgTip;
 
 // The table's flow states, each spelled once: its own, and those every table shares
 // (tablekit/TableFlow.h). The end of the round and the way out are the closing states every
@@ -56,7 +55,7 @@ using ClosingFlow::PA_WaitOver1;
 using TableFlow::PA_ShowWin;
 }  // namespace Niu_Flow
 
-class Play2P_Niuniu : public plat::Behaviour, public PlayFlow {
+class Play2P_Niuniu : public plat::Behaviour, public PlayFlow, public TableShell {
 public:
     static constexpr int kSeats = niu_table::kSeats;
     static constexpr int kPileSlots = 54;
@@ -101,8 +100,7 @@ public:
     std::vector<const plat::Sprite*> Sprite_Card;
     std::vector<plat::Element*> De, Txt_De, Txt_Name, Txt_Bid, Txt_Bet, Txt_CType, Txt_WinScore;
     std::vector<plat::Element*> Fly_Chips, Txt_FlyChips;
-    std::vector<plat::Element*> BTN_Room, BTN_Grab, BTN_Bet;
-    plat::Element* Slt_Room = nullptr;
+    std::vector<plat::Element*> BTN_Grab, BTN_Bet;
     plat::Element* Slt_Grab = nullptr;
     plat::Element* Slt_Bet = nullptr;
     plat::Element* Slt_Reveal = nullptr;
@@ -114,26 +112,10 @@ public:
     plat::Element* Txt_SumDown = nullptr;
     plat::Element* Txt_Timer = nullptr;
     plat::Element* Txt_Note = nullptr;
-    plat::Element* Txt_Credit = nullptr;
-    plat::Element* Txt_Romm = nullptr;
-    plat::Element* BTN_Play = nullptr;
-    plat::Element* Tip = nullptr;
-    Cs_MsgTip* Cs_Tip = nullptr;
-    plat::Element* GameOverUI = nullptr;
-    plat::Element* WaitUI = nullptr;
-    plat::Element* LoadWaitUI = nullptr;
-    plat::Element* Tmg_Rule = nullptr;
     plat::Element* Txt_Rule = nullptr;
-    plat::Element* MyBTN_SoundOff = nullptr;
     // The coach's switch (key C) and its figure under each grab or bet button.
     plat::Element* BTN_Coach = nullptr;
     std::vector<plat::Element*> Txt_Coach;
-    std::vector<const plat::Sprite*> Sound_Tx;
-    const plat::Clip* PlayMusic = nullptr;
-    const plat::Clip* WashCard = nullptr;
-    const plat::Clip* CardOut = nullptr;
-    const plat::Clip* GameWin = nullptr;
-    const plat::Clip* Button = nullptr;
 
     // ---- table state ----
     int GameBet = 100;
@@ -152,26 +134,16 @@ public:
     std::array<bool, 5> Raised{};
     bool FifthTurned = false;
     int ShowNext = 0;
-    int Ads_mode = 0;
-    int Ads_NeedCnt = 2;
-    int Ads_cnt = 0;
-    float Now_Timer = 0;
-    float AdWait_Timer = 0;
     float Phase_Timer = 0;  // start of the current countdown
     int Wash_inx = 0;
     int MaskCardItem_inx = 0;
     int Send_inx = 0;
     int DoSendOk_cnt = 0;
-    // This visit's chips paid (stakes, and what losses took beyond them) and chips won (the
-    // stakes back with the winnings): won - paid is the visit's net.
-    int64_t G_TotalBet = 0;
-    int64_t G_TotalWin = 0;
-    bool IsSoundOff = false;
     bool Coach_sw = false;
     bool MainCardShow_sw = false;
-    plat::AudioChannel* Music_Audio = nullptr;
-    plat::AudioChannel* Sound_Audio = nullptr;
     std::array<plat::Element*, kPileSlots> MainCard{};
+
+    Play2P_Niuniu() : TableShell("$") {}
 
     // ---- entry points ----
     void Bind(plat::Fields& f) override;
@@ -312,16 +284,9 @@ private:
     void RecordRound();
     // The round's game, room, stake and hands.
     RoundRecord RoundRecordNow() const;
-    // Free chips of a ledger kind (ChipBook::kFreeChips, kAdReward) with their confirmation.
-    void CreditFreeChips(const char* kind, const std::string& confirmZh, const std::string& confirmEn);
-    table_break::ShowTipFn TipFn();
     table_break::Steps Steps();
-    void ShowTip(const std::string& body, const std::string& no, const std::string& go, const std::string& ok,
-                 const std::string& mode);
-    void Play(plat::AudioChannel* channel, const plat::Clip* clip);
     const plat::Sprite* FaceOf(const CARDINFO& c) const;
     void SetTimer(float seconds);
-    void ShowCredit();
     void PlaceCard(int q, bool raised);
     void ShowSums();
     bool flow(const char* state) const { return Play_PA == state; }

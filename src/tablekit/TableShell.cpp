@@ -41,10 +41,12 @@ void TableShell::StartAudio(plat::Element& table) {
     Music_Audio->play();
 }
 
-void TableShell::Play(const plat::Clip* clip) {
-    if (!Sound_Audio || !clip) return;
-    Sound_Audio->setClip(clip);
-    Sound_Audio->play();
+void TableShell::Play(const plat::Clip* clip) { Play(Sound_Audio, clip); }
+
+void TableShell::Play(plat::AudioChannel* channel, const plat::Clip* clip) {
+    if (!channel || !clip) return;
+    channel->setClip(clip);
+    channel->play();
 }
 
 void TableShell::ShowCredit() { table_ui::setText(Txt_Credit, creditPrefix_ + std::to_string(GsData::MyCoins)); }
@@ -63,6 +65,7 @@ void TableShell::CreditFreeChips(plat::Engine& engine, PlayFlow& flow, const cha
                                  const std::string& confirmEn) {
     ChipBook::Credit(engine, kind, table_break::kFreeChips);
     ShowCredit();
+    AfterFreeChips();
     table_break::ConfirmFreeChips(TipFn(flow), confirmZh, confirmEn);
 }
 

@@ -69,8 +69,9 @@ protected:
     void BindShell(plat::Fields& f);
     // The table's two audio channels, the music looping.
     void StartAudio(plat::Element& table);
-    // A clip on the sound channel.
+    // A clip on the sound channel, or on another of the table's channels.
     void Play(const plat::Clip* clip);
+    void Play(plat::AudioChannel* channel, const plat::Clip* clip);
     void ShowCredit();
     // Shows the message tip for this table (its buttons move `flow`) and fills it.
     table_break::ShowTipFn TipFn(PlayFlow& flow);
@@ -83,6 +84,9 @@ protected:
     // The closing states' Steps on these fields.
     table_break::Steps ClosingSteps(plat::Engine& engine, plat::Element& table, PlayFlow& flow,
                                     std::function<void(bool)> mainCardShow, const char* who, int64_t visitNet);
+    // What a table does besides the balance label once free chips are booked, before their
+    // confirmation is shown.
+    virtual void AfterFreeChips() {}
 
 private:
     void CreditFreeChips(plat::Engine& engine, PlayFlow& flow, const char* kind, const std::string& confirmZh,
