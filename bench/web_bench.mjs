@@ -188,13 +188,28 @@ try {
   console.log(`first frame, new profile: ${spread(cold)}`);
   console.log(`first frame, from the offline copy: ${spread(cached)}`);
 
-  // A table entered the moment the lobby is up, before the page has read its pictures ahead.
-  const hasty = await support.launchPhone();
-  const hastyPage = await hasty.context.newPage();
-  await firstFrame(hastyPage, url);
-  await support.drive(hastyPage, 'until screen=GameMenu 40');
-  const atOnce = await frameIntervals(hastyPage, 1500, ['click MyBTN_PlayBJ21']);
-  await hasty.close();
+  // A table entered the moment the lobby is up: once after its loading screen ran in the page's
+  // own time, as a player sees it (the page does its work ahead in those frames' spare time), and
+  // once with the loading screen skipped by the driver's virtual clock, which leaves the page no
+  // frames to do that work in.
+  const atOnce = {};
+  for (const way of ['played', 'skipped']) {
+    const hasty = await support.launchPhone();
+    const hastyPage = await hasty.context.newPage();
+    await firstFrame(hastyPage, url);
+    if (way === 'skipped') {
+      await support.drive(hastyPage, 'until screen=GameMenu 40');
+    } else {
+      await hastyPage.evaluate(async () => {
+        for (;;) {
+          if (JSON.parse(await window.cardroom.driver('state')).screen === 'GameMenu') return;
+          await new Promise((r) => requestAnimationFrame(r));
+        }
+      });
+    }
+    atOnce[way] = await frameIntervals(hastyPage, 1500, ['click MyBTN_PlayBJ21']);
+    await hasty.close();
+  }
 
   const phone = await support.launchPhone();
   const page = await phone.context.newPage();
@@ -215,7 +230,8 @@ try {
   console.log(`the same browser with an empty canvas of that size cleared every frame: median ${median(floor).toFixed(1)} ms, ` +
               `95th percentile ${percentile(floor, 0.95).toFixed(1)} ms (${floor.length} frames)`);
   console.log(`longest stall entering the Blackjack table 3 s after the lobby opened: ${Math.max(...entering).toFixed(0)} ms; ` +
-              `the moment it opened: ${Math.max(...atOnce).toFixed(0)} ms`);
+              `the moment it opened after its loading screen: ${Math.max(...atOnce.played).toFixed(0)} ms ` +
+              `(with the loading screen skipped by the driver: ${Math.max(...atOnce.skipped).toFixed(0)} ms)`);
   await support.drive(page, 'until flow=PA_Do_CallCard 10');
   await support.drive(page, 'click BTN_GameExit');
   await support.drive(page, 'click Btn_GO');

@@ -157,6 +157,22 @@ test('the page going out of sight and back is the app going to the background an
   assert.equal((await drive(page, 'state')).screen, 'GameMenu');
 });
 
+test('the frames of the loading screen do the work ahead, so the lobby finds it done from its first moment', async () => {
+  const page = await openGame(phone.context, site.url, kQuiet);
+  // The loading screen runs in the page's own time, as a player sees it: no driver clock.
+  const lines = await page.evaluate(async () => {
+    const seen = [];
+    for (;;) {
+      const log = JSON.parse(await window.cardroom.driver('log'));
+      seen.push(...log.lines.map((l) => l.text));
+      if (JSON.parse(await window.cardroom.driver('state')).screen === 'GameMenu') return seen;
+      await new Promise((r) => requestAnimationFrame(r));
+    }
+  });
+  assert.ok(lines.some((l) => /^The work ahead is done: \d+ pieces in \d+ frames\.$/.test(l)),
+            `the lobby appeared before the work ahead was done:\n${lines.join('\n')}`);
+});
+
 test('a page at rest still counts down on time with no input', async () => {
   const page = await openGame(phone.context, site.url, kQuiet);
   await toLobby(page);

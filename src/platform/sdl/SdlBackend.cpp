@@ -47,6 +47,9 @@ constexpr Uint32 kSilenceBeforeCloseMs = 2000;
 // Card decks are looked for this long after the window is first shown, so neither the deck
 // search nor a first run's rendering (which loads the SVG renderer) delays the window's mapping.
 constexpr Uint32 kDeckDelayMs = 500;
+// How long a browser frame may run, its own work included, before it leaves the work ahead to
+// the next one: well inside a 60 Hz frame, so the screen moving meanwhile keeps its pace.
+constexpr Uint64 kWarmBudgetMs = 6;
 // How often the loop looks whether the deck worker has finished, while it runs.
 constexpr double kDeckWorkLook = 0.1;
 
@@ -387,6 +390,7 @@ public:
     }
 
     bool frame(Engine& engine, double now) override {
+        frameBegan_ = SDL_GetPerformanceCounter();
         if (closed_ || device_->quitRequested()) return ended();
         overlay(engine);
         SDL_Event ev;
@@ -400,7 +404,7 @@ public:
         // With the picture at rest and nothing due, no frame runs until input arrives, as in
         // the window's own loop; the page spends the time reading pictures ahead.
         if (now < hostNext_) {
-            if (options_.browser) warmAhead(engine);
+            if (options_.browser) warmAhead(engine, true);
             return true;
         }
         hostNow_ = now;
@@ -425,6 +429,9 @@ public:
         bool drawn = redraw(engine);
         double due = std::min(engine.nextDue(), overlay(engine).nextChange());
         hostNext_ = hostPacer_.next({hostNow_, drawn, sdl::FramePacer::moving(engine), due});
+        // A frame that left time to spare does some of the work ahead too: the loading screen's
+        // frames do most of it, so a table opened the moment the lobby appears finds it done.
+        if (options_.browser) warmAhead(engine, false);
         return true;
     }
 
@@ -433,12 +440,12 @@ public:
         return std::max(0.0, hostNext_ - now);
     }
 
-    // Does one more piece of the work a screen would otherwise do the first time it opens, while
-    // the page has nothing else to do: the sound device (the browser's audio context took a tenth
-    // of a second to create), the screen templates, the clips, then the pictures of the sprite
-    // sets (a table's pictures decoded on the spot held up the frame that opened it by a fifth of
-    // a second). One piece per call, so input waits for one piece at most.
-    void warmAhead(Engine& engine) {
+    // Does some of the work a screen would otherwise do the first time it opens, in the frame's
+    // spare time: the sound device, the screen templates, the clips, then the pictures of the
+    // sprite sets (a table's pictures decoded on the spot held up the frame that opened it by a
+    // fifth of a second). Pieces run until the frame has taken kWarmBudgetMs; a frame with
+    // nothing to show (idle) runs one at least. Input waits for one piece at most past that.
+    void warmAhead(Engine& engine, bool idle) {
         if (!warmListed_) {
             warmListed_ = true;
             Resources& res = engine.resources();
@@ -458,7 +465,16 @@ public:
                     warm_.push_back([this, sp] { scene_->spriteTexture(*sp); });
             }
         }
-        if (warmNext_ < warm_.size()) warm_[warmNext_++]();
+        const Uint64 budget = SDL_GetPerformanceFrequency() * kWarmBudgetMs / 1000;
+        bool first = idle;
+        if (warmNext_ == warm_.size()) return;
+        ++warmFrames_;
+        while (warmNext_ < warm_.size() && (first || SDL_GetPerformanceCounter() - frameBegan_ < budget)) {
+            first = false;
+            warm_[warmNext_++]();
+        }
+        if (warmNext_ == warm_.size())
+            logDebug(fmt::format("The work ahead is done: {} pieces in {} frames.", warm_.size(), warmFrames_));
     }
 
     // Draws and shows the frame when it differs from the one on screen; true if it did.
@@ -899,6 +915,9 @@ private:
     bool warmListed_ = false;
     std::vector<std::function<void()>> warm_;
     size_t warmNext_ = 0;
+    // When the current browser frame began, for the work ahead's share of it.
+    Uint64 frameBegan_ = 0;
+    size_t warmFrames_ = 0;
 };
 
 void SdlDisplay::draw(Engine& engine) {

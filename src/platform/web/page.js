@@ -48,6 +48,8 @@
 
   function refuse(text) {
     say(text, true);
+    // A page that runs no game plays no sound.
+    if (Module.SDL2 && Module.SDL2.audioContext) Module.SDL2.audioContext.close().catch(function () {});
     rejectReady(new Error(text));
   }
 
@@ -160,6 +162,33 @@
     }, { capture: true, passive: true });
   });
 
+  // The sound device's audio context is made while the page waits for its storage: making one
+  // takes the main thread a tenth of a second, which inside a frame would hold it up. SDL takes
+  // the context it finds. Browsers start a context suspended until the player's first touch or
+  // key, so it is resumed on each until it runs.
+  function prepareAudio() {
+    const Context = self.AudioContext || self.webkitAudioContext;
+    if (!Context) return;
+    let context;
+    try {
+      context = new Context();
+    } catch (e) {
+      console.warn('cardroom: no audio context yet (' + e + '); the game makes one when it plays');
+      return;
+    }
+    Module.SDL2 = Module.SDL2 || {};
+    Module.SDL2.audioContext = context;
+    const gestures = ['touchstart', 'touchend', 'mousedown', 'keydown', 'pointerup'];
+    const resume = function () {
+      if (context.state === 'running' || context.state === 'closed') {
+        gestures.forEach(function (type) { window.removeEventListener(type, resume, true); });
+        return;
+      }
+      context.resume().catch(function () {});
+    };
+    gestures.forEach(function (type) { window.addEventListener(type, resume, true); });
+  }
+
   Module.canvas = document.getElementById('canvas');
   Module.arguments = queryArguments();
   Module.printErr = function (text) { console.error(text); };
@@ -168,6 +197,7 @@
     start().then(function (ok) {
       if (ok) removeRunDependency('cardroom-stores');
     });
+    prepareAudio();
   }]);
 
   Module.cardroomFirstFrame = function () { resolveReady(); };
