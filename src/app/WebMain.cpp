@@ -121,11 +121,12 @@ void browserFrame() {
         if (page->ended) return;
     }
     double real = emscripten_get_now() / 1000.0;
-    // After a rest the clock moves on by the time that passed, up to the time the rest was for:
-    // what waited for it runs now. A longer pause (a tab in the background) counts as no time,
-    // as between any two browser frames.
+    // After a rest the clock moves on by the time that passed, up to the time the rest was for
+    // and one longest step more (the timer that ends a rest fires late on a busy machine, and the
+    // next browser frame comes after it): what waited for it runs now, on time. A longer pause (a
+    // tab in the background) counts as no time, as between any two browser frames.
     double longest = kLongestStep;
-    if (page->woke && std::isfinite(page->restFor)) longest = std::max(longest, page->restFor);
+    if (page->woke && std::isfinite(page->restFor)) longest = page->restFor + kLongestStep;
     page->woke = false;
     double step = page->lastReal < 0 ? 0 : std::clamp(real - page->lastReal, 0.0, longest);
     page->lastReal = real;
