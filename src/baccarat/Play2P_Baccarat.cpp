@@ -135,6 +135,7 @@ void Play2P_Baccarat::Update() {
             MoveFlow(bf::PA_WaitOver);
             show(BTN_Play, true);
             setInteractable(BTN_Play, true);
+            table_ui::focus(BTN_Play);
             if (Sound_Audio) Sound_Audio->stop();
             if (GsData::MyCoins < ChipValue(0)) Get_FreeChip_Tip();
         }

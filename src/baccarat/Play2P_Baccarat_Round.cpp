@@ -114,6 +114,8 @@ void Play2P_Baccarat::OpenBets() {
     show(Slt_Bet, true);
     SetBetButtons(true);
     ShowBoxes();
+    // The coup opens on the last coup's chips again when there were some, else on the Player box.
+    table_ui::focus(BTN_Rebet && BTN_Rebet->interactable() ? BTN_Rebet : at(BTN_Box, 0));
     setBoth(Txt_Note, "選擇籌碼，點擊下注區，再按發牌", "Pick a chip, tap a box, then Deal");
     MoveFlow(bf::Slt_Bet);
 }
@@ -163,6 +165,8 @@ void Play2P_Baccarat::BTN_RebetOk() {
     Play(Button);
     User_Bet = Last_Bet;
     ShowBoxes();
+    // The chips are down: Deal is next.
+    table_ui::focus(BTN_Deal);
 }
 
 void Play2P_Baccarat::BTN_DealOk() {

@@ -204,6 +204,7 @@ void Play2P_BJ21::Update() {
             show(StakeOnFelt, false);
             show(BTN_Play, true);
             table_ui::setInteractable(BTN_Play, true);
+            table_ui::focus(BTN_Play);
             if (Sound_Audio) Sound_Audio->stop();
             if (GsData::MyCoins < GameBet) Get_FreeChip_Tip();
         }

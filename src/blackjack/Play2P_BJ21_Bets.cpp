@@ -60,6 +60,7 @@ void Play2P_BJ21::Set_BtnBet_Sw(bool sw) {
     show(BTN_BetOK, sw);
     show(Tip_Bet, sw);
     if (!sw) return;
+    table_ui::focus(BTN_BetOK);
     ShowChosenBet();
     // A multiplier stays open only while the balance covers it; confirming stays possible.
     for (int i = 3; i >= 0; --i) {

@@ -31,7 +31,10 @@ void Play2P_BJ21::CK_MyPlayBtn() {
         }
         return;
     }
+    // The turn opens on Hit; a later card of the same turn leaves the focus where the player put it.
+    const bool opening = !(BTN_CallCard && BTN_CallCard->shown());
     Set_BtnPlayMode(true);
+    if (opening) table_ui::focus(BTN_CallCard);
     // The buttons act on the hand in play: seat 0's, or after a split the hand whose turn it is.
     const int h = PlayHand();
     const BJ21RESULT& H = GameResult[static_cast<size_t>(h)];

@@ -195,6 +195,7 @@ void Play2P_Niuniu::Update() {
             MoveFlow(nf::PA_WaitOver);
             show(BTN_Play, true);
             setInteractable(BTN_Play, true);
+            table_ui::focus(BTN_Play);
             if (Sound_Audio) Sound_Audio->stop();
             if (!niu_table::CanStartRound(GsData::MyCoins, GameBet)) Get_FreeChip_Tip();
         }
@@ -213,6 +214,11 @@ void Play2P_Niuniu::Update() {
         MainCardShow_sw = false;
         MainCardShow(true);
     }
+    // A move made by this frame's work has its frame too, also when nothing on screen changed:
+    // the window runs no frames while the picture stands still and nothing is due, and would
+    // otherwise wait for input there (the show's last hand moves to the settlement so, and the
+    // table stood still until the mouse moved).
+    if (Play_PA != state) engine().noteDue(engine().time());
 }
 
 void Play2P_Niuniu::OnDestroy() {

@@ -144,6 +144,7 @@ void Play2P_Niuniu::DoSendOk(int p1p2, int inx, int pile) {
         Phase_Timer = engine().time();
         DelayTime_To00();
         show(BTN_Turn, true);
+        table_ui::focus(BTN_Turn);
         setInteractable(at(BTN_Card, 4), true);
         setBoth(Txt_Note, "翻開你的第五張牌", "Turn your fifth card");
         SetTimer(kTurnSeconds);
@@ -168,6 +169,8 @@ void Play2P_Niuniu::OpenGrab() {
         table_ui::setText(b, GrabTexts(k), english());
         setInteractable(b, niu_table::GrabEnabled(GsData::MyCoins, GameBet, k));
     }
+    // Pass, always open, is where the keys begin.
+    table_ui::focus(at(BTN_Grab, 0));
     setBoth(Txt_Note, "搶莊：選擇倍數", "Grab the banker");
     SetTimer(kGrabSeconds);
     MoveFlow(nf::PA_Grab);
@@ -236,6 +239,7 @@ void Play2P_Niuniu::OpenBets() {
         setText(b, BetCaption(m));
         setInteractable(b, niu_table::BetEnabled(GsData::MyCoins, GameBet, Banker.multiple, m));
     }
+    table_ui::focus(at(BTN_Bet, 0));
     setBoth(Txt_Note, "下注：選擇倍數", "Place your bet");
     SetTimer(kBetSeconds);
     MoveFlow(nf::PA_Bet);
@@ -284,6 +288,7 @@ void Play2P_Niuniu::BTN_TurnCard() {
     show(Slt_Reveal, true);
     Raised.fill(false);
     for (plat::Element* c : BTN_Card) setInteractable(c, true);
+    table_ui::focus(BTN_Hint);
     setBoth(Txt_Note, "選三張牌湊成十的倍數", "Raise three cards that make a multiple of 10");
     Phase_Timer = engine().time();
     SetTimer(kRevealSeconds);
@@ -385,12 +390,14 @@ void Play2P_Niuniu::BTN_HintOk() {
         }
     }
     for (int k = 0; k < 5; ++k) PlaceCard(k, Raised[static_cast<size_t>(k)]);
+    // The hint's answer is the next press: Niu for the cards it raised, or No niu.
+    ShowSums();
+    table_ui::focus(cr.NiuType > 0 ? BTN_Niu : BTN_NoNiu);
     if (cr.NiuType > 0) {
         setText(Txt_Note, "");
     } else {
         setBoth(Txt_Note, "這手牌沒有牛", "No niu in this hand");
     }
-    ShowSums();
 }
 
 void Play2P_Niuniu::Flow_Reveal() {

@@ -160,6 +160,19 @@ public:
     // down; false (nothing happens) unless the button is shown, interactable and follows drags.
     bool drag(Element& button, float dx, float dy, bool released);
 
+    // ---- keyboard focus ----
+    // Asks for the keyboard focus on a button, such as a round's first action as it opens: a
+    // backend with a keyboard focus (the window) moves its focus there as soon as the button is
+    // shown and interactable; a backend without one (headless) has nothing to move. The newest
+    // request counts; each request has a serial number of its own, so asking again for the same
+    // button brings the focus back to it.
+    struct FocusRequest {
+        uint64_t element = 0;  // the button's id; 0: none asked for yet
+        uint64_t serial = 0;
+    };
+    void requestFocus(const Element& button) { focusRequest_ = {button.id(), focusRequest_.serial + 1}; }
+    const FocusRequest& focusRequest() const { return focusRequest_; }
+
     // ---- services ----
     Resources& resources() { return *services_.resources; }
     KeyValueStore& store() { return *services_.store; }
@@ -242,6 +255,7 @@ private:
     bool animationSpeedAllowed_ = false;
     float animationSpeed_ = 1;
     SoundMix mix_;
+    FocusRequest focusRequest_;
     std::unordered_map<std::type_index, void*> extra_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Element.h"
+#include "platform/Engine.h"
 #include "platform/LocaleText.h"
 #include "state/GameRegistry.h"
 
@@ -26,6 +27,13 @@ inline void setText(plat::Element* e, const plat::Localized& text, bool english)
 
 inline void setInteractable(plat::Element* e, bool on) {
     if (e && e->button()) e->setInteractable(on);
+}
+
+// Asks for the keyboard focus on a button: the first action of a decision as it opens, so the
+// keys of the player who plays by keyboard go on from there rather than from a button of the
+// round before (the window moves its focus ring; headless runs have none).
+inline void focus(plat::Element* e) {
+    if (e) e->engine().requestFocus(*e);
 }
 
 inline void setSelected(plat::Element* e, bool on) {

@@ -353,6 +353,7 @@ public:
         while (!device_->quitRequested() && !closed_) {
             double frameStart = now();
             engine.runFrame(frameStart);
+            syncFocus(engine);
             if (device_->quitRequested()) break;
             // Decks are looked for, and rendered on a worker, only once the first frame is up.
             if (shown_ && SDL_GetTicks() - shownAt_ >= kDeckDelayMs) pollDecks(engine, true);
@@ -410,6 +411,7 @@ public:
         hostNow_ = now;
         hostRan_ = true;
         engine.runFrame(now);
+        syncFocus(engine);
         return device_->quitRequested() ? ended() : true;
     }
 
@@ -756,6 +758,7 @@ public:
 
     bool keyDown(Engine& engine, const SDL_KeyboardEvent& k) {
         if (k.repeat) return false;
+        syncFocus(engine);
         SDL_Keycode key = k.keysym.sym;
         if (key == SDLK_TAB || key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN) {
             bool back = key == SDLK_LEFT || key == SDLK_UP || (key == SDLK_TAB && (k.keysym.mod & KMOD_SHIFT));
@@ -779,6 +782,8 @@ public:
     void moveFocus(Engine& engine, bool back) {
         std::vector<Element*> list = sdl::focusableButtons(engine);
         focusVisible_ = true;
+        // The player's own move comes before a request the focus has not taken yet.
+        wantedFocus_ = 0;
         if (list.empty()) {
             focused_ = 0;
             return;
@@ -793,8 +798,33 @@ public:
         focused_ = list[i]->id();
     }
 
+    // The keyboard focus after a frame (and before a key): it moves to the button the game asked
+    // for last, once that button is shown and interactable, and it leaves a button that has been
+    // hidden or made non-interactable since, so the next round's keys never press, or the ring
+    // never marks, a button of the round before. A button behind a modal dialog keeps the focus:
+    // the dialog takes the keys meanwhile, and the focus is there again when it closes.
+    void syncFocus(Engine& engine) {
+        auto takesFocus = [](const Element* e) { return e && e->shown() && e->button() && e->button()->interactable; };
+        const Engine::FocusRequest& request = engine.focusRequest();
+        if (request.serial != focusSerial_) {
+            focusSerial_ = request.serial;
+            wantedFocus_ = request.element;
+        }
+        if (wantedFocus_ != 0) {
+            Element* wanted = sdl::findById(engine, wantedFocus_);
+            if (!wanted) {
+                wantedFocus_ = 0;
+            } else if (takesFocus(wanted)) {
+                focused_ = wantedFocus_;
+                wantedFocus_ = 0;
+            }
+        }
+        if (focused_ != 0 && !takesFocus(sdl::findById(engine, focused_))) focused_ = 0;
+    }
+
     // ---- the driver's side ----
     void driverDraw(Engine& engine) {
+        syncFocus(engine);
         // In the page the next browser frame runs and draws what the driver changed, even when
         // the loop was at rest; the input stays queued for it.
         if (options_.browser) {
@@ -900,6 +930,10 @@ private:
     uint64_t hovered_ = 0;
     uint64_t pressed_ = 0;
     uint64_t focused_ = 0;
+    // The game's last focus request seen, and the button it asked for while that button cannot
+    // take the focus yet (0: none waiting).
+    uint64_t focusSerial_ = 0;
+    uint64_t wantedFocus_ = 0;
     float pointerX_ = 0, pointerY_ = 0;
     // Where the pressed button was pressed, and whether the pointer has moved off that point.
     float pressX_ = 0, pressY_ = 0;

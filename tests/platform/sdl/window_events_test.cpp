@@ -5,6 +5,7 @@
 // kept between runs.
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +18,10 @@
 #include "platform/Settings.h"
 #include "platform/WindowBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/Input.h"
+#include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/WindowPlace.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -32,6 +36,7 @@ protected:
         app::HostOptions o;
         o.window = window.get();
         o.dataDir = dataDir;
+        o.language = language;
         // The window's own loop, as the interactive game runs it (a driver's window keeps no place).
         o.virtualClock = dataDir.empty();
         host = std::make_unique<app::GameHost>(o);
@@ -107,6 +112,7 @@ protected:
     std::string setting(const char* name) { return plat::Settings(engine().records()).get(name).value_or("(none)"); }
 
     std::string dataDir;  // "" for memory stores
+    std::string language = "zh-TW";
     std::unique_ptr<plat::WindowBackend> window;
     std::unique_ptr<app::GameHost> host;
     SDL_Window* sdlWindow = nullptr;
@@ -182,6 +188,184 @@ TEST_F(WindowEvents, F11TogglesFullScreenF1OpensTheRulesCtrlQQuits) {
     EXPECT_FALSE(key(SDLK_q, KMOD_LCTRL)) << "the loop went on after Ctrl+Q";
     EXPECT_TRUE(host->device().quitRequested());
 }
+
+// The keyboard focus through rounds, played by keys alone as a player without a mouse plays: each
+// decision opens with the focus ring on its first action, so Enter takes that action, and a
+// button hidden or disabled since does not keep the focus into the next round. The ring is read
+// from the window's own pixels (the software renderer draws into the window's surface).
+class RoundFocus : public WindowEvents, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        language = GetParam();
+        WindowEvents::SetUp();
+        // One pixel per screen unit, so a screen point is a pixel of the window.
+        SDL_SetWindowSize(sdlWindow, 640, 960);
+        frames(2);
+    }
+
+    nlohmann::json state() { return app::Driver::StateJson(engine()); }
+    std::string flow() { return state()["flow"]; }
+    plat::Element* find(const std::string& name) { return engine().findOne(name); }
+    bool open(const std::string& name) {
+        plat::Element* e = find(name);
+        return e && e->shown() && e->button() && e->button()->interactable;
+    }
+    template <class F>
+    bool until(F done, double seconds = 30) {
+        return runUntil(done, static_cast<int>(seconds * 60));
+    }
+    bool untilFlow(const std::string& want, double seconds = 30) {
+        return until([&] { return flow() == want; }, seconds);
+    }
+    // The table, opened from the lobby by its key, its first room by key 1.
+    void openTable(SDL_Keycode lobbyKey, const std::string& table) {
+        ASSERT_TRUE(key(lobbyKey));
+        ASSERT_TRUE(until([&] { return screen() == table && open("BTN_Room[0]"); })) << table;
+    }
+
+    // The button the gold focus ring is drawn around, "" when none: its halo shows above, below
+    // and beside the button.
+    std::string focusRing() {
+        SDL_Surface* s = SDL_GetWindowSurface(sdlWindow);
+        if (!s || s->w != 640 || s->h != 960) return "(the window is not 640 x 960)";
+        SDL_LockSurface(s);
+        auto gold = [&](float x, float y) {
+            int px = std::clamp(static_cast<int>(x), 0, 639), py = std::clamp(959 - static_cast<int>(y), 0, 959);
+            Uint32 v = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + py * s->pitch + px * 4);
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(v, s->format, &r, &g, &b);
+            return r > 200 && g > 150 && b < 130 && r - b > 90;
+        };
+        std::string found;
+        plat::sdl::forEachShown(engine(), [&](plat::Element& e) {
+            // A button under another at its place (Blackjack's play button under the stake's
+            // confirm) is not the one its ring would be seen around.
+            if (!e.button() || !plat::sdl::reachable(engine(), e)) return;
+            const plat::sdl::ScreenRect r = plat::sdl::buttonRect(e);
+            const int sides = gold(r.cx, r.cy + r.h / 2 + 3) + gold(r.cx, r.cy - r.h / 2 - 3) +
+                              gold(r.cx - r.w / 2 - 3, r.cy) + gold(r.cx + r.w / 2 + 3, r.cy);
+            if (sides >= 3) found += (found.empty() ? "" : " ") + e.name();
+        });
+        SDL_UnlockSurface(s);
+        return found;
+    }
+    // Tab until the ring is on the button.
+    bool tabTo(const std::string& name) {
+        for (int i = 0; i < 40; ++i) {
+            if (!key(SDLK_TAB)) return false;
+            if (focusRing() == name) return true;
+        }
+        return false;
+    }
+    // The window as it is, as a picture in the build's screenshots.
+    void shot(const std::string& what) {
+        const std::string folder = std::string(CR_BUILD_DIR) + "/screenshots";
+        std::filesystem::create_directories(folder);
+        const std::string file = folder + "/focus-" + what + "-" + (language == "en" ? "English" : "Chinese") + ".png";
+        EXPECT_EQ(IMG_SavePNG(SDL_GetWindowSurface(sdlWindow), file.c_str()), 0) << file << ": " << IMG_GetError();
+    }
+    bool settingsShown() {
+        plat::Element* settings = find("SettingsUI");
+        return settings && settings->shown();
+    }
+};
+
+TEST_P(RoundFocus, BlackjackOpensTheStakeAndTheTurnOnTheirFirstAction) {
+    openTable(SDLK_b, "Play2P_BlackJack");
+    // Low cards: no natural, and a hit cannot bust.
+    const std::vector<int> low = testsupport::CardNumbers("21 32 43 54 61 72 83 94");
+    engine().random().setDeckOverride(low);
+    ASSERT_TRUE(key(SDLK_1));
+    ASSERT_TRUE(untilFlow("Slt_Bet"));
+    ASSERT_TRUE(key(SDLK_RETURN));
+    ASSERT_TRUE(until([&] { return flow() == "PA_Do_CallCard" && open("BTN_StopCard"); }));
+    // The player stands by the focus: the ring is on Stand when the round ends.
+    ASSERT_TRUE(tabTo("BTN_StopCard"));
+    ASSERT_TRUE(key(SDLK_RETURN));
+    ASSERT_TRUE(until([&] { return flow() == "PA_WaitOver1" && open("BTN_Play"); }, 60));
+    EXPECT_EQ(focusRing(), "BTN_Play") << "the round's end opens on the next round";
+    engine().random().setDeckOverride(low);
+    ASSERT_TRUE(key(SDLK_RETURN));
+    ASSERT_TRUE(untilFlow("Slt_Bet"));
+    ASSERT_TRUE(until([&] { return open("BTN_BetOK"); }));
+    EXPECT_EQ(focusRing(), "BTN_BetOK");
+    const int64_t before = state()["coins"];
+    ASSERT_TRUE(key(SDLK_RETURN));
+    EXPECT_LT(state()["coins"].get<int64_t>(), before) << "Enter did not confirm the stake";
+    ASSERT_TRUE(until([&] { return flow() == "PA_Do_CallCard" && open("BTN_CallCard"); }));
+    EXPECT_EQ(focusRing(), "BTN_CallCard") << "the turn opens on Hit, not on the last round's Stand";
+    shot("blackjack-turn");
+    auto cards = [&] { return state()["table"]["hands"][0]["cards"].size(); };
+    ASSERT_EQ(cards(), 2u);
+    ASSERT_TRUE(key(SDLK_RETURN));
+    EXPECT_TRUE(until([&] { return cards() == 3u && flow() == "PA_Do_CallCard"; }, 5))
+        << "Enter did not take a card and go on with the turn: " << cards() << " cards, flow " << flow();
+    EXPECT_FALSE(settingsShown());
+}
+
+TEST_P(RoundFocus, NiuNiuOpensTheGrabTheBetAndTheTurnOnTheirFirstAction) {
+    openTable(SDLK_n, "Play2P_Niuniu");
+    // Seat 1's four face cards grab the bank; the player's 7 3 10 K make a niu.
+    const std::vector<int> deal =
+        testsupport::CardNumbers("73 32 T4 K1 52 J2 Q3 K4 Q1 A2 A1 21 31 41 54 A3 23 33 43 61 A4 24 34 44 62");
+    engine().random().setDeckOverride(deal);
+    ASSERT_TRUE(key(SDLK_1));
+    ASSERT_TRUE(until([&] { return flow() == "PA_Grab" && open("BTN_Grab[1]"); }));
+    // The player grabs x1 by the focus, which is left on that button as the round goes on.
+    ASSERT_TRUE(tabTo("BTN_Grab[1]"));
+    ASSERT_TRUE(key(SDLK_RETURN));
+    ASSERT_EQ(state()["niuniu"]["bids"][0], 1);
+    ASSERT_TRUE(until([&] { return open("BTN_Bet[0]"); }));
+    EXPECT_EQ(focusRing(), "BTN_Bet[0]");
+    ASSERT_TRUE(key(SDLK_RETURN));
+    EXPECT_EQ(state()["niuniu"]["bets"][0], 1);
+    ASSERT_TRUE(until([&] { return open("BTN_Turn"); }));
+    EXPECT_EQ(focusRing(), "BTN_Turn");
+    ASSERT_TRUE(key(SDLK_RETURN));
+    ASSERT_EQ(flow(), "PA_Reveal");
+    EXPECT_EQ(focusRing(), "BTN_Hint");
+    ASSERT_TRUE(key(SDLK_RETURN));
+    EXPECT_EQ(focusRing(), "BTN_Niu") << "the hint raised a niu: Niu is the next press";
+    ASSERT_TRUE(key(SDLK_RETURN));
+    ASSERT_TRUE(until([&] { return flow() == "PA_WaitOver1" && open("BTN_Play"); }, 60));
+    EXPECT_EQ(focusRing(), "BTN_Play");
+    engine().random().setDeckOverride(deal);
+    ASSERT_TRUE(key(SDLK_RETURN));
+    ASSERT_TRUE(until([&] { return flow() == "PA_Grab" && open("BTN_Grab[0]"); }));
+    EXPECT_EQ(focusRing(), "BTN_Grab[0]") << "the grab opens on Pass, not on the last round's x1";
+    shot("niuniu-grab");
+    ASSERT_TRUE(key(SDLK_RETURN));
+    EXPECT_EQ(state()["niuniu"]["bids"][0], 0) << "Enter did not pass";
+    EXPECT_FALSE(settingsShown());
+}
+
+TEST_P(RoundFocus, BaccaratOpensTheNextCoupOnTheLastCoupsChips) {
+    openTable(SDLK_a, "Play2P_Baccarat");
+    ASSERT_TRUE(key(SDLK_1));
+    ASSERT_TRUE(until([&] { return flow() == "Slt_Bet" && open("BTN_Deal"); }));
+    EXPECT_EQ(focusRing(), "") << "no ring before the player moves it";
+    ASSERT_TRUE(tabTo("BTN_Box[1]"));
+    ASSERT_TRUE(key(SDLK_RETURN));
+    // The player deals by the focus, which stays on Deal as the coup is dealt.
+    ASSERT_TRUE(tabTo("BTN_Deal"));
+    ASSERT_TRUE(key(SDLK_RETURN));
+    ASSERT_NE(flow(), "Slt_Bet");
+    ASSERT_TRUE(until([&] { return flow() == "PA_WaitOver1" && open("BTN_Play"); }, 60));
+    EXPECT_EQ(focusRing(), "BTN_Play");
+    ASSERT_TRUE(key(SDLK_RETURN));
+    ASSERT_TRUE(until([&] { return flow() == "Slt_Bet" && open("BTN_Rebet"); }));
+    EXPECT_EQ(focusRing(), "BTN_Rebet") << "the coup opens on the last coup's chips, not on Deal";
+    shot("baccarat-bets");
+    ASSERT_TRUE(key(SDLK_RETURN));
+    EXPECT_EQ(state()["baccarat"]["stakes"][1], state()["baccarat"]["game_bet"]) << "Enter put no chips down";
+    EXPECT_EQ(focusRing(), "BTN_Deal");
+    ASSERT_TRUE(key(SDLK_RETURN));
+    EXPECT_NE(flow(), "Slt_Bet") << "Enter did not deal";
+    EXPECT_FALSE(settingsShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RoundFocus, ::testing::Values("zh-TW", "en"),
+                         [](const auto& i) { return std::string(i.param) == "en" ? "English" : "Chinese"; });
 
 // The window opens where the last run left it: its size, position and full screen, kept in the
 // records store's settings.
