@@ -639,7 +639,8 @@ TEST_F(TableTest, ExitThenNoBringsTheCardsBackAndKeepsTheFlow) {
     EXPECT_EQ(Play2P_BJ21::Play_PA, "Slt_Bet");
 }
 
-TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesAfterTwoAndAHalfSeconds) {
+// With no interstitial ready the lobby opens on the frame after the cover: nothing waits between.
+TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesOnTheFrameAfterTheCover) {
     GsData::LanguageMode = 1;
     Open();
     BetRoomA(Deck({"T1", "91"}, {"T2", "82"}));
@@ -664,7 +665,7 @@ TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesAfterTwoAndAHalfSeconds) {
     }
     float start = h.engine->time();
     ASSERT_TRUE(h.until([&] { return h.engine->currentScreen() != root; }, 4));
-    EXPECT_NEAR(h.engine->time() - start, 2.5f, 1.5f / 60);
+    EXPECT_NEAR(h.engine->time() - start, 1.0f / 60, 0.5f / 60);
     EXPECT_EQ(h.engine->currentScreen()->name(), "GameMenu");
 }
 

@@ -3,6 +3,7 @@
 // pixel helpers in the engine's screen space (y up).
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,22 @@ inline plat::Color PixelAt(SDL_Surface* s, int x, int y) {
 }
 
 inline int Luma(plat::Color c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
+
+// A screenshot read back from its PNG as ARGB8888, for PixelAt; null `s` when it cannot be read.
+struct Shot {
+    SDL_Surface* s = nullptr;
+    explicit Shot(const std::string& file) {
+        if (SDL_Surface* raw = IMG_Load(file.c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+    ~Shot() {
+        if (s) SDL_FreeSurface(s);
+    }
+};
 
 // The spread of brightness in a square of radius r around (x, y): text and pictures have contrast.
 inline int Contrast(SDL_Surface* s, int x, int y, int r) {

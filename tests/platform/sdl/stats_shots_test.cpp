@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using sdltest::Contrast;
 using sdltest::PixelAt;
+using sdltest::Shot;
 using testsupport::ok;
 
 namespace {
@@ -68,19 +69,6 @@ void WriteRounds(const fs::path& dir, int n) {
     kv.setString("Tamber_Credit", std::to_string(balance));
     ASSERT_TRUE(kv.save());
 }
-
-struct Shot {
-    SDL_Surface* s = nullptr;
-    explicit Shot(const std::string& file) {
-        if (SDL_Surface* raw = IMG_Load(file.c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Shot() {
-        if (s) SDL_FreeSurface(s);
-    }
-};
 
 struct Language {
     const char* name;
