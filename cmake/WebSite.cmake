@@ -1,5 +1,6 @@
-# The browser build's module and its site. The drawn art and the icons come from a native build
-# (CR_WEB_ART: its build folder), as the art tool runs on the build machine.
+# The browser build's module and its site. The drawn art, the icons and the compiled catalogues
+# come from a native build (CR_WEB_ART: its build folder), as the art tool and msgfmt run on the
+# build machine.
 
 set(CR_WEB_ART "" CACHE PATH "A native build folder whose generated art and web icons the site takes")
 if(NOT CR_WEB_ART OR NOT EXISTS "${CR_WEB_ART}/generated/.generated")
@@ -10,11 +11,11 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CR_WEB_DATA "${CMAKE_BINARY_DIR}/data")
 set(CR_WEB_DATA_STAMP "${CMAKE_BINARY_DIR}/data.stamp")
 file(GLOB_RECURSE CR_WEB_DATA_INPUTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*" "${CMAKE_SOURCE_DIR}/src/*.cpp"
-     "${CMAKE_SOURCE_DIR}/src/*.h")
+     "${CMAKE_SOURCE_DIR}/src/*.h" "${CMAKE_SOURCE_DIR}/po/*.po" "${CR_WEB_ART}/locale/*.mo")
 add_custom_command(
   OUTPUT "${CR_WEB_DATA_STAMP}"
   COMMAND ${Python3_EXECUTABLE} "${CMAKE_SOURCE_DIR}/scripts/web-site" data "${CMAKE_SOURCE_DIR}"
-          "${CR_WEB_ART}/generated" "${CR_WEB_DATA}"
+          "${CR_WEB_ART}/generated" "${CR_WEB_ART}/locale" "${CR_WEB_DATA}"
   COMMAND ${CMAKE_COMMAND} -E touch "${CR_WEB_DATA_STAMP}"
   DEPENDS ${CR_WEB_DATA_INPUTS} "${CR_WEB_ART}/generated/.generated" "${CMAKE_SOURCE_DIR}/scripts/web-site"
   COMMENT "Gathering the page's data and cutting its fonts"

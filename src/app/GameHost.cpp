@@ -56,7 +56,6 @@ GameHost::GameHost(HostOptions options)
     engine_ = std::make_unique<plat::Engine>(
         plat::EngineServices{&resources_, &registry_, store_, audio, device_, utc, records_.get()}, options_.seed);
     engine_->setService<plat::AdSettings>(&adSettings_);
-    loadCatalog();
     // Only the person at the window may speed up the game's own animations; the driver's runs
     // and headless runs keep every flight's time.
     engine_->allowAnimationSpeed(options_.window && !options_.virtualClock);
@@ -70,22 +69,6 @@ GameHost::GameHost(HostOptions options)
     engine_->setService<plat::BackgroundWork>(background_.get());
 }
 
-void GameHost::loadCatalog() {
-    // The templates' Chinese texts are the zh_TW catalogue's translations of their English ones.
-    // Without the file (a build that made none) the templates' own Chinese texts are used; a
-    // damaged one is said once and the same.
-    std::string file = plat::dataPaths().locale + "/zh_TW/LC_MESSAGES/cardroom.mo";
-    std::error_code ec;
-    if (plat::dataPaths().locale.empty() || !std::filesystem::is_regular_file(file, ec)) return;
-    std::string error;
-    catalog_ = plat::MessageCatalog::read(file, error);
-    if (!catalog_) {
-        plat::logError(fmt::format("The Chinese texts' catalogue cannot be read: {}", error));
-        return;
-    }
-    engine_->setService<plat::MessageCatalog>(&*catalog_);
-}
-
 GameHost::~GameHost() {
     // The stand-in ad networks go first, as they are hooked into the engine's frame; then the
     // app-open ad they loaded, the game, and the game's static state.
@@ -97,7 +80,6 @@ GameHost::~GameHost() {
     AppOpenAdManager::ResetStatics();
     engine_->setService<plat::PrimaryAdSdk>(nullptr);
     primaryAds_.reset();
-    engine_->setService<plat::MessageCatalog>(nullptr);
     engine_.reset();
     ResetAllStatics();
     records_.reset();

@@ -17,7 +17,6 @@
 #include <string>
 
 #include "app/Game.h"
-#include "platform/MessageCatalog.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -134,7 +133,6 @@ private:
         ~LockFd();
     };
     void openStore();
-    void loadCatalog();
 
     HostOptions options_;
     // First, so a line the store writes while it opens is kept too.
@@ -145,8 +143,6 @@ private:
     // Attached to sqliteStore_'s connection, so it goes before it; without a data directory
     // the engine keeps the records in memory.
     std::unique_ptr<plat::RecordsStore> records_;
-    // The Chinese texts' catalogue (zh_TW), when the build or the install has one.
-    std::optional<plat::MessageCatalog> catalog_;
     plat::KeyValueStore* store_ = nullptr;
     plat::VirtualClock clock_;
     plat::SystemUtcClock systemClock_;

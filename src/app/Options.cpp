@@ -10,6 +10,7 @@
 #include "cards/BJ21_Strategy.h"
 #include "cards/Niu_Coach.h"
 #include "platform/Language.h"
+#include "platform/Texts.h"
 
 namespace app {
 
@@ -138,9 +139,9 @@ std::string localeToTag(const std::string& locale) {
 
 std::string languageFromEnvironment() {
     // LANGUAGE lists the languages in the order the user prefers them ("fr:zh_TW:en"): the first
-    // one the game has texts for decides, English or Traditional Chinese; the others (and
-    // Simplified Chinese, which has no texts of its own) are passed over, as a program with
-    // catalogues for those two does.
+    // one the game has texts for decides: English, Traditional Chinese, or a language with a
+    // catalogue of its own; the others (and Simplified Chinese, unless a catalogue of its own is
+    // added) are passed over.
     if (const char* list = std::getenv("LANGUAGE"); list && *list) {
         std::string all = list;
         size_t start = 0;
@@ -150,7 +151,8 @@ std::string languageFromEnvironment() {
             if (!entry.empty()) {
                 std::string tag = localeToTag(entry);
                 std::string lang = tag.substr(0, tag.find('-'));
-                if (lang == "en" || plat::languageModeForTag(tag) == 0) return tag;
+                if (lang == "en" || plat::languageModeForTag(tag) == 0 || !plat::texts().catalogueFor(tag).empty())
+                    return tag;
             }
             if (colon == std::string::npos) break;
             start = colon + 1;

@@ -9,7 +9,7 @@ namespace baccarat {
 GameEntry Entry() {
     GameEntry g;
     g.key = Play2P_Baccarat::kGame;
-    g.name = {"百家樂", "Baccarat"};
+    g.name = _("Baccarat");
     g.screenPath = "Baccarat/Prefabs/Play2P_Baccarat";
     g.screenName = "Play2P_Baccarat";
     g.lobbyButton = "MyBTN_PlayBaccarat";

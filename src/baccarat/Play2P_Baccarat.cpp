@@ -90,7 +90,7 @@ void Play2P_Baccarat::Start() {
     const bool en = table_break::English();
     IniGame();
     show(Slt_Room, true);
-    setText(Txt_Romm, plat::Localized{"百家樂", "Baccarat"}, en);
+    setText(Txt_Romm, _("Baccarat"), en);
     setText(Txt_Note, "");
     ShowCredit();
     ShowRoad();
@@ -201,8 +201,7 @@ void Play2P_Baccarat::Set_Room(int bet) {
     GameBet = bet;
     ChipInx = 0;
     Last_Bet.fill(0);
-    setText(Txt_Romm, plat::Localized{fmt::format("百家樂 {}", bet), fmt::format("Baccarat {}", bet)},
-            table_break::English());
+    setText(Txt_Romm, plat::format(_("Baccarat {}"), bet), table_break::English());
     for (int i = 0; i < kChips; ++i) {
         if (plat::Element* b = at(BTN_Chip, i); b && b->button()) {
             b->button()->caption = ChipCaption(ChipValue(i));

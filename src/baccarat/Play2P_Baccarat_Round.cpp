@@ -31,9 +31,7 @@ constexpr int kChipRates[Play2P_Baccarat::kChips] = {1, 3, 5, 10};
 
 bool english() { return table_break::English(); }
 
-void setBoth(plat::Element* e, std::string zh, std::string en) {
-    table_ui::setText(e, plat::Localized{std::move(zh), std::move(en)}, english());
-}
+void setBoth(plat::Element* e, const plat::Localized& text) { table_ui::setText(e, text, english()); }
 
 size_t box(int b) { return static_cast<size_t>(b); }
 
@@ -44,32 +42,32 @@ size_t box(int b) { return static_cast<size_t>(b); }
 plat::Localized Play2P_Baccarat::OutcomeTexts(Outcome o) {
     switch (o) {
         case Outcome::Player:
-            return {"閒贏", "Player wins"};
+            return _("Player wins");
         case Outcome::Banker:
-            return {"莊贏", "Banker wins"};
+            return _("Banker wins");
         case Outcome::Tie:
             break;
     }
-    return {"和局", "Tie"};
+    return _("Tie");
 }
 
 plat::Localized Play2P_Baccarat::BeadTexts(Outcome o) {
     switch (o) {
         case Outcome::Player:
-            return {"閒", "P"};
+            return C_("bead", "P");
         case Outcome::Banker:
-            return {"莊", "B"};
+            return C_("bead", "B");
         case Outcome::Tie:
             break;
     }
-    return {"和", "T"};
+    return C_("bead", "T");
 }
 
 plat::Localized Play2P_Baccarat::ResultTexts() const {
     const plat::Localized o = OutcomeTexts(Coup.Result());
     const int p = Coup.PlayerTotal(), b = Coup.BankerTotal();
     const int high = std::max(p, b), low = std::min(p, b);
-    return {fmt::format("{} {} 比 {}", o.zh, high, low), fmt::format("{} {} to {}", o.en, high, low)};
+    return plat::format(_("{} {} to {}"), o, high, low);
 }
 
 // ---- rooms and chips ----
@@ -116,7 +114,7 @@ void Play2P_Baccarat::OpenBets() {
     ShowBoxes();
     // The coup opens on the last coup's chips again when there were some, else on the Player box.
     table_ui::focus(BTN_Rebet && BTN_Rebet->interactable() ? BTN_Rebet : at(BTN_Box, 0));
-    setBoth(Txt_Note, "選擇籌碼，點擊下注區，再按發牌", "Pick a chip, tap a box, then Deal");
+    setBoth(Txt_Note, _("Pick a chip, tap a box, then Deal"));
     MoveFlow(bf::Slt_Bet);
 }
 
@@ -131,8 +129,7 @@ void Play2P_Baccarat::BTN_BoxX(int b) {
     if (!flow(bf::Slt_Bet) || b < 0 || b >= kBoxes) return;
     const int64_t room = BoxLimit(b) - User_Bet[box(b)];
     if (room <= 0) {
-        setBoth(Txt_Note, fmt::format("此區上限 {}", BoxLimit(b)),
-                fmt::format("This box takes at most {}", BoxLimit(b)));
+        setBoth(Txt_Note, plat::format(_("This box takes at most {}"), BoxLimit(b)));
         return;
     }
     const int64_t add = std::min(ChipValue(ChipInx), room);
@@ -173,7 +170,7 @@ void Play2P_Baccarat::BTN_DealOk() {
     if (!flow(bf::Slt_Bet)) return;
     const int64_t total = StakeTotal();
     if (total <= 0) {
-        setBoth(Txt_Note, "請先在下注區放籌碼", "Put chips on a box first");
+        setBoth(Txt_Note, _("Put chips on a box first"));
         return;
     }
     if (total > GsData::MyCoins) {
@@ -210,7 +207,7 @@ void Play2P_Baccarat::NewShoe() {
     Results.clear();
     ShowRoad();
     Play(WashCard);
-    setBoth(Txt_Note, "洗牌：新的一靴八副牌", "Shuffling a new shoe of eight decks");
+    setBoth(Txt_Note, _("Shuffling a new shoe of eight decks"));
 }
 
 plat::Element* Play2P_Baccarat::CardPic(Side side, int inx) const {
@@ -267,24 +264,20 @@ void Play2P_Baccarat::DoSendOk(Side side, int inx) {
         // What the rules decide once the first four cards are out, said before it happens.
         if (Coup.Natural()) {
             const int n = std::max(p, b);
-            setBoth(Txt_Note, fmt::format("例牌 {}：不再補牌", n), fmt::format("A natural {}: no more cards", n));
+            setBoth(Txt_Note, plat::format(_("A natural {}: no more cards"), n));
         } else if (next == Side::Player) {
-            setBoth(Txt_Note, fmt::format("閒家 {} 點：補牌", p), fmt::format("Player has {}: draws", p));
+            setBoth(Txt_Note, plat::format(_("Player has {}: draws"), p));
         } else if (next == Side::Banker) {
-            setBoth(Txt_Note, fmt::format("閒家 {} 點停牌，莊家 {} 點：補牌", p, b),
-                    fmt::format("Player stands on {}, Banker has {}: draws", p, b));
+            setBoth(Txt_Note, plat::format(_("Player stands on {}, Banker has {}: draws"), p, b));
         } else {
-            setBoth(Txt_Note, fmt::format("閒家 {} 點、莊家 {} 點：都停牌", p, b),
-                    fmt::format("Player stands on {}, Banker stands on {}", p, b));
+            setBoth(Txt_Note, plat::format(_("Player stands on {}, Banker stands on {}"), p, b));
         }
     } else if (dealt == 5 && side == Side::Player) {
         const int third = Coup.PlayerThird();
         if (next == Side::Banker) {
-            setBoth(Txt_Note, fmt::format("閒家第三張 {}，莊家 {} 點：補牌", third, b),
-                    fmt::format("Player's third card {}, Banker has {}: draws", third, b));
+            setBoth(Txt_Note, plat::format(_("Player's third card {}, Banker has {}: draws"), third, b));
         } else {
-            setBoth(Txt_Note, fmt::format("閒家第三張 {}，莊家 {} 點：停牌", third, b),
-                    fmt::format("Player's third card {}, Banker stands on {}", third, b));
+            setBoth(Txt_Note, plat::format(_("Player's third card {}, Banker stands on {}"), third, b));
         }
     }
     DelayTime_To00();
@@ -293,15 +286,15 @@ void Play2P_Baccarat::DoSendOk(Side side, int inx) {
 
 void Play2P_Baccarat::ShowTotals() {
     const bool en = english();
-    auto total = [&](plat::Element* label, const char* zh, const char* enName, int cards, int points) {
+    auto total = [&](plat::Element* label, const plat::Localized& text, int cards, int points) {
         if (cards == 0) {
             setText(label, "");
             return;
         }
-        setText(label, plat::Localized{fmt::format("{} {} 點", zh, points), fmt::format("{} {}", enName, points)}, en);
+        setText(label, plat::format(text, points), en);
     };
-    total(Txt_PlayerTotal, "閒", "Player", Coup.playerCards, Coup.PlayerTotal());
-    total(Txt_BankerTotal, "莊", "Banker", Coup.bankerCards, Coup.BankerTotal());
+    total(Txt_PlayerTotal, _("Player {}"), Coup.playerCards, Coup.PlayerTotal());
+    total(Txt_BankerTotal, _("Banker {}"), Coup.bankerCards, Coup.BankerTotal());
 }
 
 // ---- settlement and chips ----
@@ -329,12 +322,12 @@ void Play2P_Baccarat::Proc_Compare() {
     setText(Txt_Result, ResultTexts(), en);
     const int64_t net = Payout->net;
     if (net > 0) {
-        setBoth(Txt_Note, fmt::format("你贏 {}", net), fmt::format("You win {}", net));
+        setBoth(Txt_Note, plat::format(_("You win {}"), net));
         Play(GameWin);
     } else if (net < 0) {
-        setBoth(Txt_Note, fmt::format("你輸 {}", -net), fmt::format("You lose {}", -net));
+        setBoth(Txt_Note, plat::format(_("You lose {}"), -net));
     } else {
-        setBoth(Txt_Note, "不輸不贏", "Even: your chips come back");
+        setBoth(Txt_Note, _("Even: your chips come back"));
     }
     for (int b = 0; b < kBoxes; ++b) {
         if (User_Bet[box(b)] > 0) Show_FlyChips(b);
@@ -512,16 +505,12 @@ void Play2P_Baccarat::ShowRoad() {
     draw(Bacc_Road::BigRoad(Results), kRoadColumns, Road, Txt_RoadTies, Sprite_Road, false);
     int counts[3] = {0, 0, 0};
     for (Outcome o : Results) ++counts[static_cast<int>(o)];
-    setText(Txt_Counts,
-            plat::Localized{fmt::format("莊 {}   閒 {}   和 {}", counts[1], counts[0], counts[2]),
-                            fmt::format("Banker {}   Player {}   Tie {}", counts[1], counts[0], counts[2])},
-            en);
+    setText(Txt_Counts, plat::format(_("Banker {}   Player {}   Tie {}"), counts[1], counts[0], counts[2]), en);
     if (Shoe.cards.empty()) {
         setText(Txt_Shoe, "");
     } else if (Shoe.CutCardOut()) {
-        setText(Txt_Shoe, plat::Localized{"切牌已出：本靴最後一局", "Cut card out: last coup"}, en);
+        setText(Txt_Shoe, _("Cut card out: last coup"), en);
     } else {
-        setText(Txt_Shoe,
-                plat::Localized{fmt::format("剩 {} 張", Shoe.Left()), fmt::format("{} cards left", Shoe.Left())}, en);
+        setText(Txt_Shoe, plat::format(_("{} cards left"), Shoe.Left()), en);
     }
 }

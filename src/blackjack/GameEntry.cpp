@@ -73,7 +73,7 @@ json tableJson(Play2P_BJ21& t) {
 GameEntry Entry() {
     GameEntry g;
     g.key = RoundHistory::kBlackjack;
-    g.name = {"21點", "Blackjack"};
+    g.name = _("Blackjack");
     g.screenPath = "BlackJack/Prefabs/Play2P_BlackJack";
     g.screenName = "Play2P_BlackJack";
     g.lobbyButton = "MyBTN_PlayBJ21";

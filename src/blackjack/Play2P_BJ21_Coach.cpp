@@ -30,18 +30,18 @@ int PointOf(const CARDINFO& c) { return BJ21_Rules::PointOf(c.cValue); }
 constexpr std::array<BJ21_Strategy::Action, 4> kShownOrder{BJ21_Strategy::Action::Hit, BJ21_Strategy::Action::Stand,
                                                            BJ21_Strategy::Action::Double, BJ21_Strategy::Action::Split};
 
-const char* ActionZh(BJ21_Strategy::Action a) {
+plat::Localized ActionText(BJ21_Strategy::Action a) {
     switch (a) {
         case BJ21_Strategy::Action::Hit:
-            return "要牌";
+            return _("Hit");
         case BJ21_Strategy::Action::Stand:
-            return "停牌";
+            return _("Stand");
         case BJ21_Strategy::Action::Double:
-            return "加倍";
+            return _("Double");
         case BJ21_Strategy::Action::Split:
-            return "分牌";
+            return _("Split");
     }
-    return "";
+    return {};
 }
 
 // "★Hit +0.04   Stand -0.12": each allowed action's expected result per unit stake, the best
@@ -53,7 +53,7 @@ std::string CoachLine(const BJ21_Strategy::Advice& a, bool english) {
         if (!a.allowed[i]) continue;
         if (!line.empty()) line += "   ";
         if (act == a.best) line += "★";
-        line += fmt::format("{} {:+.2f}", english ? BJ21_Strategy::ActionName(act) : ActionZh(act), a.ev[i]);
+        line += fmt::format("{} {:+.2f}", ActionText(act).pick(english), a.ev[i]);
     }
     return line;
 }
@@ -127,7 +127,8 @@ void Play2P_BJ21::ShowCoach() {
     show(Txt_Coach, a != nullptr);
     if (!a || !Txt_Coach || !Txt_Coach->label()) return;
     // Both languages, so a switch of language shows the other at once.
-    Txt_Coach->setText(plat::Localized{CoachLine(*a, false), CoachLine(*a, true)}, engine().englishTexts());
+    Txt_Coach->setText(plat::Localized::made([advice = *a](bool english) { return CoachLine(advice, english); }),
+                       engine().englishTexts());
 }
 
 void Play2P_BJ21::AutoStep() {

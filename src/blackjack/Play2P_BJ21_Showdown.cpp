@@ -56,8 +56,7 @@ void Play2P_BJ21::Show_Winner(int p1p2) {
     if (R.WinScore != 0 || R.IsBoom) {
         const bool stakeTaken = ChipSeat(p1p2) == 0 && !IsDe[0];
         const int net = R.WinScore > 0 && stakeTaken ? R.WinScore - User_Bet[static_cast<size_t>(p1p2)] : R.WinScore;
-        bool english = GsData::LanguageMode != 0;
-        std::string text = R.IsBoom ? (english ? "BUST" : "爆牌") : "";
+        std::string text = R.IsBoom ? _("BUST").str() : "";
         if (net != 0) {
             if (!text.empty()) text += " ";
             text += NumberText::Signed(net);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/Texts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -514,7 +516,7 @@ Advice Advise(const Situation& s, Draw draw, Solver::Limits limits) {
 namespace {
 
 std::string ChoiceName(Stage stage, int choice, bool english) {
-    if (stage == Stage::Grab && choice == 0) return english ? "Pass" : "不搶";
+    if (stage == Stage::Grab && choice == 0) return _("Pass").pick(english);
     return fmt::format("x{}", choice);
 }
 

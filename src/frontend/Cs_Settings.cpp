@@ -13,7 +13,6 @@
 namespace {
 
 bool English() { return GsData::LanguageMode != 0; }
-const char* Pick(const char* zh, const char* en) { return English() ? en : zh; }
 
 }  // namespace
 
@@ -96,7 +95,7 @@ void Cs_Settings::applyStored() {
     if (auto lang = settings.get(kLanguage); lang && (*lang == "zh" || *lang == "en")) {
         bool english = *lang == "en";
         GsData::LanguageMode = english ? 1 : 0;
-        if (engine().englishTexts() != english) engine().setEnglishTexts(english);
+        engine().setEnglishTexts(english);
     }
     auto* art = engine().service<plat::CardArt>();
     if (auto deck = settings.get(kDeck); art && deck && art->current() != *deck) art->choose(*deck);
@@ -141,18 +140,18 @@ void Cs_Settings::setLanguage(bool english) {
 }
 
 void Cs_Settings::refresh() {
-    auto onOff = [&](bool v) { return std::string(v ? Pick("開", "On") : Pick("關", "Off")); };
+    auto onOff = [&](bool v) { return std::string(v ? _("On").str() : _("Off").str()); };
     if (BTN_Sfx) BTN_Sfx->setText(onOff(on(kEffects)));
     if (BTN_Music) BTN_Music->setText(onOff(on(kMusic)));
-    if (BTN_Speed) BTN_Speed->setText(fast() ? Pick("快速", "Fast") : Pick("正常", "Normal"));
+    if (BTN_Speed) BTN_Speed->setText(fast() ? _("Fast").str() : _("Normal").str());
     if (Txt_SfxVolume) Txt_SfxVolume->setText(NumberText::Of(volume(kEffectsVolume)) + "%");
     if (Txt_MusicVolume) Txt_MusicVolume->setText(NumberText::Of(volume(kMusicVolume)) + "%");
     auto* art = engine().service<plat::CardArt>();
-    std::string deckName = Pick("經典", "Classic");
+    std::string deckName = _("Classic").str();
     if (art) {
         for (const auto& d : art->decks()) {
             if (d.key == art->current() && d.key != plat::CardArt::kFallback)
-                deckName = English() ? d.name : d.localName;
+                deckName = plat::texts().english() ? d.name : d.localName;
         }
     }
     if (Txt_Deck) Txt_Deck->setText(deckName);

@@ -30,10 +30,7 @@ void GameLobby::Bind(plat::Fields& f) {
     f.handler("MyBTN_Stats", [this] { MyBTN_Stats(); });
 }
 
-std::string GameLobby::NoVideoNotice() {
-    return GsData::LanguageMode != 0 ? "Sorry！No Ad Video. \n\nPlease try again later!"
-                                     : "目前無廣告!!\n\n並請開啟手機網路！";
-}
+std::string GameLobby::NoVideoNotice() { return _("Sorry！No Ad Video. \n\nPlease try again later!").str(); }
 
 void GameLobby::Awake() { ShowCoins(); }
 
@@ -48,10 +45,9 @@ void GameLobby::Update() {
 void GameLobby::OpenPage(const std::string& url) {
     if (url.empty()) return;
     bool opened = engine().device().openUrl(url);
-    bool english = GsData::LanguageMode != 0;
     if (Txt_UrlNote) {
-        Txt_UrlNote->setText(opened ? (english ? "The page opened in your web browser." : "已在瀏覽器開啟網頁。")
-                                    : (english ? "The page could not be opened." : "無法開啟網頁。"));
+        Txt_UrlNote->setText(opened ? _("The page opened in your web browser.") : _("The page could not be opened."),
+                             engine().englishTexts());
     }
     urlNoteAt_ = engine().time();
 }

@@ -23,8 +23,7 @@ const plat::Color kGrey{200, 200, 200, 255};
 const plat::Color kWinColour{120, 230, 120, 255};
 const plat::Color kLossColour{255, 120, 110, 255};
 
-bool english() { return GsData::LanguageMode != 0; }
-std::string tr(const char* zh, const char* en) { return english() ? en : zh; }
+bool english() { return plat::texts().english(); }
 
 std::string gameName(const std::string& game) { return GameRegistry::NameOf(game, english()); }
 
@@ -36,10 +35,10 @@ bool countsHandTypes(const std::string& game) {
 }
 
 std::string outcomeName(const std::string& outcome) {
-    if (outcome == RoundHistory::kWon) return tr("贏", "won");
-    if (outcome == RoundHistory::kLost) return tr("輸", "lost");
-    if (outcome == RoundHistory::kPushed) return tr("和", "push");
-    if (outcome == RoundHistory::kLeft) return tr("離開", "left");
+    if (outcome == RoundHistory::kWon) return _("won").str();
+    if (outcome == RoundHistory::kLost) return _("lost").str();
+    if (outcome == RoundHistory::kPushed) return _("push").str();
+    if (outcome == RoundHistory::kLeft) return _("left").str();
     return outcome;
 }
 
@@ -48,9 +47,9 @@ std::string outcomeName(const std::string& outcome) {
 std::string stakeText(const RoundRecord& r) {
     for (const RoundHand& h : r.hands) {
         if (r.stake == 0 && h.seat.rfind("player", 0) == 0 && h.seat.find("(banker)") != std::string::npos)
-            return tr("莊家", "banker");
+            return _("banker").str();
     }
-    return tr("注", "stake") + " " + NumberText::Of(r.stake);
+    return _("stake").str() + " " + NumberText::Of(r.stake);
 }
 
 // Card numbers back from codes, "T1" -> 10.
@@ -109,7 +108,7 @@ int GameStats::Pages() const {
 }
 
 void GameStats::Build() {
-    if (Txt_Title) Txt_Title->setText(tr("遊戲統計", "Statistics"));
+    if (Txt_Title) Txt_Title->setText(_("Statistics").str());
     page_ = 0;
     BuildSummary();
     BuildPlot();
@@ -150,23 +149,23 @@ void GameStats::BuildSummary() {
     // Columns: room, rounds, won, lost, pushed, blackjacks, five-card hands, biggest win, net.
     static const float xs[] = {-262, -190, -130, -75, -20, 38, 98, 166, 246};
     static const float ws[] = {84, 64, 56, 56, 56, 60, 60, 80, 96};
-    const std::vector<std::string> heads = {tr("房間", "Room"),     tr("局數", "Rounds"), tr("贏", "Won"),
-                                            tr("輸", "Lost"),       tr("和", "Push"),     tr("黑傑克", "BJ"),
-                                            tr("過五關", "5-card"), tr("最大贏", "Best"), tr("淨籌碼", "Net")};
+    const std::vector<std::string> heads = {_("Room").str(),   _("Rounds").str(), _("Won").str(),
+                                            _("Lost").str(),   _("Push").str(),   _("BJ").str(),
+                                            _("5-card").str(), _("Best").str(),   C_("statistics", "Net").str()};
     float y = 370;
     // Free chips, rewards and bonuses are not play: one line of their own, above the games.
     std::string credits;
     for (const auto& [kind, c] : credits_) {
         if (kind == ChipBook::kStart) continue;
-        credits += fmt::format("{} {} {} {}   ", RoundHistory::CreditName(kind, GsData::LanguageMode),
-                               NumberText::Of(c.count), tr("次", "x"), signedChips(c.chips));
+        credits += fmt::format("{} {} {} {}   ", RoundHistory::CreditName(kind).str(), NumberText::Of(c.count),
+                               C_("times", "x").str(), signedChips(c.chips));
     }
     if (!credits.empty()) {
         AddLabel(Summary, "Txt_Credits", credits, -280, y, 560, 16, kGold, plat::Align::Left);
         y -= 28;
     }
     if (stats.games.empty()) {
-        AddLabel(Summary, "Txt_NoRounds", tr("還沒有紀錄的牌局", "No rounds recorded yet"), 0, 300, 560, 26, kGrey);
+        AddLabel(Summary, "Txt_NoRounds", _("No rounds recorded yet").str(), 0, 300, 560, 26, kGrey);
         return;
     }
     int g = 0;
@@ -185,7 +184,7 @@ void GameStats::BuildSummary() {
             plat::Element* r = engine().createElement(name, block);
             r->setLocalPosition({0, y, 0});
             if (room.empty()) AddPanel(r, "Line", 0, 12, 560, 1, kGrey);
-            std::vector<std::string> cells = {room.empty() ? tr("全部", "All") : room,
+            std::vector<std::string> cells = {room.empty() ? _("All").str() : room,
                                               NumberText::Of(t.rounds),
                                               NumberText::Of(t.won),
                                               NumberText::Of(t.lost),
@@ -206,17 +205,16 @@ void GameStats::BuildSummary() {
         row("", rooms.at(""));
         const RoundHistory::Tally& all = rooms.at("");
         if (!all.handTypes.empty()) {
-            std::string types = tr("牌型：", "Hands: ");
+            std::string types = _("Hands: ").str();
             for (const auto& [type, n] : all.handTypes) {
-                types += fmt::format("{} {}   ", RoundHistory::KindName(type, GsData::LanguageMode), NumberText::Of(n));
+                types += fmt::format("{} {}   ", RoundHistory::KindName(type).str(), NumberText::Of(n));
             }
             AddLabel(block, "Txt_HandTypes", types, -280, y, 560, 16, kWhite, plat::Align::Left);
             y -= 24;
         }
         if (all.left > 0) {
             AddLabel(block, "Txt_Left",
-                     fmt::format(fmt::runtime(tr("中途離開 {} 局", "Rounds left before the end: {}")),
-                                 NumberText::Of(all.left)),
+                     fmt::format(fmt::runtime(_("Rounds left before the end: {}").str()), NumberText::Of(all.left)),
                      -280, y, 560, 16, kWhite, plat::Align::Left);
             y -= 24;
         }
@@ -233,8 +231,8 @@ void GameStats::BuildPlot() {
     if (n == 0) return;
     AddPanel(Plot, "Frame", 0, 0, kW + 8, kH + 8, {8, 30, 18, 255});
     AddLabel(Plot, "Txt_PlotTitle",
-             n == 1 ? tr("最近 1 局後的籌碼餘額", "Balance after the last round")
-                    : fmt::format(fmt::runtime(tr("最近 {} 局的籌碼餘額", "Balance over the last {} rounds")),
+             n == 1 ? _("Balance after the last round").str()
+                    : fmt::format(fmt::runtime(_("Balance over the last {} rounds").str()),
                                   NumberText::Of(static_cast<int64_t>(n))),
              0, kH / 2 + 22, kW, 18, kGold);
     auto first = rounds_.end() - static_cast<std::ptrdiff_t>(n);
@@ -262,8 +260,8 @@ void GameStats::BuildPlot() {
     // The scale's ends and the balance after the last round, on one line under the frame, clear of
     // the bars. The last round's balance, not "now": free chips and rewards since are not plotted.
     AddLabel(Plot, "Txt_PlotRange",
-             fmt::format("{} {}   {} {}   {} {}", tr("最高", "High"), NumberText::Of(hi), tr("最低", "Low"),
-                         NumberText::Of(lo), tr("最後一局", "Last round"), NumberText::Of(rounds_.back().balanceAfter)),
+             fmt::format("{} {}   {} {}   {} {}", _("High").str(), NumberText::Of(hi), _("Low").str(),
+                         NumberText::Of(lo), _("Last round").str(), NumberText::Of(rounds_.back().balanceAfter)),
              0, -kH / 2 - 20, kW, 16, kWhite);
 }
 
@@ -320,8 +318,8 @@ void GameStats::ShowPage() {
     if (Rounds) Rounds->setActive(page_ > 0);
     BuildRoundsPage();
     if (Txt_Page) {
-        Txt_Page->setText(page_ == 0 ? tr("總覽", "Summary")
-                                     : fmt::format("{} {} / {}", tr("最近牌局", "Last rounds"), page_, pages - 1));
+        Txt_Page->setText(page_ == 0 ? _("Summary").str()
+                                     : fmt::format("{} {} / {}", _("Last rounds").str(), page_, pages - 1));
     }
     if (Btn_StatsPrev) Btn_StatsPrev->setInteractable(page_ > 0);
     if (Btn_StatsNext) Btn_StatsNext->setInteractable(page_ + 1 < pages);

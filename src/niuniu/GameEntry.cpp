@@ -56,7 +56,7 @@ json niuniuJson(const Play2P_Niuniu& t) {
 GameEntry Entry() {
     GameEntry g;
     g.key = RoundHistory::kNiuNiu;
-    g.name = {"牛牛", "NiuNiu"};
+    g.name = _("NiuNiu");
     g.screenPath = "NiuNiu/Prefabs/Play2P_Niuniu";
     g.screenName = "Play2P_Niuniu";
     g.lobbyButton = "MyBTN_PlayNiuNiu";

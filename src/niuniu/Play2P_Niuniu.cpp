@@ -103,12 +103,11 @@ void Play2P_Niuniu::Start() {
     const bool en = table_break::English();
     // Named by where they sit, the player at the south: seat 1 on the left, 2 top left, 3 top
     // right, 4 on the right.
-    static const char* kNamesZh[kSeats] = {"你", "西家", "西北家", "東北家", "東家"};
-    static const char* kNamesEn[kSeats] = {"You", "West", "Northwest", "Northeast", "East"};
-    for (int i = 0; i < kSeats; ++i) setText(at(Txt_Name, i), plat::Localized{kNamesZh[i], kNamesEn[i]}, en);
+    static const char* kNames[kSeats] = {N_("You"), N_("West"), N_("Northwest"), N_("Northeast"), N_("East")};
+    for (int i = 0; i < kSeats; ++i) setText(at(Txt_Name, i), plat::text(kNames[i]), en);
     IniGame();
     show(Slt_Room, true);
-    setText(Txt_Romm, plat::Localized{"牛牛", "NiuNiu"}, en);
+    setText(Txt_Romm, _("NiuNiu"), en);
     setText(Txt_Note, "");
     ShowCredit();
     // Rooms by balance, as at the Blackjack table.
@@ -287,7 +286,7 @@ bool Play2P_Niuniu::DelayTime_Chk(float _time) const { return engine().delayPass
 void Play2P_Niuniu::Set_Room(int bet) {
     GameBet = bet;
     const bool en = table_break::English();
-    setText(Txt_Romm, plat::Localized{"牛牛 " + NumberText::Of(bet), "NiuNiu " + NumberText::Of(bet)}, en);
+    setText(Txt_Romm, plat::format(_("NiuNiu {}"), NumberText::Of(bet)), en);
     show(Slt_Room, false);
     MoveFlow(nf::Ini_Game);
 }

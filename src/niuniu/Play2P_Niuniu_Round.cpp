@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "state/GsData.h"
 #include "state/ChipBook.h"
+#include "state/RoundHistory.h"
 #include "platform/Tween.h"
 #include "state/NumberText.h"
 #include "tablekit/FlyingChips.h"
@@ -35,10 +36,8 @@ constexpr float kPileX = 320, kPileY = 790;
 
 bool english() { return table_break::English(); }
 
-// One of the table's own texts in both languages, so a language switch shows the other at once.
-void setBoth(plat::Element* e, std::string zh, std::string en) {
-    table_ui::setText(e, plat::Localized{std::move(zh), std::move(en)}, english());
-}
+// One of the table's own texts, so a language switch shows it in the other at once.
+void setBoth(plat::Element* e, const plat::Localized& text) { table_ui::setText(e, text, english()); }
 
 int point(const CARDINFO& c) { return static_cast<int>(c.ccValue); }
 
@@ -47,27 +46,22 @@ int point(const CARDINFO& c) { return static_cast<int>(c.ccValue); }
 // ---- texts ----
 
 plat::Localized Play2P_Niuniu::TypeTexts(int type) {
-    const int rate = Niu_Data::Get_Rate(type);
-    static const char* kDigits[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
-    if (type <= 0) return {fmt::format("沒牛 x{}", rate), fmt::format("No niu x{}", rate)};
-    if (type == 10) return {fmt::format("牛牛 x{}", rate), fmt::format("Niu-niu x{}", rate)};
-    if (type == 11) return {fmt::format("五花牛 x{}", rate), fmt::format("Five faces x{}", rate)};
-    return {fmt::format("牛{} x{}", kDigits[std::clamp(type, 1, 9)], rate), fmt::format("Niu {} x{}", type, rate)};
+    return plat::format(plat::fixed("{} x{}"), RoundHistory::KindName(RoundHistory::NiuKind(type)),
+                        Niu_Data::Get_Rate(type));
 }
 
 std::string Play2P_Niuniu::TypeLabel(int type) { return TypeTexts(type).pick(english()); }
 
 plat::Localized Play2P_Niuniu::BidTexts(int bid) {
-    if (bid <= 0) return {"不搶", "Pass"};
-    return {fmt::format("搶莊 x{}", bid), fmt::format("Grab x{}", bid)};
+    if (bid <= 0) return _("Pass");
+    return plat::format(_("Grab x{}"), bid);
 }
 
 std::string Play2P_Niuniu::BidLabel(int bid) { return BidTexts(bid).pick(english()); }
 
 plat::Localized Play2P_Niuniu::GrabTexts(int k) const {
-    if (k == 0) return {"不搶", "Pass"};
-    std::string caption = fmt::format("x{}\n{}", k, NumberText::Of(niu_table::BankerWorstCase(GameBet, k)));
-    return {caption, caption};
+    if (k == 0) return _("Pass");
+    return plat::fixed(fmt::format("x{}\n{}", k, NumberText::Of(niu_table::BankerWorstCase(GameBet, k))));
 }
 
 std::string Play2P_Niuniu::GrabCaption(int k) const { return GrabTexts(k).pick(english()); }
@@ -146,7 +140,7 @@ void Play2P_Niuniu::DoSendOk(int p1p2, int inx, int pile) {
         show(BTN_Turn, true);
         table_ui::focus(BTN_Turn);
         setInteractable(at(BTN_Card, 4), true);
-        setBoth(Txt_Note, "翻開你的第五張牌", "Turn your fifth card");
+        setBoth(Txt_Note, _("Turn your fifth card"));
         SetTimer(kTurnSeconds);
         MoveFlow(nf::PA_TurnCard);
     }
@@ -171,7 +165,7 @@ void Play2P_Niuniu::OpenGrab() {
     }
     // Pass, always open, is where the keys begin.
     table_ui::focus(at(BTN_Grab, 0));
-    setBoth(Txt_Note, "搶莊：選擇倍數", "Grab the banker");
+    setBoth(Txt_Note, _("Grab the banker"));
     SetTimer(kGrabSeconds);
     MoveFlow(nf::PA_Grab);
 }
@@ -203,7 +197,7 @@ void Play2P_Niuniu::Flow_Grab() {
     setText(at(Txt_De, Banker.seat), fmt::format("x{}", Banker.multiple));
     setText(Txt_Timer, "");
     if (Banker.seat == 0) {
-        setBoth(Txt_Note, "你是莊家", "You are the banker");
+        setBoth(Txt_Note, _("You are the banker"));
     } else {
         setText(Txt_Note, "");
     }
@@ -240,7 +234,7 @@ void Play2P_Niuniu::OpenBets() {
         setInteractable(b, niu_table::BetEnabled(GsData::MyCoins, GameBet, Banker.multiple, m));
     }
     table_ui::focus(at(BTN_Bet, 0));
-    setBoth(Txt_Note, "下注：選擇倍數", "Place your bet");
+    setBoth(Txt_Note, _("Place your bet"));
     SetTimer(kBetSeconds);
     MoveFlow(nf::PA_Bet);
 }
@@ -289,7 +283,7 @@ void Play2P_Niuniu::BTN_TurnCard() {
     Raised.fill(false);
     for (plat::Element* c : BTN_Card) setInteractable(c, true);
     table_ui::focus(BTN_Hint);
-    setBoth(Txt_Note, "選三張牌湊成十的倍數", "Raise three cards that make a multiple of 10");
+    setBoth(Txt_Note, _("Raise three cards that make a multiple of 10"));
     Phase_Timer = engine().time();
     SetTimer(kRevealSeconds);
     ShowSums();
@@ -348,11 +342,11 @@ void Play2P_Niuniu::ShowSums() {
     if (raised == 0) {
         // Nothing raised yet: what to do, and the five cards' sum (whose last digit is the niu's
         // point when there is one).
-        setBoth(Txt_SumUp, "抬起三張", "Raise 3");
-        setBoth(Txt_SumDown, fmt::format("合計 {}", down), fmt::format("Sum {}", down));
+        setBoth(Txt_SumUp, _("Raise 3"));
+        setBoth(Txt_SumDown, plat::format(_("Sum {}"), down));
     } else {
-        setBoth(Txt_SumUp, fmt::format("抬起 {}", up), fmt::format("Up {}", up));
-        setBoth(Txt_SumDown, fmt::format("其餘 {}", down), fmt::format("Down {}", down));
+        setBoth(Txt_SumUp, plat::format(_("Up {}"), up));
+        setBoth(Txt_SumDown, plat::format(_("Down {}"), down));
     }
     setInteractable(BTN_Niu, raised == 3 && up % 10 == 0);
 }
@@ -370,7 +364,7 @@ void Play2P_Niuniu::BTN_NoNiuOk() {
     CARDRESULT cr;
     Niu_Data::Get_Result(AllPa, cr, 0);
     if (cr.NiuType > 0) {
-        setBoth(Txt_Note, "你手上有牛，再找找看！", "There is a niu in your hand: look again");
+        setBoth(Txt_Note, _("There is a niu in your hand: look again"));
         return;
     }
     EndReveal();
@@ -396,7 +390,7 @@ void Play2P_Niuniu::BTN_HintOk() {
     if (cr.NiuType > 0) {
         setText(Txt_Note, "");
     } else {
-        setBoth(Txt_Note, "這手牌沒有牛", "No niu in this hand");
+        setBoth(Txt_Note, _("No niu in this hand"));
     }
 }
 

@@ -38,6 +38,7 @@ DataPaths resolveDataPaths(const std::string& folder) {
     }
     if (std::string env = fromEnv("CARDROOM_RESOURCES"); !env.empty()) paths.resources = env;
     if (std::string env = fromEnv("CARDROOM_ART"); !env.empty()) paths.art = env;
+    if (std::string env = fromEnv("CARDROOM_LOCALE"); !env.empty()) paths.locale = env;
     return paths;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Texts.h"
 
 namespace plat {
 
@@ -34,15 +35,6 @@ class MeshModifier {
 public:
     virtual ~MeshModifier() = default;
     virtual void ModifyMesh(std::vector<UiVertex>& vertices) = 0;
-};
-
-// One of our own texts in both languages; the engine shows the one its text language picks,
-// and shows the other as soon as the language is changed.
-struct Localized {
-    std::string zh;
-    std::string en;
-    bool empty() const { return zh.empty() && en.empty(); }
-    const std::string& pick(bool english) const { return english ? en : zh; }
 };
 
 struct Label {

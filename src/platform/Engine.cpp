@@ -13,7 +13,7 @@ using nlohmann::json;
 
 Engine::Engine(EngineServices services, uint64_t seed) : services_(services), random_(seed), tweens_(*this) {
     setStore(services.store, services.records);
-    if (services_.device) englishTexts_ = languageModeForTag(services_.device->language()) != 0;
+    setTextLanguage(services_.device ? services_.device->language() : std::string("en"));
 }
 
 void Engine::allowAnimationSpeed(bool allowed) {
@@ -25,13 +25,18 @@ void Engine::setAnimationSpeed(float speed) {
     if (animationSpeedAllowed_ && speed >= 1) animationSpeed_ = speed;
 }
 
-void Engine::setEnglishTexts(bool english) {
-    englishTexts_ = english;
+void Engine::setEnglishTexts(bool english) { setTextLanguage(english ? "en" : "zh-TW"); }
+
+void Engine::setTextLanguage(const std::string& tag) {
+    texts().choose(tag);
+    const bool english = texts().english();
     for (auto& r : roots_) {
         r->visit([&](Element& e) {
-            if (Label* l = e.label(); l && !l->localized.empty() && l->text != l->localized.pick(english)) {
-                l->text = l->localized.pick(english);
-                ++l->revision;
+            if (Label* l = e.label(); l && !l->localized.empty()) {
+                if (std::string text = l->localized.pick(english); l->text != text) {
+                    l->text = std::move(text);
+                    ++l->revision;
+                }
             }
             if (Button* b = e.button(); b && !b->localizedCaption.empty())
                 b->caption = b->localizedCaption.pick(english);

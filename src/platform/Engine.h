@@ -122,9 +122,13 @@ public:
     }
 
     // ---- language of our own texts ----
-    // True when labels and captions given in both languages show their English text; set from
-    // the device language at start. Changing it re-applies every such text at once.
-    bool englishTexts() const { return englishTexts_; }
+    // True when our texts show in English: no catalogue is in force (Texts.h). Set from the
+    // device language at start; changing it re-applies every Localized text at once.
+    bool englishTexts() const { return texts().english(); }
+    // The texts in the catalogue that the language tag asks for (Texts::catalogueFor), or in
+    // English when there is none.
+    void setTextLanguage(const std::string& tag);
+    // The two languages the settings panel offers: English, or the Chinese texts.
     void setEnglishTexts(bool english);
 
     // ---- speed of our own animations ----
@@ -251,7 +255,6 @@ private:
     int nextChannel_ = 1;
     uint64_t nextElement_ = 1;
     bool anyDestroyed_ = false;
-    bool englishTexts_ = true;
     bool animationSpeedAllowed_ = false;
     float animationSpeed_ = 1;
     SoundMix mix_;

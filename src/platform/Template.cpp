@@ -3,8 +3,6 @@
 
 #include "platform/Template.h"
 
-#include "platform/MessageCatalog.h"
-
 #include <algorithm>
 #include <set>
 
@@ -33,24 +31,20 @@ Color color(const json& j) {
 
 void checkKeys(const json& j, std::initializer_list<const char*> allowed, const char* what);
 
-// {"zh": "...", "en": "..."}: a picture in both languages.
-Localized localized(const json& j) {
-    checkKeys(j, {"zh", "en"}, "a text in both languages");
-    if (!j.contains("zh") || !j.contains("en")) throw TemplateError("a text in both languages has \"zh\" and \"en\"");
-    return Localized{j["zh"].get<std::string>(), j["en"].get<std::string>()};
+// {"zh": "...", "en": "..."}: a picture in both languages, its two sprite names.
+std::pair<std::string, std::string> pictures(const json& j) {
+    checkKeys(j, {"zh", "en"}, "a picture in both languages");
+    if (!j.contains("zh") || !j.contains("en"))
+        throw TemplateError("a picture in both languages has \"zh\" and \"en\"");
+    return {j["zh"].get<std::string>(), j["en"].get<std::string>()};
 }
 
-// {"en": "..."} or {"zh": "...", "en": "..."}: one of our own texts. The English text is the
-// message id; the Chinese text is the catalogue's translation of it when the engine has a
-// catalogue with one, else the template's "zh", else the English text.
-Localized localizedText(Engine& engine, const json& j) {
-    checkKeys(j, {"zh", "en"}, "a text in both languages");
-    if (!j.contains("en")) throw TemplateError("a text in both languages has \"en\"");
-    Localized out{j.value("zh", j["en"].get<std::string>()), j["en"].get<std::string>()};
-    if (const MessageCatalog* catalog = engine.service<MessageCatalog>()) {
-        if (const std::string* text = catalog->find(out.en)) out.zh = *text;
-    }
-    return out;
+// {"en": "..."}: one of our own texts. The English text is its message id, shown translated by
+// the catalogue in force (Texts.h).
+Localized localizedText(const json& j) {
+    checkKeys(j, {"en"}, "one of our texts");
+    if (!j.contains("en")) throw TemplateError("one of our texts has \"en\"");
+    return text(j["en"].get<std::string>());
 }
 
 Align align(const std::string& s) {
@@ -130,7 +124,7 @@ struct Builder {
                 checkKeys(l, {"text", "size", "color", "align", "width", "height", "bold", "fit"}, "a label");
                 Label& lab = e->addLabel();
                 if (l.contains("text") && l["text"].is_object()) {
-                    lab.localized = localizedText(engine, l["text"]);
+                    lab.localized = localizedText(l["text"]);
                     lab.text = lab.localized.pick(engine.englishTexts());
                 } else {
                     lab.text = l.value("text", "");
@@ -154,9 +148,9 @@ struct Builder {
                 };
                 if (im.contains("sprite") && im["sprite"].is_object()) {
                     // A picture with words on it, one for each language.
-                    Localized both = localized(im["sprite"]);
-                    img.spriteZh = sprite(both.zh);
-                    img.spriteEn = sprite(both.en);
+                    auto [zh, en] = pictures(im["sprite"]);
+                    img.spriteZh = sprite(zh);
+                    img.spriteEn = sprite(en);
                     img.sprite = engine.englishTexts() ? img.spriteEn : img.spriteZh;
                 } else if (im.contains("sprite")) {
                     img.sprite = sprite(im["sprite"].get<std::string>());
@@ -186,7 +180,7 @@ struct Builder {
                 Button& btn = e->addButton();
                 btn.interactable = b.value("interactable", true);
                 if (b.contains("caption") && b["caption"].is_object()) {
-                    btn.localizedCaption = localizedText(engine, b["caption"]);
+                    btn.localizedCaption = localizedText(b["caption"]);
                     btn.caption = btn.localizedCaption.pick(engine.englishTexts());
                 } else {
                     btn.caption = b.value("caption", "");

@@ -5,10 +5,11 @@
 //   { "screen": true,
 //     "root": { "name": "GameMenu", "active": true, "pos": [x, y, z], "scale": [sx, sy, sz],
 //               "label": {...}, "image": {...}, "button": {...}, "panel": {...},
-//               (a label's "text", a button's "caption" and an image's "sprite" may be
-//               {"zh": "...", "en": "..."}: our own texts, shown in the engine's text language;
-//               for a text "zh" may be left out, the Chinese is then the catalogue's translation of
-//               the English; a label's "fit": true keeps it on one line, smaller when it must),
+//               (a label's "text" and a button's "caption" may be {"en": "..."}: one of our own
+//               texts, its English the message id, shown in the catalogue's language (Texts.h);
+//               a plain text is shown as it is in every language; an image's "sprite" may be
+//               {"zh": "...", "en": "..."}, a picture for each language; a label's "fit": true
+//               keeps it on one line, smaller when it must),
 //               "modal": true (a dialog that takes every key while shown), "dismiss": true
 //               (a modal panel that a press outside it closes),
 //               "behaviours": [ { "type": "GameLobby", "fields": { "Txt_Credit": {"ref": "Top/Txt_Credit"} } } ],

@@ -72,25 +72,25 @@ std::string NiuKind(int type) {
     return "niu-" + std::to_string(type);
 }
 
-std::string KindName(const std::string& kind, int languageMode) {
-    const bool en = languageMode != 0;
-    if (kind == "no-niu") return en ? "No niu" : "沒牛";
-    if (kind == "niu-niu") return en ? "Niu-niu" : "牛牛";
-    if (kind == "five-faces") return en ? "Five faces" : "五花牛";
-    if (kind.size() == 5 && kind.rfind("niu-", 0) == 0 && kind[4] >= '1' && kind[4] <= '9') {
-        static const char* digits[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
-        return en ? "Niu " + kind.substr(4) : std::string("牛") + digits[kind[4] - '1'];
-    }
+plat::Localized KindName(const std::string& kind) {
+    // A NiuNiu hand "niu-1" .. "niu-9" is named with the language's numeral.
+    static const char* kNiu[] = {N_("Niu 1"), N_("Niu 2"), N_("Niu 3"), N_("Niu 4"), N_("Niu 5"),
+                                 N_("Niu 6"), N_("Niu 7"), N_("Niu 8"), N_("Niu 9")};
+    if (kind == "no-niu") return _("No niu");
+    if (kind == "niu-niu") return _("Niu-niu");
+    if (kind == "five-faces") return _("Five faces");
+    if (kind.size() == 5 && kind.rfind("niu-", 0) == 0 && kind[4] >= '1' && kind[4] <= '9')
+        return plat::text(kNiu[kind[4] - '1']);
     // A Baccarat hand's total: "points-6", or "natural-8" on two cards.
     if (kind.size() == 8 && kind.rfind("points-", 0) == 0 && kind[7] >= '0' && kind[7] <= '9') {
         const std::string n = kind.substr(7);
-        return en ? n + (n == "1" ? " point" : " points") : n + " 點";
+        return plat::format(n == "1" ? _("{} point") : _("{} points"), n);
     }
-    if (kind == "natural-8" || kind == "natural-9") return (en ? "Natural " : "例牌 ") + kind.substr(8);
-    if (kind == kHandBlackjack) return en ? "Blackjack" : "黑傑克";
-    if (kind == kHandFiveCard) return en ? "Five cards" : "過五關";
-    if (kind == "bust") return en ? "Bust" : "爆牌";
-    return kind;
+    if (kind == "natural-8" || kind == "natural-9") return plat::format(_("Natural {}"), kind.substr(8));
+    if (kind == kHandBlackjack) return C_("hand", "Blackjack");
+    if (kind == kHandFiveCard) return _("Five cards");
+    if (kind == "bust") return _("Bust");
+    return plat::fixed(kind);
 }
 
 const char* OutcomeOf(int64_t net) { return net > 0 ? kWon : net < 0 ? kLost : kPushed; }
@@ -145,13 +145,12 @@ void WriteCsv(std::ostream& out, const std::vector<RoundRecord>& rounds) {
     for (const RoundRecord& r : rounds) line(CsvFields(r));
 }
 
-std::string CreditName(const std::string& kind, int languageMode) {
-    const bool en = languageMode != 0;
-    if (kind == ChipBook::kFreeChips) return en ? "Free chips" : "免費籌碼";
-    if (kind == ChipBook::kAdReward) return en ? "Ad rewards" : "影片獎勵";
-    if (kind == ChipBook::kBonus) return en ? "Bonuses" : "任務獎勵";
-    if (kind == ChipBook::kStart) return en ? "Starting balance" : "起始籌碼";
-    return kind;
+plat::Localized CreditName(const std::string& kind) {
+    if (kind == ChipBook::kFreeChips) return _("Free chips");
+    if (kind == ChipBook::kAdReward) return _("Ad rewards");
+    if (kind == ChipBook::kBonus) return _("Bonuses");
+    if (kind == ChipBook::kStart) return _("Starting balance");
+    return plat::fixed(kind);
 }
 
 std::string StatsText(const Statistics& stats, int64_t roundsInAll, const Credits& credits) {
@@ -182,7 +181,7 @@ std::string StatsText(const Statistics& stats, int64_t roundsInAll, const Credit
     if (!credits.empty()) {
         out << "\nChips from outside play\n";
         for (const auto& [kind, c] : credits) {
-            out << fmt::format("  {}: {} times, {}\n", CreditName(kind, 1), num(c.count), net(c.chips));
+            out << fmt::format("  {}: {} times, {}\n", CreditName(kind).pick(true), num(c.count), net(c.chips));
         }
     }
     return out.str();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Texts.h"
+
 namespace plat {
 class Engine;
 class RecordsStore;
@@ -58,8 +60,8 @@ std::string RoomOf(int gameBet);
 // The kind of a NiuNiu hand of type 0 (no niu) .. 11 (five faces), as the record keeps it:
 // "no-niu", "niu-1" .. "niu-9", "niu-niu", "five-faces".
 std::string NiuKind(int type);
-// The name of a recorded hand kind in the player's language (0 Chinese, 1 English).
-std::string KindName(const std::string& kind, int languageMode);
+// The name of a recorded hand kind, in either language (a kind it does not know as it is).
+plat::Localized KindName(const std::string& kind);
 // The outcome word for a net result.
 const char* OutcomeOf(int64_t net);
 
@@ -93,8 +95,8 @@ struct CreditTally {
 using Credits = std::map<std::string, CreditTally>;
 // The statistics as plain text, in English; the credits apart from the rounds' play.
 std::string StatsText(const Statistics& stats, int64_t roundsInAll, const Credits& credits = {});
-// A credit kind's name in the player's language (0 Chinese, 1 English).
-std::string CreditName(const std::string& kind, int languageMode);
+// A credit kind's name, in either language.
+plat::Localized CreditName(const std::string& kind);
 
 // ---- the store ----
 

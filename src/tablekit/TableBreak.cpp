@@ -26,7 +26,7 @@
 
 namespace table_break {
 
-bool English() { return GsData::LanguageMode != 0; }
+bool English() { return plat::texts().english(); }
 
 bool RewardedVideoReady() {
     return AdChoice::Ready(AdPlacements::TipOffer, AdNetwork::Video) ||
@@ -34,37 +34,29 @@ bool RewardedVideoReady() {
 }
 
 void OfferVideo(const ShowTipFn& tip, bool second) {
-    if (English()) {
-        tip("Tips！Look Ad Video. \n\nGet Free Chips？", "No", "Yes", "", TipMode::AdsPoint);
-    } else if (second) {
-        tip("+ 5000！！\n\n是否接受影片任務賺點數？", "否", "是", "", TipMode::AdsPoint);
-    } else {
-        tip("點數不足了！+ 5000\n\n是否接受影片任務補點？", "否", "是", "", TipMode::AdsPoint);
-    }
+    // One English offer that the Chinese texts write two ways.
+    plat::Localized body = second ? C_("second offer", "Tips！Look Ad Video. \n\nGet Free Chips？")
+                                  : C_("first offer", "Tips！Look Ad Video. \n\nGet Free Chips？");
+    tip(body.str(), _("No").str(), _("Yes").str(), "", TipMode::AdsPoint);
 }
 
 void SayNoVideo(const ShowTipFn& tip) { tip(GameLobby::NoVideoNotice(), "", "", "OK", TipMode::Nothing); }
 
-void ConfirmFreeChips(const ShowTipFn& tip, const std::string& confirmZh, const std::string& confirmEn) {
-    if (English()) {
-        tip(confirmEn, "", "", "OK", TipMode::Nothing);
-    } else {
-        tip(confirmZh, "", "", "確認", TipMode::Nothing);
-    }
+void ConfirmFreeChips(const ShowTipFn& tip, const plat::Localized& confirm) {
+    tip(confirm.str(), "", "", _("OK").str(), TipMode::Nothing);
 }
 
-std::string RewardConfirmZh() { return "+ 5000 點"; }
-std::string OfferConfirmZh(int64_t balanceAfter) { return "+ 5000 點\n\n$：" + std::to_string(balanceAfter); }
-std::string ConfirmEn() { return "Get Free Chips !\n\n+ 5000 Points"; }
+// The Chinese confirmations differ where the English one does not: the reward step's says the
+// credit, the offer's (credited at once, with no video to show) adds the balance in bare digits.
+plat::Localized RewardConfirm() { return C_("reward", "Get Free Chips !\n\n+ 5000 Points"); }
+plat::Localized OfferConfirm(int64_t balanceAfter) {
+    return plat::format(C_("credited at once", "Get Free Chips !\n\n+ 5000 Points"), std::to_string(balanceAfter));
+}
 
 void WarnIfRecordsRefused(const ShowTipFn& tip) {
     if (!ChipBook::TakeRecordsWarning()) return;
-    if (English()) {
-        tip("The record cannot be kept!\n\nChips are still booked into the balance,\nbut rounds are not recorded.", "",
-            "", "OK", TipMode::Nothing);
-    } else {
-        tip("紀錄無法寫入！\n\n籌碼照常計入餘額，\n但牌局紀錄無法保存。", "", "", "確認", TipMode::Nothing);
-    }
+    tip(_("The record cannot be kept!\n\nChips are still booked into the balance,\nbut rounds are not recorded.").str(),
+        "", "", _("OK").str(), TipMode::Nothing);
 }
 
 bool ShowAds(int& Ads_mode) { return AdChoice::Show(AdPlacements::TableBreak, Ads_mode); }
@@ -105,11 +97,7 @@ void ShowBreakNotice(const ShowTipFn& tip, int Ads_NeedCnt) {
 }
 
 void AskExit(const ShowTipFn& tip) {
-    if (English()) {
-        tip("Back To Menu?", "No", "Next", "", TipMode::GoLobby02);
-    } else {
-        tip("是否返回選單？", "否", "下一步", "", TipMode::GoLobby02);
-    }
+    tip(_("Back To Menu?").str(), _("No").str(), _("Next").str(), "", TipMode::GoLobby02);
 }
 
 void GoLobby(plat::Engine& engine, plat::Element& table, const std::string& who) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Texts.h"
+
 #include <span>
 
 namespace plat {
@@ -32,6 +34,7 @@ inline constexpr float kAdWaitLimit = 60.0f;
 inline constexpr int64_t kFreeChips = 5000;
 inline constexpr int64_t kBreakBonus = 3000;
 
+// True when the texts are in English (no catalogue in force, Texts.h).
 bool English();
 // A rewarded video is ready on either network.
 bool RewardedVideoReady();
@@ -41,11 +44,10 @@ void OfferVideo(const ShowTipFn& tip, bool second);
 // With no video to offer: the lobby's no-video notice, mode "Nothing".
 void SayNoVideo(const ShowTipFn& tip);
 // The confirmation of a credit of free chips, mode "Nothing", in the table's language.
-void ConfirmFreeChips(const ShowTipFn& tip, const std::string& confirmZh, const std::string& confirmEn);
-// The reward step's confirmation texts and the free-chips offer's when no video is ready.
-std::string RewardConfirmZh();
-std::string OfferConfirmZh(int64_t balanceAfter);
-std::string ConfirmEn();
+void ConfirmFreeChips(const ShowTipFn& tip, const plat::Localized& confirm);
+// The reward step's confirmation and the free-chips offer's when no video is ready.
+plat::Localized RewardConfirm();
+plat::Localized OfferConfirm(int64_t balanceAfter);
 // What came of a rewarded video is read by AdChoice (ads/AdPlacement.h).
 // Once a run, when the records have refused a write: the player is told, mode "Nothing", that
 // the chips are still booked but the record cannot be kept.

@@ -61,12 +61,12 @@ table_break::ShowTipFn TableShell::TipFn(PlayFlow& flow) {
     };
 }
 
-void TableShell::CreditFreeChips(plat::Engine& engine, PlayFlow& flow, const char* kind, const std::string& confirmZh,
-                                 const std::string& confirmEn) {
+void TableShell::CreditFreeChips(plat::Engine& engine, PlayFlow& flow, const char* kind,
+                                 const plat::Localized& confirm) {
     ChipBook::Credit(engine, kind, table_break::kFreeChips);
     ShowCredit();
     AfterFreeChips();
-    table_break::ConfirmFreeChips(TipFn(flow), confirmZh, confirmEn);
+    table_break::ConfirmFreeChips(TipFn(flow), confirm);
 }
 
 void TableShell::OfferFreeChips(plat::Engine& engine, PlayFlow& flow) {
@@ -76,16 +76,15 @@ void TableShell::OfferFreeChips(plat::Engine& engine, PlayFlow& flow) {
         return;
     }
     CreditFreeChips(engine, flow, ChipBook::kFreeChips,
-                    table_break::OfferConfirmZh(ChipBook::SaturatingAdd(GsData::MyCoins, table_break::kFreeChips)),
-                    table_break::ConfirmEn());
+                    table_break::OfferConfirm(ChipBook::SaturatingAdd(GsData::MyCoins, table_break::kFreeChips)));
 }
 
 void TableShell::CheckRewards(plat::Engine& engine, PlayFlow& flow) {
     if (AdChoice::TakeVideoReward()) {
-        CreditFreeChips(engine, flow, ChipBook::kAdReward, table_break::RewardConfirmZh(), table_break::ConfirmEn());
+        CreditFreeChips(engine, flow, ChipBook::kAdReward, table_break::RewardConfirm());
     }
     if (AdChoice::TakePrimaryReward()) {
-        CreditFreeChips(engine, flow, ChipBook::kAdReward, table_break::RewardConfirmZh(), table_break::ConfirmEn());
+        CreditFreeChips(engine, flow, ChipBook::kAdReward, table_break::RewardConfirm());
     }
     // A video that could not be opened earns nothing; the player is told there is no video now
     // and the table stays where it was, so the offer can be taken again or the table left.

@@ -89,7 +89,6 @@ protected:
     virtual void AfterFreeChips() {}
 
 private:
-    void CreditFreeChips(plat::Engine& engine, PlayFlow& flow, const char* kind, const std::string& confirmZh,
-                         const std::string& confirmEn);
+    void CreditFreeChips(plat::Engine& engine, PlayFlow& flow, const char* kind, const plat::Localized& confirm);
     const char* creditPrefix_;
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "platform/LocaleText.h"
@@ -47,16 +49,17 @@ inline void lockRoom(plat::Element* b, int64_t needs, bool english) {
     setInteractable(b, false);
     if (!b || !b->button()) return;
     plat::Localized own = b->button()->localizedCaption;
-    if (own.empty()) own = {b->button()->caption, b->button()->caption};
+    if (own.empty()) own = plat::fixed(b->button()->caption);
     // "Supreme\n10,000" becomes "Supreme 10,000\nneeds 500,000".
     auto oneLine = [](std::string text) {
         for (char& c : text)
             if (c == '\n') c = ' ';
         return text;
     };
-    b->button()->localizedCaption = {
-        oneLine(own.zh) + "\n需要 " + plat::formatNumber(needs, plat::localeOfLanguageMode(0)),
-        oneLine(own.en) + "\nneeds " + plat::formatNumber(needs, plat::localeOfLanguageMode(1))};
+    b->button()->localizedCaption = plat::Localized::made([own, needs, oneLine](bool english) {
+        return fmt::format(fmt::runtime(_("{}\nneeds {}").pick(english)), oneLine(own.pick(english)),
+                           plat::formatNumber(needs, plat::localeOfLanguageMode(english ? 1 : 0)));
+    });
     b->button()->caption = b->button()->localizedCaption.pick(english);
 }
 

@@ -19,7 +19,7 @@ TEST(GameRegistryTest, TheBuildFindsBothTablesWithDistinctKeysScreensAndButtons)
         EXPECT_TRUE(keys.insert(g.key).second);
         EXPECT_TRUE(screens.insert(g.screenName).second);
         EXPECT_TRUE(buttons.insert(g.lobbyButton).second);
-        EXPECT_FALSE(g.name.zh.empty() || g.name.en.empty());
+        EXPECT_FALSE(g.name.pick(false).empty() || g.name.pick(true).empty());
         EXPECT_TRUE(g.registerBehaviours && g.resetStatics && g.driver.flow && g.driver.nowPlay && g.driver.state);
         EXPECT_EQ(GameRegistry::Find(g.key), &g);
         EXPECT_EQ(GameRegistry::ForScreen(g.screenName), &g);
@@ -27,6 +27,7 @@ TEST(GameRegistryTest, TheBuildFindsBothTablesWithDistinctKeysScreensAndButtons)
     EXPECT_TRUE(keys.count("blackjack") && keys.count("niuniu"));
     EXPECT_EQ(GameRegistry::Find("nosuchgame"), nullptr);
     EXPECT_EQ(GameRegistry::NameOf("nosuchgame", true), "nosuchgame") << "a game no longer built keeps its key";
+    plat::texts().choose("zh-TW");  // the Chinese texts' catalogue
     EXPECT_EQ(GameRegistry::NameOf(RoundHistory::kNiuNiu, false), "牛牛");
 }
 

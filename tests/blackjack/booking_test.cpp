@@ -89,6 +89,7 @@ TEST_F(Booking, RewardsAndBonusesDuringARoundAreBookedApartFromItsNet) {
 // record cannot be kept.
 TEST_F(Booking, APayoutTheJournalRefusesIsBookedAtOnceAndThePlayerIsToldOnce) {
     GsData::LanguageMode = 1;
+    h.engine->setEnglishTexts(true);
     Open(10000);
     ASSERT_TRUE(h.engine->records().exec("DROP TABLE pending_credits"));
     WinUpToTheFlight();

@@ -420,6 +420,7 @@ class FreeChips : public TableTest, public ::testing::WithParamInterface<int> {}
 
 TEST_P(FreeChips, BelowTheBaseBetWithoutAVideoAreGrantedAtOnce) {
     GsData::LanguageMode = GetParam();
+    h.engine->setEnglishTexts(GetParam() != 0);
     Open(300);
     BetRoomA(Deck({"T1", "71"}, {"T2", "92"}));  // stake 300, lost
     ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
@@ -642,6 +643,7 @@ TEST_F(TableTest, ExitThenNoBringsTheCardsBackAndKeepsTheFlow) {
 // With no interstitial ready the lobby opens on the frame after the cover: nothing waits between.
 TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesOnTheFrameAfterTheCover) {
     GsData::LanguageMode = 1;
+    h.engine->setEnglishTexts(true);
     Open();
     BetRoomA(Deck({"T1", "91"}, {"T2", "82"}));
     ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Texts.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -291,6 +293,7 @@ TEST(NiuCoach, LineStarsTheBestAndMarksEqualFigures) {
     a.figures = {{0, -0.5, 0.01, false}, {1, 0.4, 0.02, true}, {2, 0.41, 0.03, false}};
     a.best = 2;
     EXPECT_EQ(AdviceLine(a, true), "Pass -0.50±0.01  =x1 +0.40±0.02  ★x2 +0.41±0.03");
+    plat::texts().choose("zh-TW");  // the Chinese texts' catalogue
     EXPECT_EQ(AdviceLine(a, false), "不搶 -0.50±0.01  =x1 +0.40±0.02  ★x2 +0.41±0.03");
 }
 

@@ -333,6 +333,7 @@ class Reveal : public NiuTable, public ::testing::WithParamInterface<RevealCase>
 
 TEST_P(Reveal, ThreeCardsMakingTenOpenNiuAndTheShownTypeIsGetResults) {
     GsData::LanguageMode = std::string(GetParam().language) == "en" ? 1 : 0;
+    h.engine->setEnglishTexts(GsData::LanguageMode != 0);
     Open();
     // The player's 7 3 10 make twenty; K and 5 give niu 5.
     ToTurn(Deal({"73 32 T4 K1", kFaces2, kWeak0, kWeak2, kWeak3}, "52 53 54 61 62"));

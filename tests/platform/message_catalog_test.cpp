@@ -1,7 +1,6 @@
 // The message catalogue reader: compiled catalogues (.mo, as msgfmt writes them in either byte
-// order) read back message for message, damaged ones refused; the templates' texts taken from the
-// catalogue the engine is given; and po/zh_TW.po holding exactly the Chinese texts the
-// templates hold.
+// order) read back message for message, damaged ones refused; and po/cardroom.pot up to date with
+// the texts of the code and the templates.
 
 #include <gtest/gtest.h>
 
@@ -88,56 +87,6 @@ TEST(Catalogue, RefusesWhatIsNotAWholeCatalogue) {
     }
     std::string error;
     EXPECT_FALSE(MessageCatalog::read((fs::path(CR_BUILD_DIR) / "no-such.mo").string(), error));
-}
-
-// A template's texts are the catalogue's translations of their English ids: given the test
-// catalogue for the Chinese texts, the lobby shows its words.
-TEST(Catalogue, TheTemplatesTextsComeFromTheCatalogue) {
-    std::string error;
-    std::optional<MessageCatalog> c = MessageCatalog::read(Compile("little"), error);
-    ASSERT_TRUE(c) << error;
-    testsupport::EngineHarness h("zh-TW");
-    h.engine->setService<MessageCatalog>(&*c);
-    plat::Element* menu = h.engine->instantiate("Prefabs/Lobby/GameMenu");
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(h.find("BTN_Settings")->button()->caption, "Agordoj");
-    EXPECT_EQ(h.find("MyBTN_Stats")->button()->caption, "Statistiko");
-    // A text the catalogue does not translate keeps the template's own.
-    EXPECT_EQ(h.find("MyBTN_PlayBJ21")->button()->caption, "21點");
-    h.engine->setService<MessageCatalog>(nullptr);
-}
-
-// The built zh_TW catalogue translates every English text of the templates into exactly the
-// Chinese text the template gives beside it, and the host gives it to the engine.
-TEST(Catalogue, TheChineseCatalogueHoldsTheTemplatesChineseTexts) {
-    std::string file = plat::dataPaths().locale + "/zh_TW/LC_MESSAGES/cardroom.mo";
-    std::string error;
-    std::optional<MessageCatalog> c = MessageCatalog::read(file, error);
-    ASSERT_TRUE(c) << error;
-    size_t pairs = 0;
-    std::function<void(const nlohmann::json&, const std::string&, const std::string&)> walk =
-        [&](const nlohmann::json& j, const std::string& key, const std::string& where) {
-            if (j.is_object()) {
-                if (key != "sprite" && j.contains("en") && j.contains("zh")) {
-                    ++pairs;
-                    const std::string* zh = c->find(j["en"].get<std::string>());
-                    EXPECT_TRUE(zh && *zh == j["zh"].get<std::string>())
-                        << where << ": " << j["en"] << " is " << (zh ? *zh : std::string("missing"))
-                        << " in the catalogue, " << j["zh"] << " in the template";
-                }
-                for (auto it = j.begin(); it != j.end(); ++it) walk(it.value(), it.key(), where);
-            } else if (j.is_array()) {
-                for (const auto& e : j) walk(e, key, where);
-            }
-        };
-    for (const auto& e : fs::recursive_directory_iterator(std::string(CR_SOURCE_DIR) + "/resources")) {
-        if (e.path().extension() != ".json") continue;
-        std::ifstream in(e.path());
-        walk(nlohmann::json::parse(in), "", e.path().string());
-    }
-    EXPECT_GT(pairs, 50u);
-    testsupport::EngineHarness h("zh-TW");
-    EXPECT_NE(h.engine->service<MessageCatalog>(), nullptr) << "the host did not load " << file;
 }
 
 // po/cardroom.pot is what po/update-catalogues makes of today's texts.

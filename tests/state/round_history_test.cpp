@@ -40,16 +40,19 @@ TEST(RoundHistory, NiuNiuKindsAreKeptLanguageFreeAndNamedInEither) {
     EXPECT_EQ(RoundHistory::NiuKind(7), "niu-7");
     EXPECT_EQ(RoundHistory::NiuKind(10), "niu-niu");
     EXPECT_EQ(RoundHistory::NiuKind(11), "five-faces");
-    EXPECT_EQ(RoundHistory::KindName("niu-7", 0), "牛七");
-    EXPECT_EQ(RoundHistory::KindName("niu-7", 1), "Niu 7");
-    EXPECT_EQ(RoundHistory::KindName("no-niu", 0), "沒牛");
-    EXPECT_EQ(RoundHistory::KindName("five-faces", 1), "Five faces");
-    EXPECT_EQ(RoundHistory::KindName("19", 1), "19");
-    EXPECT_EQ(RoundHistory::KindName("points-6", 0), "6 點");
-    EXPECT_EQ(RoundHistory::KindName("points-1", 1), "1 point");
-    EXPECT_EQ(RoundHistory::KindName("points-0", 1), "0 points");
-    EXPECT_EQ(RoundHistory::KindName("natural-9", 0), "例牌 9");
-    EXPECT_EQ(RoundHistory::KindName("natural-8", 1), "Natural 8");
+    // Named in English, or in Chinese from the Chinese texts' catalogue.
+    plat::texts().choose("zh-TW");
+    ASSERT_TRUE(plat::texts().catalogue());
+    EXPECT_EQ(RoundHistory::KindName("niu-7").pick(false), "牛七");
+    EXPECT_EQ(RoundHistory::KindName("niu-7").pick(true), "Niu 7");
+    EXPECT_EQ(RoundHistory::KindName("no-niu").pick(false), "沒牛");
+    EXPECT_EQ(RoundHistory::KindName("five-faces").pick(true), "Five faces");
+    EXPECT_EQ(RoundHistory::KindName("19").pick(true), "19");
+    EXPECT_EQ(RoundHistory::KindName("points-6").pick(false), "6 點");
+    EXPECT_EQ(RoundHistory::KindName("points-1").pick(true), "1 point");
+    EXPECT_EQ(RoundHistory::KindName("points-0").pick(true), "0 points");
+    EXPECT_EQ(RoundHistory::KindName("natural-9").pick(false), "例牌 9");
+    EXPECT_EQ(RoundHistory::KindName("natural-8").pick(true), "Natural 8");
 }
 
 TEST(RoundHistory, TalliesCountPerGameAndRoomWithTheGamesTotal) {

@@ -23,58 +23,60 @@ constexpr Color kBackdrop{8, 8, 14, 250};
 // drawn, so a language switch shows the other at the next frame.
 struct FormatLook {
     const char* format;
-    Localized title;
+    const char* title;  // a message id
     bool rewarded;
     // Whether closing before the ad has run its length is a skip (a video) or a plain close.
     bool skippable;
 };
 
 const FormatLook kLooks[] = {
-    {"video.interstitial", {"插頁廣告", "Interstitial"}, false, true},
-    {"video.rewarded", {"獎勵影片", "Rewarded video"}, true, true},
-    {"primary.interstitial", {"插頁廣告", "Interstitial"}, false, false},
-    {"primary.rewarded", {"獎勵影片", "Rewarded video"}, true, true},
-    {"primary.rewarded_interstitial", {"插頁式獎勵廣告", "Rewarded interstitial"}, true, true},
-    {"primary.app_open", {"開啟應用程式廣告", "App-open ad"}, false, false},
+    {"video.interstitial", N_("Interstitial"), false, true},
+    {"video.rewarded", N_("Rewarded video"), true, true},
+    {"primary.interstitial", N_("Interstitial"), false, false},
+    {"primary.rewarded", N_("Rewarded video"), true, true},
+    {"primary.rewarded_interstitial", N_("Rewarded interstitial"), true, true},
+    {"primary.app_open", N_("App-open ad"), false, false},
 };
 
 const FormatLook& lookOf(const std::string& format) {
     for (const FormatLook& l : kLooks) {
         if (format == l.format) return l;
     }
-    static const FormatLook unknown{"", {"廣告", "Ad"}, false, false};
+    static const FormatLook unknown{"", N_("Ad"), false, false};
     return unknown;
 }
 
 // The stand-in's mark and the note under it: no one may take the panel for a real ad.
-const Localized kMark{"測試廣告", "STAND-IN AD"};
-const Localized kNoAdvertiser{"非真實廣告商", "no real advertiser"};
-const Localized kBannerTitle{"橫幅廣告", "Banner"};
-const Localized kOpen{"開啟 ▶", "Open ▶"};
-const Localized kClose{"關閉 ×", "Close ×"};
-const Localized kSkip{"略過 ▶", "Skip ▶"};
-const Localized kKeys{"Esc / Enter", "Esc / Enter"};
-const Localized kGiveUp{"離開廣告", "Leave the ad"};
-const Localized kGiveUpNote{"廣告沒有回應 · Esc", "The ad does not respond · Esc"};
+const Localized kMark = _("STAND-IN AD");
+const Localized kNoAdvertiser = _("no real advertiser");
+const Localized kBannerTitle = _("Banner");
+const Localized kOpen = _("Open ▶");
+const Localized kClose = _("Close ×");
+const Localized kSkip = _("Skip ▶");
+// The keys read the same in every language.
+const Localized kKeys = plat::fixed("Esc / Enter");
+const Localized kGiveUp = _("Leave the ad");
+const Localized kGiveUpNote = _("The ad does not respond · Esc");
 
 // The line naming the network that shows the ad and the placement or unit it was shown for.
 std::string networkLine(const std::string& network, const std::string& id, bool english) {
-    if (english) return fmt::format("{} network · {}", network, id);
-    const char* name = network == "video" ? "影片" : network == "primary" ? "主要" : nullptr;
-    return name ? fmt::format("{}廣告網路 · {}", name, id) : fmt::format("{} 廣告網路 · {}", network, id);
+    // The two networks are named in the language; another one by its own name.
+    if (network == "video")
+        return plat::format(C_("named network", "{} network · {}"), C_("network", "video"), id).pick(english);
+    if (network == "primary")
+        return plat::format(C_("named network", "{} network · {}"), C_("network", "primary"), id).pick(english);
+    return plat::format(_("{} network · {}"), network, id).pick(english);
 }
 
 // The line under the progress bar: the seconds left, then what came of the ad.
 std::string countdownLine(const FormatLook& look, int secondsLeft, bool runsItsLength, bool english) {
     if (secondsLeft > 0) {
-        if (look.rewarded) {
-            return english ? fmt::format("Reward in {} s", secondsLeft) : fmt::format("{} 秒後獲得獎勵", secondsLeft);
-        }
-        return english ? fmt::format("Ad ends in {} s", secondsLeft) : fmt::format("廣告 {} 秒後結束", secondsLeft);
+        if (look.rewarded) return plat::format(_("Reward in {} s"), secondsLeft).pick(english);
+        return plat::format(_("Ad ends in {} s"), secondsLeft).pick(english);
     }
-    if (!runsItsLength) return english ? "Ad playing" : "廣告播放中";
-    if (look.rewarded) return english ? "Reward earned" : "已獲得獎勵";
-    return english ? "Ad finished" : "廣告結束";
+    if (!runsItsLength) return _("Ad playing").pick(english);
+    if (look.rewarded) return _("Reward earned").pick(english);
+    return _("Ad finished").pick(english);
 }
 
 uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull; }
@@ -186,12 +188,12 @@ std::vector<std::string> AdOverlay::texts(bool english) {
     }
     for (const char* network : {"video", "primary"}) out.push_back(networkLine(network, "placement-1", english));
     for (const FormatLook& look : kLooks) {
-        out.push_back(look.title.pick(english));
+        out.push_back(plat::text(look.title).pick(english));
         for (int left = 0; left <= static_cast<int>(std::ceil(AdPresenter::kWindowAdLength)); ++left) {
             for (bool runs : {true, false}) out.push_back(countdownLine(look, left, runs, english));
         }
     }
-    out.push_back(lookOf("").title.pick(english));
+    out.push_back(plat::text(lookOf("").title).pick(english));
     return out;
 }
 
@@ -240,8 +242,8 @@ void AdOverlay::drawPanel(SceneRenderer& scene, const Up& ad) const {
     scene.drawText(kTextKey + 1, kMark.pick(en), {320, 610, 560, 80}, 54, Color{255, 255, 255, 235}, Align::Center,
                    true);
     scene.drawText(kTextKey + 2, kNoAdvertiser.pick(en), {320, 545, 560, 50}, 26, Color{255, 255, 255, 200});
-    scene.drawText(kTextKey + 3, look.title.pick(en), {320, 440, 560, 50}, 28, Color{255, 230, 140, 255}, Align::Center,
-                   true);
+    scene.drawText(kTextKey + 3, plat::text(look.title).pick(en), {320, 440, 560, 50}, 28, Color{255, 230, 140, 255},
+                   Align::Center, true);
     scene.drawText(kTextKey + 4, networkLine(ad.network, ad.id, en), {320, 395, 560, 40}, 20,
                    Color{230, 230, 240, 170});
     // The progress bar and the countdown.

@@ -19,6 +19,7 @@
 
 #include "platform/DataPaths.h"
 #include "platform/Log.h"
+#include "platform/Texts.h"
 #include "platform/Template.h"
 
 namespace plat::sdl {
@@ -305,7 +306,7 @@ void DeckArt::join() {
 }
 
 std::vector<CardDeckChoice> DeckArt::decks() const {
-    std::vector<CardDeckChoice> out = {{kFallback, "Classic", "經典"}};
+    std::vector<CardDeckChoice> out = {{kFallback, "Classic", _("Classic").pick(false)}};
     for (const DeckSource& d : decks_) {
         if (!unreadable_.count(d.key)) out.push_back({d.key, d.name, d.localName.empty() ? d.name : d.localName});
     }

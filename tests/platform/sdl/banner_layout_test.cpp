@@ -178,10 +178,13 @@ TEST_P(RulesPanel, NamesTheTablesKeysInBothLanguages) {
     collect(*table);
     Element* rule = h.find("Txt_Rule");
     ASSERT_TRUE(rule && rule->label());
-    // The panel's text in each language, both given by the template.
-    const plat::Localized& both = rule->label()->localized;
-    ASSERT_FALSE(both.zh.empty());
-    ASSERT_FALSE(both.en.empty());
+    // The panel's text in each language: the template's English, the catalogue's Chinese.
+    plat::texts().choose("zh-TW");
+    ASSERT_TRUE(plat::texts().catalogue());
+    const std::string zh = rule->label()->localized.pick(false);
+    const std::string en = rule->label()->localized.pick(true);
+    ASSERT_FALSE(zh.empty());
+    ASSERT_NE(zh, en) << "the rules are in the Chinese catalogue";
     // How often a key's name stands on its own in a text (not inside a longer word).
     auto standalone = [&](const std::string& text, const std::string& key) {
         int n = 0;
@@ -201,8 +204,8 @@ TEST_P(RulesPanel, NamesTheTablesKeysInBothLanguages) {
         // A keypad key shares its name with the key of the main block.
         std::string key = b.keyName;
         if (key.rfind("keypad ", 0) == 0) key = key.substr(7);
-        EXPECT_GE(standalone(both.zh, key), 1) << key << " (" << b.action << ") is not named in Chinese";
-        EXPECT_GE(standalone(both.en, key), 1) << key << " (" << b.action << ") is not named in English";
+        EXPECT_GE(standalone(zh, key), 1) << key << " (" << b.action << ") is not named in Chinese";
+        EXPECT_GE(standalone(en, key), 1) << key << " (" << b.action << ") is not named in English";
         ++named;
     }
     EXPECT_GT(named, 0) << "keys are bound to the table's buttons";

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Texts.h"
 #include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/Text.h"
@@ -48,7 +49,10 @@ void Collect(const json& n, const std::string& file, std::vector<Shown>& texts, 
         std::vector<std::pair<std::string, std::string>> out;
         if (v.is_string()) out.push_back({file + " " + what, v.get<std::string>()});
         if (v.is_object()) {
-            for (const char* lang : {"zh", "en"}) out.push_back({file + " " + what + " " + lang, v[lang]});
+            // Its English text, and its Chinese one from the Chinese texts' catalogue.
+            plat::texts().choose("zh-TW");
+            out.push_back({file + " " + what + " en", v["en"].get<std::string>()});
+            out.push_back({file + " " + what + " zh", plat::text(v["en"].get<std::string>()).pick(false)});
         }
         return out;
     };
@@ -77,14 +81,17 @@ void TemplateTexts(std::vector<Shown>& texts, std::vector<Caption>& captions) {
     }
 }
 
-// The string literals of the game's and the window's code that hold anything beyond plain
-// ASCII (the ASCII range every face has), escapes undone.
+// The string literals of the game's and the window's code, and of the catalogues' texts, that
+// hold anything beyond plain ASCII (the ASCII range every face has), escapes undone.
 std::vector<Shown> CodeTexts() {
     std::vector<Shown> out;
     std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
-    for (const auto& e : fs::recursive_directory_iterator(CR_SOURCE_DIR "/src")) {
-        if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;
-        std::ifstream in(e.path());
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(CR_SOURCE_DIR "/src")) files.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(CR_SOURCE_DIR "/po")) files.push_back(e.path());
+    for (const fs::path& path : files) {
+        if (path.extension() != ".cpp" && path.extension() != ".h" && path.extension() != ".po") continue;
+        std::ifstream in(path);
         std::stringstream ss;
         ss << in.rdbuf();
         std::string src = ss.str();
@@ -102,7 +109,7 @@ std::vector<Shown> CodeTexts() {
                     plain += s[i];
                 }
             }
-            out.push_back({e.path().filename().string(), plain});
+            out.push_back({path.filename().string(), plain});
         }
     }
     return out;
