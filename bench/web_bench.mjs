@@ -228,7 +228,7 @@ try {
               `95th percentile ${percentile(dealing, 0.95).toFixed(1)} ms (${dealing.length} frames)`);
   const floor = await canvasFloor(1200);
   console.log(`the same browser with an empty canvas of that size cleared every frame: median ${median(floor).toFixed(1)} ms, ` +
-              `95th percentile ${percentile(floor, 0.95).toFixed(1)} ms (${floor.length} frames)`);
+              `95th percentile ${percentile(floor, 0.95).toFixed(1)} ms, longest ${Math.max(...floor).toFixed(0)} ms (${floor.length} frames)`);
   console.log(`longest stall entering the Blackjack table 3 s after the lobby opened: ${Math.max(...entering).toFixed(0)} ms; ` +
               `the moment it opened after its loading screen: ${Math.max(...atOnce.played).toFixed(0)} ms ` +
               `(with the loading screen skipped by the driver: ${Math.max(...atOnce.skipped).toFixed(0)} ms)`);
