@@ -237,7 +237,7 @@ private:
             return;
         }
         // Once: the panel stays up until the lobby opens, and every press of Next starts the
-        // way out again.
+        // way out (with its 2.5 s wait) again.
         if (!nextPressed_ && usable("Fun_Btn_Next")) {
             nextPressed_ = press("Fun_Btn_Next");
             return;

@@ -209,8 +209,7 @@ bool RunClosingState(const std::string& state, Steps& t) {
         table_ui::show(t.LoadWaitUI, true);
         move(ClosingFlow::Pa_GoLobby02);
     } else if (state == ClosingFlow::Pa_GoLobby02) {
-        // The cover has been drawn once: the interstitial is asked for now, with no wait before
-        // it, so the lobby opens as soon as the ad allows (at once when there is none).
+        if (!waited(2.5f)) return true;
         if (ShowAds(t.Ads_mode)) {
             t.AdWait_Timer = t.engine.time();
             move(ClosingFlow::ExitGame);

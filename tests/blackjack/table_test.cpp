@@ -640,8 +640,7 @@ TEST_F(TableTest, ExitThenNoBringsTheCardsBackAndKeepsTheFlow) {
     EXPECT_EQ(Play2P_BJ21::Play_PA, "Slt_Bet");
 }
 
-// With no interstitial ready the lobby opens on the frame after the cover: nothing waits between.
-TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesOnTheFrameAfterTheCover) {
+TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesAfterTwoAndAHalfSeconds) {
     GsData::LanguageMode = 1;
     h.engine->setEnglishTexts(true);
     Open();
@@ -667,7 +666,7 @@ TEST_F(TableTest, ExitGoShowsTheTotalsAndNextLeavesOnTheFrameAfterTheCover) {
     }
     float start = h.engine->time();
     ASSERT_TRUE(h.until([&] { return h.engine->currentScreen() != root; }, 4));
-    EXPECT_NEAR(h.engine->time() - start, 1.0f / 60, 0.5f / 60);
+    EXPECT_NEAR(h.engine->time() - start, 2.5f, 1.5f / 60);
     EXPECT_EQ(h.engine->currentScreen()->name(), "GameMenu");
 }
 

@@ -1,8 +1,8 @@
 // The way back from each table to the lobby through the driver: from the round-over panel's Next
-// the cover is shown at once, the interstitial is asked for on the next frame when a network has
-// one, and the lobby opens on the frame the ad ends (or at once when there is none). The time
-// is read on the game's frame clock, so the figures are exact frames, not a timing of the
-// machine.
+// the cover is shown at once, the interstitial is asked for once the cover has been up for its
+// wait of 2.5 s, and the lobby opens on the frame the ad ends (or at once when no network has
+// one). The time is read on the game's frame clock, so the figures are exact frames, not a
+// timing of the machine.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 // Under the driver a shown ad ends by itself this long after it opened.
 constexpr double kDrivenAd = 1.0;
+// The cover's wait before the ad is asked for.
+constexpr double kCoverWait = 2.5;
 
 struct Way {
     const char* name;
@@ -33,7 +35,7 @@ void PrintTo(const Way& w, std::ostream* os) { *os << w.name; }
 
 class Leaving : public ::testing::TestWithParam<Way> {};
 
-TEST_P(Leaving, TheLobbyOpensAsSoonAsTheCoverAndTheAdAllow) {
+TEST_P(Leaving, TheCoverWaitsThenTheAdThenTheLobbyAtOnce) {
     const Way& w = GetParam();
     DriverProcess p({"--headless", "--lang", "en", "--ads", w.ads});
     auto ok = [&](const std::string& cmd) { return testsupport::ok(p, cmd); };
@@ -51,34 +53,41 @@ TEST_P(Leaving, TheLobbyOpensAsSoonAsTheCoverAndTheAdAllow) {
     const double next = ok("state")["time"];
     ok("click Fun_Btn_Next");
 
-    // The cover first, the ad asked for on the frame after it.
+    // The cover first; frame by frame, no ad is asked for and the table stays until its wait ends.
+    auto asked = [](const json& st) {
+        return st["board"]["Ads_Flow"] == "Video_ShowAds" || st["board"]["IsAdInterstitial"] == "Show";
+    };
     ok("step");
     json s = ok("state");
     EXPECT_EQ(s["screen"], w.screen);
     EXPECT_TRUE(ok("get LoadWaitUI")["visible"]) << "the cover comes before the ad";
-    EXPECT_NE(s["board"]["Ads_Flow"], "Video_ShowAds") << "no ad is asked for before the cover is up";
-    EXPECT_NE(s["board"]["IsAdInterstitial"], "Show") << "no ad is asked for before the cover is up";
-    ok("step");
-    s = ok("state");
+    for (int frame = 0; !asked(s) && s["screen"] == w.screen && frame < 400; ++frame) {
+        ok("step");
+        s = ok("state");
+    }
+    const double ended = s["time"];
+    EXPECT_NEAR(ended - next, kCoverWait, 2 * kFrame) << "the cover's wait, from Next to the ad or the lobby";
     if (std::string(w.asked) == "video") {
         EXPECT_EQ(s["board"]["Ads_Flow"], "Video_ShowAds");
     } else if (std::string(w.asked) == "primary") {
         EXPECT_EQ(s["board"]["IsAdInterstitial"], "Show");
+    } else {
+        EXPECT_FALSE(asked(s));
     }
 
-    // Frame by frame, so the first frame of the lobby is the one timed.
+    // Then frame by frame to the lobby, so its first frame is the one timed.
     for (int frame = 0; s["screen"] != "GameMenu" && frame < 300; ++frame) {
         ok("step");
         s = ok("state");
     }
     ASSERT_EQ(s["screen"], "GameMenu");
     const double lobby = s["time"];
-    // With an ad: its length under the driver and the frames of the cover, the request and the
-    // reading of its end. Without: the cover's frame and the next one.
-    const double bound = std::string(w.asked) == "none" ? 2 * kFrame : kDrivenAd + 4 * kFrame;
-    EXPECT_LE(lobby - next, bound + kFrame / 2) << "from Next to the lobby";
+    // With an ad: its length under the driver and the frames of the request and the reading of
+    // its end. Without: at once.
+    const double bound = std::string(w.asked) == "none" ? 0 : kDrivenAd + 3 * kFrame;
+    EXPECT_LE(lobby - ended, bound + kFrame / 2) << "from the end of the cover's wait to the lobby";
     if (std::string(w.asked) != "none") {
-        EXPECT_GE(lobby - next, kDrivenAd) << "the ad is shown whole";
+        EXPECT_GE(lobby - ended, kDrivenAd) << "the ad is shown whole";
     }
     ok("quit");
 }

@@ -1,8 +1,8 @@
 // The way back from each table to the lobby as the player sees it: the built game under the
 // driver with the window's drawing (offscreen, software renderer), a frame shot after each step
 // of the way out (the round-over panel, the cover, the interstitial, the lobby) and checked in
-// code: the cover hides the table but for its note, the ad follows it on the next frame, and
-// the lobby comes as the ad ends.
+// code: the cover hides the table but for its note, the ad follows it once the cover's wait is
+// over, and the lobby comes as the ad ends.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,8 @@ TEST_P(LeavingShots, TheCoverThenTheAdThenTheLobby) {
     ok(p, "step");
     const json cover = ok(p, "get LoadWaitUI/Txt_LoadWaitUI");
     ok(p, "shot " + file("2-cover"));
+    // The cover stays for its wait; the ad is asked for as it ends and drawn on the next frame.
+    ASSERT_TRUE(p.send("until flow=ExitGame 3")["ok"]) << "no ad was asked for after the cover's wait";
     ok(p, "step");
     ok(p, "shot " + file("3-ad"));
     ok(p, "advance 0.5");
@@ -92,7 +94,7 @@ TEST_P(LeavingShots, TheCoverThenTheAdThenTheLobby) {
     EXPECT_EQ(OffColour(c.s, ground, nx, ny, 180, 30), 0) << "the table shows through the cover";
     EXPECT_GT(Contrast(c.s, nx, ny, 12), 60) << "the cover's note is not seen";
 
-    // The ad on the next frame, and still up half way through: its panel stands out of the cover.
+    // The ad after the cover, and still up half way through: its panel stands out of the cover.
     for (const char* what : {"3-ad", "4-ad-later"}) {
         Shot a(file(what));
         ASSERT_NE(a.s, nullptr) << IMG_GetError();
