@@ -9,6 +9,7 @@
 
 #include "platform/Log.h"
 #include "platform/Template.h"
+#include "platform/sdl/AudioOutput.h"
 #include "platform/sdl/LoadedLibrary.h"
 
 namespace plat::sdl {
@@ -315,6 +316,7 @@ bool SdlAudio::isPlaying(int channel) const {
 
 void SdlAudio::setPaused(bool paused) {
     paused_ = paused;
+    holdAudioOutput(paused);
     if (!deviceOpen_) return;
     // SDL_mixer records a pause as the tick it began, and tick 0 reads as no pause at all.
     if (paused) {

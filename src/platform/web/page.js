@@ -178,13 +178,14 @@
     }
     Module.SDL2 = Module.SDL2 || {};
     Module.SDL2.audioContext = context;
+    // Once it has run, the game alone holds and resumes it (it holds it while the sound is off).
     const gestures = ['touchstart', 'touchend', 'mousedown', 'keydown', 'pointerup'];
+    const done = function () {
+      gestures.forEach(function (type) { window.removeEventListener(type, resume, true); });
+    };
     const resume = function () {
-      if (context.state === 'running' || context.state === 'closed') {
-        gestures.forEach(function (type) { window.removeEventListener(type, resume, true); });
-        return;
-      }
-      context.resume().catch(function () {});
+      if (context.state === 'closed') return done();
+      context.resume().then(done, function () {});
     };
     gestures.forEach(function (type) { window.addEventListener(type, resume, true); });
   }
