@@ -53,6 +53,8 @@ void Play2P_BJ21::Bind(plat::Fields& f) {
     f.field("Slt_De", Slt_De);
     f.field("StakeOnFelt", StakeOnFelt);
     f.field("Txt_StakeOnFelt", Txt_StakeOnFelt);
+    f.field("SplitStake", SplitStake);
+    f.field("Txt_SplitStake", Txt_SplitStake);
     f.field("BTN_Auto", BTN_Auto);
     f.field("BTN_NonAuto", BTN_NonAuto);
     f.field("BTN_Coach", BTN_Coach);
@@ -112,7 +114,8 @@ void Play2P_BJ21::Start() {
     nowPlayPlace_.clear();
     for (plat::Element* ind : Act_NowPlay) nowPlayPlace_.push_back(ind ? ind->localPosition() : plat::Vec3{});
     seat0Place_.clear();
-    for (plat::Element* e : {at(Txt_CType, 0), at(ActWinner, 0), at(ActLoser, 0), at(Txt_WinScore, 0), StakeOnFelt}) {
+    for (plat::Element* e :
+         {at(Txt_CType, 0), at(ActWinner, 0), at(ActLoser, 0), at(Txt_WinScore, 0), StakeOnFelt, Txt_StakeOnFelt}) {
         if (e) seat0Place_.emplace_back(e, e->localPosition());
     }
     StartAudio(element());
@@ -153,6 +156,7 @@ void Play2P_BJ21::Update() {
     KeepFlyChipsClear();
     // The stake on the felt follows seat 0's stake (a double raises it).
     if (StakeOnFelt && StakeOnFelt->activeSelf()) table_ui::setText(Txt_StakeOnFelt, std::to_string(User_Bet[0]));
+    if (SplitStake && SplitStake->activeSelf()) table_ui::setText(Txt_SplitStake, std::to_string(User_Bet[kSplitSeat]));
     // The state is read once; a move made by this frame's work runs from the next frame.
     const std::string state = Play_PA;
     if (state == BJ21_Flow::Init) {
@@ -202,6 +206,7 @@ void Play2P_BJ21::Update() {
             ChangePlayFlow(BJ21_Flow::PA_WaitOver);
             // The stake is settled, its chips flown: it no longer lies on the felt.
             show(StakeOnFelt, false);
+            show(SplitStake, false);
             show(BTN_Play, true);
             table_ui::setInteractable(BTN_Play, true);
             table_ui::focus(BTN_Play);

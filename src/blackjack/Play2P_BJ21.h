@@ -47,12 +47,18 @@ public:
     // copies of seat 2, which the two-seat table does not otherwise use; its chips fly to and
     // from seat 0.
     static constexpr int kSplitSeat = 2;
-    // How far each split hand lies left and right of seat 0's usual place.
-    static constexpr int kSplitShift = 140;
-    // How far left of its hand's middle a split hand's turn indicator stands.
-    static constexpr int kSplitIndicatorLeft = 60;
-    // Where the stake's chip lies across after a split: left of the first hand's cards.
-    static constexpr int kSplitStakeX = -280;
+    // A seat's card pictures lie kCardStep apart, each showing its corner's rank and suit in
+    // full; a dealt card's flight ends kFlightShort units short of its picture per card.
+    static constexpr float kCardScale = 0.75f;
+    static constexpr int kCardStep = 46;
+    static constexpr int kFlightShort = 4;
+    // After a split the two hands lie side by side, each hand's first card this far across from
+    // the table's middle and its cards kSplitStep apart (closer than a seat's, so both hands fit).
+    static constexpr int kSplitFirstX[2] = {-262, 14};
+    static constexpr int kSplitStep = 30;
+    // The second hand's points, result, marks, stake and turn indicator lie where the template
+    // places them; the first hand's lie as far left of its cards.
+    static constexpr int kSplitApart = kSplitFirstX[1] - kSplitFirstX[0];
     static constexpr int kPileSlots = 54;
     // Seconds a wait for an advertisement's end may last before the table goes on without it.
     static constexpr float kAdWaitLimit = table_break::kAdWaitLimit;
@@ -74,6 +80,10 @@ public:
     // Seat 0's stake as chips on the felt in front of it while a round is played, with its amount.
     plat::Element* StakeOnFelt = nullptr;
     plat::Element* Txt_StakeOnFelt = nullptr;
+    // After a split, the second hand's stake on the felt, above its cards (the first hand's is
+    // StakeOnFelt, moved above its own).
+    plat::Element* SplitStake = nullptr;
+    plat::Element* Txt_SplitStake = nullptr;
     plat::Element* BTN_Auto = nullptr;
     plat::Element* BTN_NonAuto = nullptr;
     plat::Element* BTN_Coach = nullptr;
@@ -236,10 +246,12 @@ public:
     // a split the two hands' drawn cards come from places 10, 11, ... in the order drawn, the
     // first hand's before the second's.
     int DeckPlace(int p1p2, int inx) const;
-    // Where card inx of a hand lies (step 40) or lands from its flight (step 36).
-    plat::Vec3 CardSpot(int p1p2, int inx, int step) const;
-    // Moves seat 0's labels, marks and turn indicator to the two split hands, or back.
+    // Where card inx of a hand lies, or where its flight from the pile ends.
+    plat::Vec3 CardSpot(int p1p2, int inx, bool flight) const;
+    // Moves seat 0's labels, marks, stake and turn indicator to the two split hands, or back.
     void LayoutSplit(bool split);
+    // The stake on the felt of hand h (0, or kSplitSeat after a split).
+    plat::Element* StakeChip(int h) const { return h == kSplitSeat ? SplitStake : StakeOnFelt; }
     // The stake label of seat 0: both stakes after a split.
     void ShowPlayerStake();
 
@@ -269,7 +281,8 @@ private:
     void KeepFlyChipsClear();
     // Where the screen template placed each seat's turn indicator; every turn bobs from there.
     std::vector<plat::Vec3> nowPlayPlace_;
-    // Where the template placed seat 0's points label and marks, for the layout after a split.
+    // Where the template placed seat 0's points label, marks and stake, for the layout after a
+    // split.
     std::vector<std::pair<plat::Element*, plat::Vec3>> seat0Place_;
     // The coach's last situation and its figures.
     std::string coachKey_;

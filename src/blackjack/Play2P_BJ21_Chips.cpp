@@ -71,8 +71,9 @@ void Play2P_BJ21::Show_FlyChips(int f, int t, int coins) {
     });
     flights_.push_back({*id, ii, pending});
     // Chips to or from the player's seat settle its stake (a payout brings the stake back with
-    // it): the stake leaves the felt as they fly, unless a split hand is still to be played.
-    if ((f == 0 || t == 0) && !(GameResult[0].IsSplite && SplitTurn == 0)) show(StakeOnFelt, false);
+    // it): the stake leaves the felt as they fly. A split hand's stake leaves with its own
+    // hand's settlement.
+    if ((f == 0 || t == 0) && !GameResult[0].IsSplite) show(StakeOnFelt, false);
     // A flight started after this frame's Update is drawn from its start point this frame.
     KeepFlyChipsClear();
 }

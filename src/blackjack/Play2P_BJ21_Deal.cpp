@@ -16,12 +16,14 @@ using table_ui::show;
 
 namespace {
 
-constexpr float kCardScale = 0.6f;
 constexpr float kCardFlight = 0.2f;
+// Where the deck's pile is built: right of seat 0's hand, clear of its fifth card and of the
+// second split hand's.
+constexpr float kPileX = 550, kPileY = 460;
 
 void scaleCard(plat::Element& e) {
     plat::Vec3 s = e.localScale();
-    e.setLocalScale({kCardScale, kCardScale, s.z});
+    e.setLocalScale({Play2P_BJ21::kCardScale, Play2P_BJ21::kCardScale, s.z});
 }
 
 }  // namespace
@@ -37,8 +39,8 @@ void Play2P_BJ21::GetCardImg(int p) {
 }
 
 bool Play2P_BJ21::DoWashCard_01() {
-    return table_break::WashOneCard(engine(), element(), MainCard, at(MaskCardItem, MaskCardItem_inx), Wash_inx, 480,
-                                    460);
+    return table_break::WashOneCard(engine(), element(), MainCard, at(MaskCardItem, MaskCardItem_inx), Wash_inx, kPileX,
+                                    kPileY);
 }
 
 void Play2P_BJ21::DoIniCard() {
@@ -72,14 +74,15 @@ int Play2P_BJ21::DeckPlace(int p1p2, int inx) const {
     return 10 + firstDrawn + inx - 1;
 }
 
-plat::Vec3 Play2P_BJ21::CardSpot(int p1p2, int inx, int step) const {
+plat::Vec3 Play2P_BJ21::CardSpot(int p1p2, int inx, bool flight) const {
     size_t p = static_cast<size_t>(p1p2);
+    const int shorter = flight ? kFlightShort : 0;
     if (IsSplitHand(p1p2)) {
-        // The split hands lie side by side where seat 0's cards were.
-        const int shift = p1p2 == 0 ? -kSplitShift : kSplitShift;
-        return {static_cast<float>(Card_x[0] + step * inx + 320 + shift), static_cast<float>(Card_y[0] + 480), 0};
+        // The split hands lie side by side on seat 0's row.
+        const int first = kSplitFirstX[p1p2 == 0 ? 0 : 1];
+        return {static_cast<float>(first + (kSplitStep - shorter) * inx + 320), static_cast<float>(Card_y[0] + 480), 0};
     }
-    return {static_cast<float>(Card_x[p] + step * inx + 320), static_cast<float>(Card_y[p] + 480), 0};
+    return {static_cast<float>(Card_x[p] + (kCardStep - shorter) * inx + 320), static_cast<float>(Card_y[p] + 480), 0};
 }
 
 void Play2P_BJ21::SendOneCard(int p1p2, int inx) {
@@ -93,7 +96,7 @@ void Play2P_BJ21::SendOneCard(int p1p2, int inx) {
     if (plat::Element* pic = at(PlayerPa, q)) {
         scaleCard(*pic);
         float z = pic->position().z;
-        plat::Vec3 spot = CardSpot(p1p2, inx, 40);
+        plat::Vec3 spot = CardSpot(p1p2, inx, false);
         spot.z = z;
         pic->setPosition(spot);
         if (inx == 0 && IsDe[p]) {
@@ -107,7 +110,7 @@ void Play2P_BJ21::SendOneCard(int p1p2, int inx) {
     plat::Element* deckCard =
         Send_AllCnt >= 0 && Send_AllCnt < kPileSlots ? MainCard[static_cast<size_t>(Send_AllCnt)] : nullptr;
     if (deckCard) {
-        engine().tweens().moveTo(*deckCard, CardSpot(p1p2, inx, 36), engine().flightTime(kCardFlight), this,
+        engine().tweens().moveTo(*deckCard, CardSpot(p1p2, inx, true), engine().flightTime(kCardFlight), this,
                                  [this, ii] { DoSendOk(ii); });
     } else {
         // Without a pile object to fly, the card lands at once so the round cannot stall.
@@ -199,6 +202,7 @@ void Play2P_BJ21::Cul_BJ21(int p1p2, int inx) {
             const BJ21_Rules::Settlement loss = BJ21_Rules::BustLoss(User_Bet[p]);
             R.WinScore = loss.winScore;
             Show_FlyChips(ChipSeat(p1p2), De_P1P2, loss.toDealer);
+            if (IsSplitHand(p1p2)) show(StakeChip(p1p2), false);
         }
     }
     if (BJ21_Rules::IsBlackjack(hand)) {
@@ -210,8 +214,9 @@ void Play2P_BJ21::Cul_BJ21(int p1p2, int inx) {
             plat::Element* fx = engine().instantiate(Act_5DragonItem);
             fx->setParent(Tip->parent(), true);
             if (IsSplitHand(p1p2)) {
-                const int shift = p1p2 == 0 ? -kSplitShift : kSplitShift;
-                fx->setLocalPosition({static_cast<float>(act_x[0] + shift), static_cast<float>(act_y[0]), 0});
+                // Under the middle of the split hand's five cards.
+                const int middle = kSplitFirstX[p1p2 == 0 ? 0 : 1] + 2 * kSplitStep;
+                fx->setLocalPosition({static_cast<float>(middle), static_cast<float>(act_y[0]), 0});
             } else {
                 fx->setLocalPosition({static_cast<float>(act_x[p]), static_cast<float>(act_y[p]), 0});
             }

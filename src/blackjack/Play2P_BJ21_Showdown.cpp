@@ -23,6 +23,8 @@ void Play2P_BJ21::SettleHand(int h) {
     BJ21RESULT& N = GameResult[static_cast<size_t>(h)];
     if (N.WinScore != 0) return;  // settled at its bust or its blackjack
     const int seat = ChipSeat(h);
+    // A split hand's stake leaves the felt as its own chips fly.
+    if (IsSplitHand(h)) show(StakeChip(h), false);
     const BJ21_Rules::Settlement out =
         BJ21_Rules::Settle(BJ21_Rules::FinalOf(N), BJ21_Rules::FinalOf(GameResult[static_cast<size_t>(De_P1P2)]),
                            User_Bet[static_cast<size_t>(h)], seat == 0 && !IsDe[0]);

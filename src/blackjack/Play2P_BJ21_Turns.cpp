@@ -114,7 +114,7 @@ void Play2P_BJ21::FunBTN_SpliteCard() {
     show(at(PlayerPa, 1), false);
     for (int p : {0, kSplitSeat}) {
         if (plat::Element* pic = at(PlayerPa, 5 * p)) {
-            plat::Vec3 spot = CardSpot(p, 0, 40);
+            plat::Vec3 spot = CardSpot(p, 0, false);
             spot.z = pic->position().z;
             pic->setPosition(spot);
             pic->setSprite(FaceOf(GameResult[static_cast<size_t>(p)].card[0]));
@@ -134,29 +134,24 @@ void Play2P_BJ21::ShowPlayerStake() {
 
 void Play2P_BJ21::LayoutSplit(bool split) {
     for (auto& [e, place] : seat0Place_) e->setLocalPosition(place);
+    show(SplitStake, split);
     if (!split) return;
-    // The template places the second hand's points label and marks; the first hand's mirror them.
-    auto mirror = [](plat::Element* e, plat::Element* twin) {
+    // The template places the second hand's points label, result, marks and stake; the first
+    // hand's lie as far left of its own cards.
+    auto leftOf = [](plat::Element* e, const plat::Element* twin) {
         if (!e || !twin) return;
         plat::Vec3 p = twin->localPosition();
-        p.x = -p.x;
+        p.x -= kSplitApart;
         e->setLocalPosition(p);
     };
-    mirror(at(Txt_CType, 0), at(Txt_CType, kSplitSeat));
-    mirror(at(ActWinner, 0), at(ActWinner, kSplitSeat));
-    mirror(at(ActLoser, 0), at(ActLoser, kSplitSeat));
-    // The amount won or lost keeps its place beside its hand's points label.
-    if (plat::Element* score = at(Txt_WinScore, 0); score && at(Txt_WinScore, kSplitSeat)) {
-        plat::Vec3 p = at(Txt_WinScore, kSplitSeat)->localPosition();
-        p.x -= 2 * kSplitShift;
-        score->setLocalPosition(p);
-    }
-    // The stake's chip moves to the left of the first hand's cards, clear of its points label.
-    if (StakeOnFelt) {
-        plat::Vec3 p = StakeOnFelt->localPosition();
-        p.x = kSplitStakeX;
-        StakeOnFelt->setLocalPosition(p);
-    }
+    leftOf(at(Txt_CType, 0), at(Txt_CType, kSplitSeat));
+    leftOf(at(Txt_WinScore, 0), at(Txt_WinScore, kSplitSeat));
+    leftOf(at(ActWinner, 0), at(ActWinner, kSplitSeat));
+    leftOf(at(ActLoser, 0), at(ActLoser, kSplitSeat));
+    // Each hand's stake lies above its cards with its amount over it, beside the hand's mark.
+    leftOf(StakeOnFelt, SplitStake);
+    if (Txt_StakeOnFelt && Txt_SplitStake) Txt_StakeOnFelt->setLocalPosition(Txt_SplitStake->localPosition());
+    setText(Txt_SplitStake, std::to_string(User_Bet[kSplitSeat]));
 }
 
 void Play2P_BJ21::BTN_PLay() {
@@ -177,17 +172,20 @@ void Play2P_BJ21::Show_NowPlay() {
     // bobbing was cut off wherever the turn passed, so it goes back to its place first.
     if (static_cast<size_t>(NowPlay) < nowPlayPlace_.size()) {
         plat::Vec3 place = nowPlayPlace_[static_cast<size_t>(NowPlay)];
-        // After a split the indicator stands over the first two cards of the hand in play (over
-        // the second hand's middle it would cover the deck pile).
-        if (NowPlay == 0 && GameResult[0].IsSplite)
-            place.x += (SplitTurn == 0 ? -kSplitShift : kSplitShift) - kSplitIndicatorLeft;
+        // After a split the indicator stands above the hand in play, where its mark will show
+        // (the marks show once the turns are over).
+        if (NowPlay == 0 && GameResult[0].IsSplite) {
+            if (const plat::Element* mark = at(ActWinner, kSplitSeat)) {
+                place.x = mark->localPosition().x - (SplitTurn == 0 ? kSplitApart : 0);
+            }
+        }
         ind->setLocalPosition(place);
     }
     plat::Vec3 target = ind->position();
     target.z = 0;
     switch (NowPlay) {
         case 0:
-            target.y = 460;
+            target.y = 476;
             break;
         case 1:
             target.y = 632;

@@ -125,7 +125,7 @@ TEST_F(TableTest, PileTakes54FramesAndCardsGoOutATenthApartAndFlyAFifth) {
     }
     EXPECT_EQ(frames, 54);
     for (int w = 0; w < 54; ++w) ASSERT_NE(h.find("MainCard_" + std::to_string(w)), nullptr) << w;
-    EXPECT_EQ(table->MainCard[0]->position().x, 480.0f);
+    EXPECT_EQ(table->MainCard[0]->position().x, 550.0f);
 
     h.engine->random().setDeckOverride(Deck({"T1", "91"}, {"T2", "82"}));
     ASSERT_TRUE(Press("BTN_BetOK"));
@@ -153,7 +153,7 @@ TEST_F(TableTest, PileTakes54FramesAndCardsGoOutATenthApartAndFlyAFifth) {
     // Cards land at their places; the dealer's first card face down, its points hidden.
     EXPECT_EQ(table->PlayerPa[0]->position().x, 240.0f);
     EXPECT_EQ(table->PlayerPa[0]->position().y, 368.0f);
-    EXPECT_EQ(table->PlayerPa[6]->position().x, 280.0f);
+    EXPECT_EQ(table->PlayerPa[6]->position().x, 286.0f);
     EXPECT_EQ(table->PlayerPa[6]->position().y, 770.0f);
     EXPECT_EQ(table->PlayerPa[5]->image()->sprite, table->Sprite_Card_Bk[static_cast<size_t>(table->MaskCardItem_inx)]);
     EXPECT_EQ(table->PlayerPa[0]->image()->sprite->name, "52張牌_1_09");
@@ -747,7 +747,7 @@ TEST_F(TableTest, TurnIndicatorsBobBetweenTheirPlaceAndTargetInEveryRound) {
         ASSERT_TRUE(UntilFlow("PA_Do_CallCard"));
         auto [lo, hi] = BobRange(h, mine);
         EXPECT_NEAR(lo, myPlace, 1.0f);
-        EXPECT_NEAR(hi, 460.0f, 1.0f);
+        EXPECT_NEAR(hi, 476.0f, 1.0f);
         ASSERT_TRUE(Press("BTN_StopCard"));
         ASSERT_TRUE(UntilFlow("PA_WaitAI_CallCard"));
         auto [dlo, dhi] = BobRange(h, dealers);

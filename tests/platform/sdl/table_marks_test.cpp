@@ -324,6 +324,115 @@ TEST(StakeLabel, ASplitsTwoStakesKeepClearOfTheChip) {
     EXPECT_FALSE(Overlap(plat::sdl::imageRect(*stake), plat::sdl::labelRect(*h.find("Txt_CType[0]"))));
 }
 
+// A split whose hands end with different stakes and results (the pair of fives: the first hand
+// draws a six and doubles to 21 and wins 200, the second stands on 14 and loses 100 to the
+// dealer's 17): each hand shows its own stake by its cards while it is played, and its own mark
+// beside its cards when the round is settled; no stake or mark lies over a card.
+TEST(SplitHands, EachHandShowsItsStakeAndItsMarkBesideItsCards) {
+    plat::sdl::FontLibrary fonts;
+    plat::sdl::SoftwareCanvas canvas(fonts, CR_GENERATED_DIR);
+    ASSERT_TRUE(canvas.ok());
+    testsupport::EngineHarness h{"en", 7};
+    GsData::MyCoins = 10000;
+    h.engine->instantiate("BlackJack/Prefabs/Play2P_BlackJack");
+    h.step();
+    auto press = [&](const char* name) { return PressShown(h, name); };
+    ASSERT_TRUE(press("BTN_Room[0]"));
+    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "Slt_Bet"; }, 30));
+    h.engine->random().setDeckOverride(testsupport::CardNumbers("51 52 21 31 41 T2 72 22 32 42 61 T3 93 33 43"));
+    ASSERT_TRUE(press("BTN_BetOK"));
+    auto decision = [&](const char* name) {
+        return h.until([&] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard" && press(name); }, 20);
+    };
+    ASSERT_TRUE(decision("BTN_SpliteCard"));
+    h.advance(0.8);
+    ASSERT_TRUE(decision("BTN_Double"));
+    h.advance(0.8);
+    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "PA_Do_CallCard"; }, 20));
+    auto save = [&](const std::string& what) {
+        canvas.draw(*h.engine);
+        const std::string file = std::string(CR_BUILD_DIR) + "/screenshots/split-" + what + ".png";
+        EXPECT_EQ(IMG_SavePNG(canvas.surface(), file.c_str()), 0) << file;
+    };
+    // The shown card pictures of each hand (seat 0's places hold the first hand, seat 2's the
+    // second) and the dealer's.
+    auto cards = [&](int seat) {
+        std::vector<ScreenRect> out;
+        for (int k = 0; k < 5; ++k) {
+            Element* c = h.find("PlayerPa[" + std::to_string(5 * seat + k) + "]");
+            if (c && c->shown()) out.push_back(plat::sdl::imageRect(*c));
+        }
+        return out;
+    };
+    // What x the hand's cards span.
+    auto span = [](const std::vector<ScreenRect>& hand) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const ScreenRect& r : hand) lo = std::min(lo, r.cx - r.w / 2), hi = std::max(hi, r.cx + r.w / 2);
+        return std::pair{lo, hi};
+    };
+    // Of the two hands, the one whose cards lie nearer across: a thing beside a hand belongs to it.
+    auto nearest = [&](const ScreenRect& r) {
+        auto [lo0, hi0] = span(cards(0));
+        auto [lo2, hi2] = span(cards(2));
+        auto gap = [&](float lo, float hi) { return std::max({0.0f, lo - r.cx, r.cx - hi}); };
+        return gap(lo0, hi0) <= gap(lo2, hi2) ? 0 : 2;
+    };
+    auto clearOfEveryCard = [&](Element* e, const std::string& what) {
+        const ScreenRect r = plat::sdl::imageRect(*e);
+        for (int seat : {0, 1, 2}) {
+            for (const ScreenRect& c : cards(seat)) {
+                EXPECT_FALSE(Overlap(r, c))
+                    << what << ": " << e->path() << " (" << r.cx << ", " << r.cy << ") lies over a card of seat "
+                    << seat << " at (" << c.cx << ", " << c.cy << ")";
+            }
+        }
+    };
+    save("stakes");
+    ASSERT_EQ(cards(0).size(), 3u) << "the first hand doubled";
+    ASSERT_EQ(cards(2).size(), 2u) << "the second hand's turn";
+    // Each hand's stake: a chip with the amount that hand has at stake.
+    struct Stake {
+        const char* chip;
+        const char* amount;
+        int hand;
+        const char* text;
+    };
+    for (const Stake& s :
+         {Stake{"StakeOnFelt", "Txt_StakeOnFelt", 0, "200"}, Stake{"SplitStake", "Txt_SplitStake", 2, "100"}}) {
+        Element* chip = h.find(s.chip);
+        Element* amount = h.find(s.amount);
+        ASSERT_TRUE(chip && amount) << s.chip;
+        ASSERT_TRUE(chip->shown()) << s.chip << ": the hand's stake is not shown";
+        EXPECT_EQ(amount->text(), s.text) << s.chip;
+        EXPECT_EQ(nearest(plat::sdl::imageRect(*chip)), s.hand) << s.chip << " lies by the other hand";
+        clearOfEveryCard(chip, "playing");
+        EXPECT_FALSE(Overlap(plat::sdl::labelRect(*amount), plat::sdl::imageRect(*chip))) << s.amount;
+        for (int seat : {0, 2}) {
+            for (const ScreenRect& c : cards(seat)) EXPECT_FALSE(Overlap(plat::sdl::labelRect(*amount), c)) << s.amount;
+        }
+    }
+    EXPECT_FALSE(Overlap(plat::sdl::imageRect(*h.find("StakeOnFelt")), plat::sdl::imageRect(*h.find("SplitStake"))));
+    ASSERT_TRUE(decision("BTN_StopCard"));
+    ASSERT_TRUE(h.until([] { return Play2P_BJ21::Play_PA == "PA_WaitOver1"; }, 30));
+    h.advance(0.5);
+    save("marks");
+    // Each hand's mark beside its own cards, clear of every card.
+    struct Mark {
+        const char* name;
+        int hand;
+    };
+    for (const Mark& m : {Mark{"ActWinner[0]", 0}, Mark{"ActLoser[2]", 2}}) {
+        Element* mark = h.find(m.name);
+        ASSERT_TRUE(mark && mark->shown()) << m.name;
+        EXPECT_EQ(nearest(plat::sdl::imageRect(*mark)), m.hand) << m.name << " lies by the other hand";
+        clearOfEveryCard(mark, "settled");
+    }
+    EXPECT_FALSE(h.find("ActLoser[0]")->shown());
+    EXPECT_FALSE(h.find("ActWinner[2]")->shown());
+    EXPECT_EQ(h.find("Txt_WinScore[0]")->text(), "+200");
+    EXPECT_EQ(h.find("Txt_WinScore[2]")->text(), "-100");
+}
+
 // The coach's line sits between the hand's points and the stake chip by Play: its letters touch
 // neither (the figures are widest in English, where "Stand" and "Double" are long).
 TEST(CoachLine, LiesClearOfTheStakeChipAndThePoints) {
