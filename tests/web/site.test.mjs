@@ -175,23 +175,19 @@ test('the frames of the loading screen do the work ahead, so the lobby finds it 
 
 test('the sound turned off holds the audio output, and turned on again it plays', async () => {
   const page = await openGame(phone.context, site.url, kQuiet);
-  const output = () => page.evaluate(() => Module.SDL2.audioContext.state);
+  // The output's state a moment after a tap on the button (and the frames until the condition).
+  const afterTap = async (name, condition) => {
+    await (condition ? tapUntil(page, name, condition) : tap(page, name));
+    await frames(page);
+    await page.waitForTimeout(200);
+    return page.evaluate(() => Module.SDL2.audioContext.state);
+  };
   await toLobby(page);
-  await tapUntil(page, 'MyBTN_PlayBJ21', 'screen=Play2P_BlackJack 10');
-  await page.waitForTimeout(200);
-  assert.equal(await output(), 'running', 'the first touch starts the sound');
-  await tap(page, 'MyBTN_SoundOff');
-  await frames(page);
-  await page.waitForTimeout(200);
-  assert.equal(await output(), 'suspended', 'with the sound off the page still runs its audio output');
+  assert.equal(await afterTap('MyBTN_PlayBJ21', 'screen=Play2P_BlackJack 10'), 'running', 'the first touch starts the sound');
+  assert.equal(await afterTap('MyBTN_SoundOff'), 'suspended', 'with the sound off the page still runs its audio output');
   // Another touch is not the sound button: the output stays held.
-  await tapUntil(page, 'BTN_Room[0]', 'flow=Slt_Bet 10');
-  await page.waitForTimeout(200);
-  assert.equal(await output(), 'suspended', 'a touch resumed the output with the sound off');
-  await tap(page, 'MyBTN_SoundOff');
-  await frames(page);
-  await page.waitForTimeout(200);
-  assert.equal(await output(), 'running', 'the sound turned on again stays silent');
+  assert.equal(await afterTap('BTN_Room[0]', 'flow=Slt_Bet 10'), 'suspended', 'a touch resumed the output with the sound off');
+  assert.equal(await afterTap('MyBTN_SoundOff'), 'running', 'the sound turned on again stays silent');
 });
 
 test('a page at rest still counts down on time with no input', async () => {
