@@ -1,6 +1,7 @@
 #include "frontend/GameStats.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -75,6 +76,30 @@ std::string localTime(int64_t unixSeconds) { return MyTools::ChangeTimeData(unix
 
 std::string signedChips(int64_t n) { return NumberText::Signed(n); }
 
+// Where a hand kind stands in its game's order: NiuNiu's from no niu up to five faces, a
+// Baccarat total from 0 to 9 with each natural after its total; other kinds after these.
+double kindOrder(const std::string& kind) {
+    for (int t = 0; t <= 11; ++t) {
+        if (RoundHistory::NiuKind(t) == kind) return t;
+    }
+    if (kind.size() == 8 && kind.rfind("points-", 0) == 0) return 100 + (kind[7] - '0');
+    if (kind.size() == 9 && kind.rfind("natural-", 0) == 0) return 100.5 + (kind[8] - '0');
+    return 1000;
+}
+
+// The summary's page: from under the page's name down to above the buttons (the Summary's and
+// the rounds' own coordinates, the screen's centre at 0).
+constexpr float kPageTop = 372;
+constexpr float kPageBottom = -276;
+// The plot: its bars at least this tall where it follows the tallies, at most this tall; its
+// title above and its scale under it take kPlotChrome besides.
+constexpr float kPlotMinH = 120, kPlotMaxH = 300, kPlotChrome = 64;
+// The hand-type table: this many pairs of columns (the type, its count) across a row.
+constexpr int kTypeCols = 3;
+constexpr float kTypeRowH = 22;
+// A round's row on the rounds' pages, and its cards.
+constexpr float kRowH = 130, kCardW = 42, kCardH = 56;
+
 }  // namespace
 
 void GameStats::Bind(plat::Fields& f) {
@@ -104,19 +129,18 @@ void GameStats::SetRounds(std::vector<RoundRecord> rounds) {
 
 int GameStats::Pages() const {
     int listed = static_cast<int>(std::min<size_t>(rounds_.size(), kListedRounds));
-    return 1 + (listed + kRoundsPerPage - 1) / kRoundsPerPage;
+    return summaryPages_ + (listed + kRoundsPerPage - 1) / kRoundsPerPage;
 }
 
 void GameStats::Build() {
     if (Txt_Title) Txt_Title->setText(_("Statistics").str());
     page_ = 0;
     BuildSummary();
-    BuildPlot();
     ShowPage();
 }
 
 plat::Element* GameStats::AddLabel(plat::Element* parent, const std::string& name, const std::string& text, float x,
-                                   float y, float w, float size, plat::Color color, plat::Align align) {
+                                   float y, float w, float size, plat::Color color, plat::Align align, float h) {
     plat::Element* e = engine().createElement(name, parent);
     // x is where the text is anchored: its left end, its centre or its right end.
     float boxX = align == plat::Align::Left ? x + w / 2 : align == plat::Align::Right ? x - w / 2 : x;
@@ -127,7 +151,9 @@ plat::Element* GameStats::AddLabel(plat::Element* parent, const std::string& nam
     l.color = color;
     l.align = align;
     l.width = w;
-    l.height = size * 1.5f;
+    l.height = h > 0 ? h : size * 1.5f;
+    // One line in its box: a text longer than the box is drawn smaller, never over a neighbour.
+    l.fit = true;
     return e;
 }
 
@@ -143,6 +169,11 @@ plat::Element* GameStats::AddPanel(plat::Element* parent, const std::string& nam
 }
 
 void GameStats::BuildSummary() {
+    summaryPages_ = 1;
+    plotPage_ = 0;
+    if (Plot) {
+        for (const auto& c : Plot->children()) engine().destroy(c.get());
+    }
     if (!Summary) return;
     for (const auto& c : Summary->children()) engine().destroy(c.get());
     RoundHistory::Statistics stats = RoundHistory::Summarize(rounds_);
@@ -152,7 +183,13 @@ void GameStats::BuildSummary() {
     const std::vector<std::string> heads = {_("Room").str(),   _("Rounds").str(), _("Won").str(),
                                             _("Lost").str(),   _("Push").str(),   _("BJ").str(),
                                             _("5-card").str(), _("Best").str(),   C_("statistics", "Net").str()};
-    float y = 370;
+    std::vector<plat::Element*> pages;
+    auto newPage = [&] {
+        pages.push_back(engine().createElement(fmt::format("SummaryPage[{}]", pages.size()), Summary));
+        return pages.back();
+    };
+    plat::Element* page = newPage();
+    float y = kPageTop - 2;
     // Free chips, rewards and bonuses are not play: one line of their own, above the games.
     std::string credits;
     for (const auto& [kind, c] : credits_) {
@@ -161,22 +198,32 @@ void GameStats::BuildSummary() {
                                C_("times", "x").str(), signedChips(c.chips));
     }
     if (!credits.empty()) {
-        AddLabel(Summary, "Txt_Credits", credits, -280, y, 560, 16, kGold, plat::Align::Left);
+        AddLabel(page, "Txt_Credits", credits, -280, y, 560, 16, kGold, plat::Align::Left);
         y -= 28;
     }
     if (stats.games.empty()) {
-        AddLabel(Summary, "Txt_NoRounds", _("No rounds recorded yet").str(), 0, 300, 560, 26, kGrey);
+        AddLabel(page, "Txt_NoRounds", _("No rounds recorded yet").str(), 0, 300, 560, 26, kGrey);
         return;
     }
     int g = 0;
     for (const auto& [game, rooms] : stats.games) {
-        plat::Element* block = engine().createElement(fmt::format("Game[{}]", g++), Summary);
+        const RoundHistory::Tally& all = rooms.at("");
+        // The block's height, so a block that would run into the buttons begins the next page.
+        const size_t types = all.handTypes.size();
+        const float typeRows = types == 0 ? 0 : std::ceil(static_cast<float>(types) / kTypeCols) + 1;
+        const float height = 28 + 24 + 24 * static_cast<float>(rooms.size()) + kTypeRowH * typeRows +
+                             (types > 0 ? 6 : 0) + (all.left > 0 ? 24 : 0) + 14;
+        if (g > 0 && y - height < kPageBottom) {
+            page = newPage();
+            y = kPageTop - 2;
+        }
+        plat::Element* block = engine().createElement(fmt::format("Game[{}]", g++), page);
         AddLabel(block, "Txt_Game", gameName(game), -280, y, 300, 22, kGold, plat::Align::Left);
         y -= 28;
         for (size_t c = 0; c < heads.size(); ++c) {
             AddLabel(block, fmt::format("Txt_Head[{}]", c), heads[c], xs[c], y, ws[c], 15, kGrey);
         }
-        y -= 22;
+        y -= 24;
         // A named copy: a lambda may not capture a structured binding everywhere.
         const bool handTypes = countsHandTypes(game);
         auto row = [&](const std::string& room, const RoundHistory::Tally& t) {
@@ -195,22 +242,18 @@ void GameStats::BuildSummary() {
                                               signedChips(t.net)};
             for (size_t c = 0; c < cells.size(); ++c) {
                 plat::Color colour = c == 8 ? (t.net > 0 ? kWinColour : t.net < 0 ? kLossColour : kWhite) : kWhite;
-                AddLabel(r, fmt::format("Txt_Cell[{}]", c), cells[c], xs[c], 0, ws[c], 17, colour);
+                AddLabel(r, fmt::format("Txt_Cell[{}]", c), cells[c], xs[c], 0, ws[c], 17, colour, plat::Align::Center,
+                         24);
             }
             y -= 24;
         };
         for (const auto& [room, t] : rooms) {
             if (!room.empty()) row(room, t);
         }
-        row("", rooms.at(""));
-        const RoundHistory::Tally& all = rooms.at("");
+        row("", all);
         if (!all.handTypes.empty()) {
-            std::string types = _("Hands: ").str();
-            for (const auto& [type, n] : all.handTypes) {
-                types += fmt::format("{} {}   ", RoundHistory::KindName(type).str(), NumberText::Of(n));
-            }
-            AddLabel(block, "Txt_HandTypes", types, -280, y, 560, 16, kWhite, plat::Align::Left);
-            y -= 24;
+            y -= 6;
+            BuildHandTypes(block, all.handTypes, y);
         }
         if (all.left > 0) {
             AddLabel(block, "Txt_Left",
@@ -220,21 +263,65 @@ void GameStats::BuildSummary() {
         }
         y -= 14;
     }
+    if (!Plot) {
+        summaryPages_ = static_cast<int>(pages.size());
+        return;
+    }
+    // The plot follows the tallies at once, as tall as the room left allows; where too little is
+    // left it has a page of its own.
+    float top = y + 14;
+    if (top - kPageBottom - kPlotChrome < kPlotMinH) {
+        newPage();
+        top = kPageTop;
+    }
+    plotPage_ = static_cast<int>(pages.size()) - 1;
+    summaryPages_ = static_cast<int>(pages.size());
+    BuildPlot(top, std::min(kPlotMaxH, top - kPageBottom - kPlotChrome));
 }
 
-void GameStats::BuildPlot() {
-    if (!Plot) return;
-    for (const auto& c : Plot->children()) engine().destroy(c.get());
-    constexpr float kW = 560, kH = 200;
+void GameStats::BuildHandTypes(plat::Element* block, const std::map<std::string, int64_t>& types, float& y) {
+    // The player's hand types in their game's order, as a small table: pairs of columns, a
+    // type's name and the rounds it came in, under a head naming them.
+    std::vector<std::pair<std::string, int64_t>> listed(types.begin(), types.end());
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const auto& a, const auto& b) { return kindOrder(a.first) < kindOrder(b.first); });
+    plat::Element* table = engine().createElement("HandTypes", block);
+    table->setLocalPosition({0, y, 0});
+    constexpr float kPairW = 560.0f / kTypeCols, kNameW = 118, kCountW = 52;
+    const int cols = std::min(kTypeCols, static_cast<int>(listed.size()));
+    for (int c = 0; c < cols; ++c) {
+        const float x0 = -280 + kPairW * static_cast<float>(c);
+        AddLabel(table, fmt::format("Txt_TypeHead[{}]", c), _("Hand").str(), x0 + 6, 0, kNameW, 14, kGrey,
+                 plat::Align::Left, kTypeRowH);
+        AddLabel(table, fmt::format("Txt_TypeCountHead[{}]", c), _("Rounds").str(), x0 + 6 + kNameW + kCountW, 0,
+                 kCountW, 14, kGrey, plat::Align::Right, kTypeRowH);
+    }
+    AddPanel(table, "Line", 0, -kTypeRowH / 2, 560, 1, {90, 110, 95, 255});
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const int c = static_cast<int>(i) % kTypeCols;
+        const float x0 = -280 + kPairW * static_cast<float>(c);
+        const float ty = -kTypeRowH * static_cast<float>(1 + i / kTypeCols);
+        AddLabel(table, fmt::format("Txt_Type[{}]", i), RoundHistory::KindName(listed[i].first).str(), x0 + 6, ty,
+                 kNameW, 15, kWhite, plat::Align::Left, kTypeRowH);
+        AddLabel(table, fmt::format("Txt_TypeCount[{}]", i), NumberText::Of(listed[i].second),
+                 x0 + 6 + kNameW + kCountW, ty, kCountW, 15, kWhite, plat::Align::Right, kTypeRowH);
+    }
+    y -= kTypeRowH * static_cast<float>(1 + (listed.size() + kTypeCols - 1) / kTypeCols);
+}
+
+void GameStats::BuildPlot(float top, float kH) {
+    constexpr float kW = 560;
     size_t n = std::min<size_t>(rounds_.size(), kPlotRounds);
     // With no round there is nothing to plot: the summary says so, and no empty frame is shown.
     if (n == 0) return;
+    // The title's box above the frame and the scale's below it: kPlotChrome in all.
+    Plot->setLocalPosition({0, top - kH / 2 - kPlotChrome / 2, 0});
     AddPanel(Plot, "Frame", 0, 0, kW + 8, kH + 8, {8, 30, 18, 255});
     AddLabel(Plot, "Txt_PlotTitle",
              n == 1 ? _("Balance after the last round").str()
                     : fmt::format(fmt::runtime(_("Balance over the last {} rounds").str()),
                                   NumberText::Of(static_cast<int64_t>(n))),
-             0, kH / 2 + 22, kW, 18, kGold);
+             0, kH / 2 + 18, kW, 18, kGold);
     auto first = rounds_.end() - static_cast<std::ptrdiff_t>(n);
     int64_t lo = first->balanceAfter, hi = first->balanceAfter;
     for (auto it = first; it != rounds_.end(); ++it) {
@@ -244,12 +331,12 @@ void GameStats::BuildPlot() {
     // The scale starts a little below the lowest balance so the lowest round still shows a bar.
     double span = static_cast<double>(hi - lo);
     double base = static_cast<double>(lo) - (span > 0 ? span * 0.05 : 1.0);
-    double top = static_cast<double>(hi) + (span > 0 ? 0.0 : 1.0);
+    double topValue = static_cast<double>(hi) + (span > 0 ? 0.0 : 1.0);
     float step = kW / static_cast<float>(n);
     float barW = std::max(1.0f, step);
     for (size_t i = 0; i < n; ++i) {
         const RoundRecord& r = *(first + static_cast<std::ptrdiff_t>(i));
-        float h = static_cast<float>((static_cast<double>(r.balanceAfter) - base) / (top - base) * kH);
+        float h = static_cast<float>((static_cast<double>(r.balanceAfter) - base) / (topValue - base) * kH);
         h = std::clamp(h, 1.0f, kH);
         float x = -kW / 2 + step * (static_cast<float>(i) + 0.5f);
         plat::Color c = r.net > 0   ? plat::Color{90, 200, 110, 255}
@@ -268,44 +355,67 @@ void GameStats::BuildPlot() {
 void GameStats::BuildRoundsPage() {
     if (!Rounds) return;
     for (const auto& c : Rounds->children()) engine().destroy(c.get());
-    if (page_ < 1) return;
-    // Newest first: page 1 holds the last ten rounds.
-    size_t skip = static_cast<size_t>(page_ - 1) * kRoundsPerPage;
-    constexpr float kRowH = 66, kTop = 362;
+    if (page_ < summaryPages_) return;
+    // Newest first: the first page of rounds holds the last ones.
+    size_t skip = static_cast<size_t>(page_ - summaryPages_) * kRoundsPerPage;
     for (int i = 0; i < kRoundsPerPage; ++i) {
         size_t back = skip + static_cast<size_t>(i);
         if (back >= rounds_.size() || back >= static_cast<size_t>(kListedRounds)) break;
         const RoundRecord& r = rounds_[rounds_.size() - 1 - back];
         plat::Element* row = engine().createElement(fmt::format("Round[{}]", i), Rounds);
-        row->setLocalPosition({0, kTop - kRowH * static_cast<float>(i), 0});
-        AddPanel(row, "Back", 0, -14, 600, kRowH - 4, {10, 34, 22, 255});
+        // The row's top edge; its parts lie below it.
+        row->setLocalPosition({0, kPageTop - kRowH * static_cast<float>(i), 0});
+        AddPanel(row, "Back", 0, -(kRowH - 6) / 2, 600, kRowH - 6, {10, 34, 22, 255});
         std::string head =
             fmt::format("#{}  {}  {} {}  {}  {}  {}", NumberText::Of(r.id), localTime(r.time), gameName(r.game), r.room,
                         stakeText(r), outcomeName(r.outcome), signedChips(r.net));
         plat::Color colour = r.net > 0 ? kWinColour : r.net < 0 ? kLossColour : kWhite;
-        AddLabel(row, "Txt_Round", head, -292, 6, 460, 15, colour, plat::Align::Left);
-        AddLabel(row, "Txt_Balance", "$ " + NumberText::Of(r.balanceAfter), 292, 6, 140, 15, kGold, plat::Align::Right);
-        // Every hand's cards, small, side by side; a gap between hands.
-        size_t cards = 0;
-        for (const RoundHand& h : r.hands) {
-            for (int num : cardsOf(h.cards)) cards += num >= 1 && num <= static_cast<int>(faces_.size());
+        AddLabel(row, "Txt_Round", head, -292, -12, 444, 15, colour, plat::Align::Left, 22);
+        AddLabel(row, "Txt_Balance", "$ " + NumberText::Of(r.balanceAfter), 292, -12, 136, 15, kGold,
+                 plat::Align::Right, 22);
+        BuildHands(row, r);
+    }
+}
+
+void GameStats::BuildHands(plat::Element* row, const RoundRecord& r) {
+    // Each hand in a slot of its own across the row: its seat's name over its cards, what it came
+    // to under them. The cards overlap by what the slot needs, never so far that a card's corner
+    // (its rank and suit) is covered.
+    std::vector<std::pair<const RoundHand*, std::vector<int>>> hands;
+    for (const RoundHand& h : r.hands) {
+        std::vector<int> cards;
+        for (int num : cardsOf(h.cards)) {
+            if (num >= 1 && num <= static_cast<int>(faces_.size())) cards.push_back(num);
         }
-        float gap = 10, avail = 584 - gap * static_cast<float>(r.hands.size() > 0 ? r.hands.size() - 1 : 0);
-        float cw = std::min(26.0f, cards ? avail / static_cast<float>(cards) : 26.0f), ch = cw * 1.4f;
-        float x = -292;
-        int k = 0;
-        for (const RoundHand& h : r.hands) {
-            for (int num : cardsOf(h.cards)) {
-                if (num < 1 || num > static_cast<int>(faces_.size())) continue;
-                plat::Element* card = engine().createElement(fmt::format("Card[{}]", k++), row);
-                card->setLocalPosition({x + cw / 2, -26, 0});
-                plat::Image& img = card->addImage();
-                img.sprite = faces_[static_cast<size_t>(num - 1)];
-                img.width = cw - 1;
-                img.height = ch;
-                x += cw;
-            }
-            x += gap;
+        if (!cards.empty()) hands.emplace_back(&h, std::move(cards));
+    }
+    if (hands.empty()) return;
+    constexpr float kLeft = -292, kWidth = 584, kGap = 8, kMinStep = 15;
+    const float slotW = kWidth / static_cast<float>(hands.size());
+    const bool you = r.game != RoundHistory::kBaccarat;
+    for (size_t s = 0; s < hands.size(); ++s) {
+        const RoundHand& h = *hands[s].first;
+        const std::vector<int>& cards = hands[s].second;
+        const float x0 = kLeft + slotW * static_cast<float>(s);
+        const float room = slotW - kGap - kCardW;
+        const float step =
+            cards.size() > 1 ? std::clamp(room / static_cast<float>(cards.size() - 1), kMinStep, kCardW + 3) : 0;
+        plat::Element* hand = engine().createElement(fmt::format("Hand[{}]", s), row);
+        const bool own = you && h.seat.rfind("player", 0) == 0;
+        // Boxes tall enough for the descenders, between the row's head and the cards.
+        AddLabel(hand, "Txt_Seat", RoundHistory::SeatName(r.game, h.seat).str(), x0, -35, slotW - kGap, 14,
+                 own ? kGold : kWhite, plat::Align::Left, 22);
+        for (size_t k = 0; k < cards.size(); ++k) {
+            plat::Element* card = engine().createElement(fmt::format("Card[{}]", k), hand);
+            card->setLocalPosition({x0 + kCardW / 2 + step * static_cast<float>(k), -46 - kCardH / 2, 0});
+            plat::Image& img = card->addImage();
+            img.sprite = faces_[static_cast<size_t>(cards[k] - 1)];
+            img.width = kCardW;
+            img.height = kCardH;
+        }
+        if (!h.kind.empty()) {
+            AddLabel(hand, "Txt_Kind", RoundHistory::KindName(h.kind).str(), x0, -114, slotW - kGap, 14, kGrey,
+                     plat::Align::Left, 22);
         }
     }
 }
@@ -313,13 +423,22 @@ void GameStats::BuildRoundsPage() {
 void GameStats::ShowPage() {
     int pages = Pages();
     page_ = std::clamp(page_, 0, pages - 1);
-    if (Summary) Summary->setActive(page_ == 0);
-    if (Plot) Plot->setActive(page_ == 0);
-    if (Rounds) Rounds->setActive(page_ > 0);
+    if (Summary) {
+        Summary->setActive(page_ < summaryPages_);
+        for (const auto& c : Summary->children()) {
+            if (!c->destroyed()) c->setActive(c->name() == fmt::format("SummaryPage[{}]", page_));
+        }
+    }
+    if (Plot) Plot->setActive(page_ == plotPage_);
+    if (Rounds) Rounds->setActive(page_ >= summaryPages_);
     BuildRoundsPage();
     if (Txt_Page) {
-        Txt_Page->setText(page_ == 0 ? _("Summary").str()
-                                     : fmt::format("{} {} / {}", _("Last rounds").str(), page_, pages - 1));
+        const int listPages = pages - summaryPages_;
+        Txt_Page->setText(
+            page_ < summaryPages_
+                ? (summaryPages_ == 1 ? _("Summary").str()
+                                      : fmt::format("{} {} / {}", _("Summary").str(), page_ + 1, summaryPages_))
+                : fmt::format("{} {} / {}", _("Last rounds").str(), page_ - summaryPages_ + 1, listPages));
     }
     if (Btn_StatsPrev) Btn_StatsPrev->setInteractable(page_ > 0);
     if (Btn_StatsNext) Btn_StatsNext->setInteractable(page_ + 1 < pages);

@@ -102,9 +102,8 @@ void Play2P_Niuniu::Start() {
 
     const bool en = table_break::English();
     // Named by where they sit, the player at the south: seat 1 on the left, 2 top left, 3 top
-    // right, 4 on the right.
-    static const char* kNames[kSeats] = {N_("You"), N_("West"), N_("Northwest"), N_("Northeast"), N_("East")};
-    for (int i = 0; i < kSeats; ++i) setText(at(Txt_Name, i), plat::text(kNames[i]), en);
+    // right, 4 on the right; the statistics name the seats of a recorded round the same way.
+    for (int i = 0; i < kSeats; ++i) setText(at(Txt_Name, i), RoundHistory::NiuSeatName(i), en);
     IniGame();
     show(Slt_Room, true);
     setText(Txt_Romm, _("NiuNiu"), en);

@@ -93,6 +93,32 @@ plat::Localized KindName(const std::string& kind) {
     return plat::fixed(kind);
 }
 
+plat::Localized NiuSeatName(int seat) {
+    static const char* const kNames[] = {N_("You"), N_("West"), N_("Northwest"), N_("Northeast"), N_("East")};
+    if (seat < 0 || seat > 4) return plat::fixed(std::to_string(seat));
+    return plat::text(kNames[seat]);
+}
+
+plat::Localized SeatName(const std::string& game, const std::string& seat) {
+    // A NiuNiu seat that banked carries the mark after its name.
+    static const std::string kBankerMark = " (banker)";
+    if (game == kNiuNiu && seat.size() > kBankerMark.size() && seat.ends_with(kBankerMark)) {
+        return plat::format(_("{} (banker)"), SeatName(game, seat.substr(0, seat.size() - kBankerMark.size())));
+    }
+    if (game == kBaccarat) {
+        if (seat == "player") return C_("hand", "Player");
+        if (seat == "banker") return C_("hand", "Banker");
+        return plat::fixed(seat);
+    }
+    if (seat == "player") return game == kNiuNiu ? NiuSeatName(0) : _("You");
+    if (seat == "player 2") return _("Your 2nd hand");
+    if (seat == "dealer") return _("Dealer");
+    if (game == kNiuNiu && seat.size() == 6 && seat.rfind("seat ", 0) == 0 && seat[5] >= '1' && seat[5] <= '4') {
+        return NiuSeatName(seat[5] - '0');
+    }
+    return plat::fixed(seat);
+}
+
 const char* OutcomeOf(int64_t net) { return net > 0 ? kWon : net < 0 ? kLost : kPushed; }
 
 Statistics Summarize(const std::vector<RoundRecord>& rounds) {

@@ -45,6 +45,7 @@ namespace RoundHistory {
 
 inline constexpr const char* kBlackjack = "blackjack";
 inline constexpr const char* kNiuNiu = "niuniu";
+inline constexpr const char* kBaccarat = "baccarat";
 inline constexpr const char* kWon = "won";
 inline constexpr const char* kLost = "lost";
 inline constexpr const char* kPushed = "pushed";
@@ -62,6 +63,13 @@ std::string RoomOf(int gameBet);
 std::string NiuKind(int type);
 // The name of a recorded hand kind, in either language (a kind it does not know as it is).
 plat::Localized KindName(const std::string& kind);
+// The NiuNiu table's seats by where they sit, the player (0) at the south, then west, northwest,
+// northeast and east.
+plat::Localized NiuSeatName(int seat);
+// A recorded hand's seat as the table that played it names it: the player's own hand ("player",
+// "player 2" after a split), the dealer, the NiuNiu seats by where they sit ("seat 2", a banker's
+// seat saying so), Baccarat's Player and Banker hands; a seat of another form as it is recorded.
+plat::Localized SeatName(const std::string& game, const std::string& seat);
 // The outcome word for a net result.
 const char* OutcomeOf(int64_t net);
 

@@ -55,6 +55,36 @@ TEST(RoundHistory, NiuNiuKindsAreKeptLanguageFreeAndNamedInEither) {
     EXPECT_EQ(RoundHistory::KindName("natural-8").pick(true), "Natural 8");
 }
 
+// A seat of a recorded round named as its table names it: the same word is the player's own
+// hand at one table and a hand of the cards at another.
+TEST(RoundHistory, SeatsAreNamedAsTheirTableNamesThem) {
+    struct Case {
+        const char* game;
+        const char* seat;
+        const char* zh;
+        const char* en;
+    };
+    const Case cases[] = {
+        {RoundHistory::kBlackjack, "player", "你", "You"},
+        {RoundHistory::kBlackjack, "player 2", "你的第二手", "Your 2nd hand"},
+        {RoundHistory::kBlackjack, "dealer", "莊家", "Dealer"},
+        {RoundHistory::kNiuNiu, "player", "你", "You"},
+        {RoundHistory::kNiuNiu, "seat 1", "西家", "West"},
+        {RoundHistory::kNiuNiu, "seat 4", "東家", "East"},
+        {RoundHistory::kNiuNiu, "seat 2 (banker)", "西北家（莊家）", "Northwest (banker)"},
+        {RoundHistory::kNiuNiu, "player (banker)", "你（莊家）", "You (banker)"},
+        {RoundHistory::kNiuNiu, "seat 9", "seat 9", "seat 9"},
+        {RoundHistory::kBaccarat, "player", "閒家", "Player"},
+        {RoundHistory::kBaccarat, "banker", "莊家", "Banker"},
+    };
+    plat::texts().choose("zh-TW");
+    ASSERT_TRUE(plat::texts().catalogue());
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundHistory::SeatName(c.game, c.seat).pick(false), c.zh) << c.game << " " << c.seat;
+        EXPECT_EQ(RoundHistory::SeatName(c.game, c.seat).pick(true), c.en) << c.game << " " << c.seat;
+    }
+}
+
 TEST(RoundHistory, TalliesCountPerGameAndRoomWithTheGamesTotal) {
     std::vector<RoundRecord> rounds = {
         Round("blackjack", "A", 450, {{"player", "A1 K1", "blackjack"}, {"dealer", "92 72", "16"}}),

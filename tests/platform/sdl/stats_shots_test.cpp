@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SdlTestSupport.h"
+#include "frontend/GameStats.h"
 #include "platform/KeyValueStore.h"
 #include "platform/RecordsStore.h"
 #include "state/RoundHistory.h"
@@ -132,9 +133,16 @@ TEST_P(StatsShots, SummaryWithThePlotAndAPageOfRounds) {
     EXPECT_GT(texts, 40);
     EXPECT_EQ(bars, 320);
     // The plot: green bars for won rounds and red ones for lost, rising to the top of its frame
-    // where the balance peaks, with the frame's dark ground above the lower bars.
+    // (just under its title) where the balance peaks, with the frame's dark ground above the
+    // lower bars; from its title down to its scale's line under it.
+    int titleY = 0, rangeY = 0;
+    for (const json& e : summary["elements"]) {
+        if (std::string(e["path"]).ends_with("/Txt_PlotTitle")) titleY = static_cast<int>(e["y"].get<double>());
+        if (std::string(e["path"]).ends_with("/Txt_PlotRange")) rangeY = static_cast<int>(e["y"].get<double>());
+    }
+    ASSERT_GT(titleY - rangeY, 150) << "the plot is not shown, or not as tall as the page leaves room for";
     int green = 0, red = 0, topRow = -1;
-    for (int y = 230; y < 430; ++y) {
+    for (int y = rangeY + 12; y < titleY - 12; ++y) {
         for (int x = 40; x < 600; ++x) {
             plat::Color c = PixelAt(sum.s, x, y);
             bool g = c.g > 170 && c.r < 130 && c.b<140, r = c.r> 190 && c.g < 120 && c.b < 110;
@@ -145,11 +153,12 @@ TEST_P(StatsShots, SummaryWithThePlotAndAPageOfRounds) {
     }
     EXPECT_GT(green, 2000);
     EXPECT_GT(red, 2000);
-    EXPECT_GT(topRow, 410);
+    EXPECT_GT(topRow, titleY - 24);
 
     Shot page(roundsFile);
     ASSERT_NE(page.s, nullptr) << IMG_GetError();
-    // Ten rounds, each with its cards drawn small: light faces with marks on them.
+    // A page of rounds with every hand's cards: light faces, each with its rank and suit in the
+    // top-left corner that an overlapping card leaves in sight.
     int cards = 0;
     for (const json& e : rounds["elements"]) {
         std::string path = e["path"];
@@ -157,16 +166,16 @@ TEST_P(StatsShots, SummaryWithThePlotAndAPageOfRounds) {
         if (e["sprite"].is_string() && std::string(e["sprite"]).find("52") != std::string::npos) {
             ++cards;
             int light = 0, marks = 0, total = 0;
-            for (int dy = -6; dy <= 6; dy += 2) {
-                for (int dx = -4; dx <= 4; dx += 2) {
+            for (int dy = 8; dy <= 26; dy += 2) {
+                for (int dx = -18; dx <= -8; dx += 2) {
                     plat::Color c = PixelAt(page.s, x + dx, y + dy);
                     ++total;
                     light += c.r > 200 && c.g > 200 && c.b > 190;
                     marks += sdltest::Luma(c) < 110 || (c.r > 150 && c.g < 100 && c.b < 100);
                 }
             }
-            EXPECT_GT(light * 3, total) << path << ": a small card is light";
-            EXPECT_GT(marks, 0) << path << ": a small card shows its rank and suit";
+            EXPECT_GT(light * 3, total) << path << ": a card is light";
+            EXPECT_GT(marks, 0) << path << ": a card's corner shows its rank and suit";
         } else if (e.value("text", "").find_first_not_of(" \n") != std::string::npos) {
             EXPECT_GT(TextContrast(page.s, x, y), 60) << path << " is not seen";
         }
@@ -174,7 +183,7 @@ TEST_P(StatsShots, SummaryWithThePlotAndAPageOfRounds) {
     EXPECT_GT(cards, 30);
     int rows = 0;
     for (const json& e : rounds["elements"]) rows += std::string(e["path"]).ends_with("/Txt_Round");
-    EXPECT_EQ(rows, 10);
+    EXPECT_EQ(rows, GameStats::kRoundsPerPage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StatsShots,
