@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/sdl/CardDecks.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SoftwareCanvas.h"
@@ -195,6 +196,50 @@ inline std::string AmountOverText(plat::Engine& engine) {
     return "";
 }
 
+// The first shown text whose letters lie over one of the pictures, described; empty when none
+// does. A text's letters are the box of the pixels it draws, found with the pictures left out
+// (a text drawn under a picture is found as well as one drawn over it).
+inline std::string TextOverPictures(plat::sdl::SoftwareCanvas& canvas, plat::Engine& engine,
+                                    const std::vector<plat::Element*>& pictures) {
+    std::vector<plat::Element*> texts;
+    plat::sdl::forEachShown(engine, [&](plat::Element& e) {
+        if (e.label() && e.label()->color.a > 0 && e.text().find_first_not_of(" \n") != std::string::npos)
+            texts.push_back(&e);
+    });
+    std::vector<bool> drawn;
+    for (plat::Element* p : pictures) {
+        drawn.push_back(p->image()->rendererEnabled);
+        p->image()->rendererEnabled = false;
+    }
+    const std::vector<uint32_t> bare = Frame(canvas, engine);
+    std::string found;
+    for (plat::Element* t : texts) {
+        const std::string kept = t->label()->text;
+        t->label()->text.clear();
+        const std::vector<uint32_t> without = Frame(canvas, engine);
+        t->label()->text = kept;
+        int x0 = 1 << 30, x1 = -1, y0 = 1 << 30, y1 = -1, x = 0, y = 0;
+        for (size_t i = 0; i < bare.size(); ++i) {
+            if (bare[i] == without[i]) continue;
+            ScreenAt(i, x, y);
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        if (x1 < 0) continue;
+        const plat::sdl::ScreenRect letters{(x0 + x1 + 1) / 2.0f, (y0 + y1 + 1) / 2.0f, static_cast<float>(x1 - x0 + 1),
+                                            static_cast<float>(y1 - y0 + 1)};
+        for (plat::Element* p : pictures) {
+            if (!Overlap(letters, plat::sdl::imageRect(*p))) continue;
+            found = "the letters of " + t->path() + " \"" + kept + "\" (" + std::to_string(x0) + ".." +
+                    std::to_string(x1) + ", " + std::to_string(y0) + ".." + std::to_string(y1) + ") lie over " +
+                    p->path();
+            break;
+        }
+        if (!found.empty()) break;
+    }
+    for (size_t i = 0; i < pictures.size(); ++i) pictures[i]->image()->rendererEnabled = drawn[i];
+    return found;
+}
+
 // What PicturePixelsOnCaptions found: the pixels of the pictures inside a caption, and the first
 // button whose caption they lie in.
 struct OnCaptions {
@@ -248,6 +293,19 @@ inline OnCaptions PicturePixelsOnCaptions(plat::sdl::SoftwareCanvas& canvas, pla
     }
     for (plat::Element* p : pictures) p->image()->rendererEnabled = true;
     return found;
+}
+
+// Has the canvas draw the cards with the best installed deck (rendered into cache, a folder the
+// caller removes); false when no deck package is installed or none can be read.
+inline bool UseInstalledDeck(plat::sdl::SoftwareCanvas& canvas, plat::Resources& resources, const std::string& cache) {
+    std::vector<plat::sdl::DeckSource> decks = plat::sdl::findDecks(plat::sdl::systemDataDirs());
+    if (decks.empty()) return false;
+    plat::sdl::DeckArt art(decks, plat::sdl::gameCardSets(resources), cache, "");
+    art.poll(false);
+    if (art.shownDir().empty()) return false;
+    canvas.scene().setSetDir(art.sets().faceSet, art.shownDir());
+    canvas.scene().setSetDir(art.sets().backSet, art.shownDir());
+    return true;
 }
 
 // Opens the fonts and the software canvas a test draws the game on, and the folder its pictures

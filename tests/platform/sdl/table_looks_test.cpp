@@ -83,14 +83,11 @@ TEST_P(TableLooks, MidRoundAndRoundOverPanel) {
     ASSERT_NE(drawn, nullptr);
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> keep(drawn, SDL_FreeSurface);
     if (GetParam().deck) {
-        std::vector<plat::sdl::DeckSource> decks = plat::sdl::findDecks(plat::sdl::systemDataDirs());
-        if (decks.empty()) GTEST_SKIP() << "no card deck package is installed";
+        if (plat::sdl::findDecks(plat::sdl::systemDataDirs()).empty())
+            GTEST_SKIP() << "no card deck package is installed";
         cache = (fs::temp_directory_path() / ("cardroom-looks-" + std::to_string(getpid()))).string();
-        plat::sdl::DeckArt art(decks, plat::sdl::gameCardSets(h.engine->resources()), cache, "");
-        art.poll(false);
-        ASSERT_FALSE(art.shownDir().empty()) << "no installed deck could be read";
-        canvas->scene().setSetDir(art.sets().faceSet, art.shownDir());
-        canvas->scene().setSetDir(art.sets().backSet, art.shownDir());
+        ASSERT_TRUE(sdltest::UseInstalledDeck(*canvas, h.engine->resources(), cache))
+            << "no installed deck could be read";
         SDL_Surface* deck = Shoot("midround-deck");
         // The seat's cards (the second lies over most of the first) differ from the drawn ones.
         int differ = 0;

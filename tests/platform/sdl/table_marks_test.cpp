@@ -83,6 +83,19 @@ protected:
             if ((text || picture) && IsResult(e)) results.push_back(&e);
         });
         ASSERT_FALSE(results.empty()) << what << ": the round's result is shown";
+        // No points label, result, stake or mark over a card of either seat or either split hand.
+        std::vector<Element*> cards;
+        for (int q = 0; q < 15; ++q) {
+            Element* c = h.find("PlayerPa[" + std::to_string(q) + "]");
+            if (c && c->shown()) cards.push_back(c);
+        }
+        EXPECT_EQ(sdltest::TextOverPictures(*canvas, *h.engine, cards), "") << what;
+        for (Element* r : results) {
+            if (!r->image()) continue;
+            for (Element* c : cards)
+                EXPECT_FALSE(Overlap(plat::sdl::imageRect(*r), plat::sdl::imageRect(*c)))
+                    << what << ": " << r->path() << " lies over " << c->path();
+        }
         for (Element* r : results) {
             ScreenRect rr = r->label() ? plat::sdl::labelRect(*r) : plat::sdl::imageRect(*r);
             for (Element* b : buttons) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -218,6 +219,28 @@ TEST_P(NiuNiuShots, ARoundFromTheDealToTheResult) {
     h.step();
     EXPECT_EQ(Shoot("niuniu-result-" + lang), 25);
     sdltest::ExpectCaptionsInside(*canvas, *h.engine, "result");
+    // Every hand shown at its seat, a niu's three cards raised: no seat's cards lie over another's
+    // or over the pile, and no name, bid, stake, hand type or result over a card.
+    std::vector<Element*> cards;
+    for (int q = 0; q < 25; ++q) cards.push_back(h.find("PlayerPa[" + std::to_string(q) + "]"));
+    Element* pile = h.find("MainCard_25");  // the pile's top card once the 25 are dealt
+    ASSERT_TRUE(pile && pile->shown());
+    for (int q = 0; q < 25; ++q) {
+        const plat::sdl::ScreenRect r = plat::sdl::imageRect(*cards[static_cast<size_t>(q)]);
+        for (int o = 0; o < 25; ++o) {
+            if (o / 5 != q / 5) {
+                EXPECT_FALSE(sdltest::Overlap(r, plat::sdl::imageRect(*cards[static_cast<size_t>(o)])))
+                    << "card " << q << " lies over card " << o;
+            }
+        }
+        EXPECT_FALSE(sdltest::Overlap(r, plat::sdl::imageRect(*pile))) << "card " << q << " lies over the pile";
+    }
+    EXPECT_EQ(sdltest::TextOverPictures(*canvas, *h.engine, cards), "");
+    // The same with the best installed deck's cards, for a look.
+    const std::string cache =
+        (std::filesystem::temp_directory_path() / ("cardroom-shots-" + std::to_string(getpid()))).string();
+    if (sdltest::UseInstalledDeck(*canvas, h.engine->resources(), cache)) Shoot("niuniu-result-deck-" + lang);
+    std::filesystem::remove_all(cache);
     // Each seat's result is drawn inside its box, on one line: a second line would lie over the
     // hand's name above it.
     const std::vector<uint32_t> full = sdltest::Frame(*canvas, *h.engine);
