@@ -12,7 +12,7 @@ JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 PREFIX ?= /usr/local
 
-.PHONY: all deps deps-web play build install package test test-build fuzz bench longrun-build soak crash clean format check-format web serve-web
+.PHONY: all deps deps-web deps-bench play build install package test test-build fuzz bench longrun-build soak crash clean format check-format web serve-web
 
 all: build
 
@@ -21,6 +21,9 @@ deps:
 
 deps-web:
 	@scripts/install-deps web
+
+deps-bench:
+	@scripts/install-deps bench
 
 build: deps
 	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCR_TESTS=OFF
@@ -59,7 +62,7 @@ test: check-format test-build deps-web
 fuzz: deps
 	scripts/run-fuzz $${FUZZ_SECONDS:-60}
 
-bench: deps deps-web
+bench: deps deps-web deps-bench
 	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCR_TESTS=OFF -DCR_BENCH=ON
 	$(CMAKE) --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done

@@ -16,8 +16,11 @@
 # 35 ms of its launch reads 45-50 ms.
 #
 # Needs Xvfb, xdotool and xdpyinfo (Debian: xvfb xdotool x11-utils), cc and libx11-dev for the exact
-# figure; Aisleriot (/usr/games/sol) is measured when it is installed.
+# figure; Aisleriot (/usr/games/sol) is measured when it is installed. What is missing of these is
+# installed first (scripts/install-deps bench; NO_INSTALL=1 skips it).
 set -euo pipefail
+
+[ -n "${NO_INSTALL:-}" ] || "$(dirname "$0")/../scripts/install-deps" bench
 
 BIN=${1:-build/release/cardroom}
 SECS=${SECS:-10}
