@@ -502,6 +502,38 @@ size_t SceneRenderer::cachedSpriteTextures() const {
     return n;
 }
 
+size_t SceneRenderer::cachedSpritePixels() const {
+    size_t n = 0;
+    auto pixels = [](SDL_Texture* t) {
+        int w = 0, h = 0;
+        return t && SDL_QueryTexture(t, nullptr, nullptr, &w, &h) == 0 ? static_cast<size_t>(w) * h : 0;
+    };
+    for (const auto& [k, art] : sprites_) {
+        n += pixels(art.native);
+        for (const auto& [size, t] : art.sized) n += t != art.native ? pixels(t) : 0;
+    }
+    return n;
+}
+
+void SceneRenderer::releaseUnshown(Engine& engine) {
+    if (!presize_) return;
+    std::vector<const Sprite*> shown;
+    forEachShown(engine, [&](Element& e) {
+        if (const Image* im = e.image(); im && im->sprite) shown.push_back(im->sprite);
+        if (const Button* b = e.button(); b && b->sprite) shown.push_back(b->sprite);
+    });
+    std::sort(shown.begin(), shown.end());
+    for (auto& [sprite, art] : sprites_) {
+        if (std::binary_search(shown.begin(), shown.end(), sprite)) continue;
+        std::erase_if(art.sized, [&](const auto& entry) {
+            const auto& [size, tex] = entry;
+            if (size.first * size.second < kReleasePixels) return false;
+            if (tex && tex != art.native) SDL_DestroyTexture(tex);
+            return true;
+        });
+    }
+}
+
 bool SceneRenderer::drawSprite(const Sprite& sprite, const ScreenRect& r, Color mod, bool flipX, bool flipY,
                                SDL_BlendMode blend) {
     SDL_Texture* tex = nullptr;
@@ -541,6 +573,7 @@ bool SceneRenderer::drawSprite(const Sprite& sprite, const ScreenRect& r, Color 
 void SceneRenderer::draw(Engine& engine, const UiState& ui, float pixelsPerUnit) {
     ppu_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
     ++drawCount_;
+    releaseUnshown(engine);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -552,6 +585,11 @@ void SceneRenderer::drawRegions(Engine& engine, const UiState& ui, float pixelsP
                                 const std::vector<ScreenRect>& regions) {
     ppu_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
     ++drawCount_;
+    const ScreenRect all = wholeScreen();
+    if (std::any_of(regions.begin(), regions.end(),
+                    [&](const ScreenRect& r) { return r.w >= all.w && r.h >= all.h; })) {
+        releaseUnshown(engine);
+    }
     for (const ScreenRect& r : regions) {
         SDL_Rect clip = RegionPixels(r);
         SDL_RenderSetClipRect(renderer_, &clip);

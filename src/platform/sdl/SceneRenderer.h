@@ -124,6 +124,8 @@ public:
     void setPixelCache(const PixelCache* cache) { pixelCache_ = cache; }
     // How many textures of sprites are held, at any size.
     size_t cachedSpriteTextures() const;
+    // How many pixels those textures hold together.
+    size_t cachedSpritePixels() const;
     size_t cachedTexts() const { return texts_.size(); }
     // How many times a text was rendered into a texture (to check texts are cached).
     uint64_t textRenders() const { return textRenders_; }
@@ -185,6 +187,12 @@ private:
                     SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     void drawTexture(SDL_Texture* tex, const ScreenRect& r, Color mod, bool flipX, bool flipY);
     void sweepTexts();
+    // Before a frame drawn over the whole screen: the large pictures at their drawn size that no
+    // shown element draws (the felt of the screen left behind) are released first, so the next
+    // screen's are not loaded beside them. A small picture stays: it comes and goes often (a
+    // chip, a card), and reading it again would cost more than it holds.
+    void releaseUnshown(Engine& engine);
+    static constexpr int kReleasePixels = 128 * 1024;  // 512 KB in ARGB8888, a sixth of the screen
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;

@@ -380,4 +380,64 @@ TEST_F(SceneDrawing, RedrawnRegionsMatchAWholeFrame) {
     EXPECT_LT(area, 640 * 960 / 4) << "only the changed places are redrawn";
 }
 
+// Leaving a screen for another (the lobby's felt for a table's) gives up the first screen's large
+// pictures before the second's are loaded, so the two are never held together; the small ones
+// stay for their next showing, and a picture given up draws the same when it comes back.
+TEST_F(SceneDrawing, AScreenLeftBehindGivesUpItsLargePictures) {
+    auto find = [&](const std::string& set, const std::string& name) -> const plat::Sprite* {
+        for (const plat::Sprite* sp : engine().resources().loadAllSprites(set)) {
+            if (sp->name == name) return sp;
+        }
+        return nullptr;
+    };
+    const plat::Sprite* lobbyFelt = find("Lobby/Sprite", "Felt");
+    const plat::Sprite* tableFelt = find("BlackJack/Sprite/Table", "felt");
+    const plat::Sprite* chip = find("Lobby/Sprite", "Chip");
+    ASSERT_TRUE(lobbyFelt && tableFelt && chip);
+    auto picture = [&](const std::string& name, const plat::Sprite* sp, Vec3 at) {
+        Element* e = engine().createElement(name, root);
+        e->setPosition(at);
+        e->addImage().sprite = sp;
+        return e;
+    };
+    Element* lobby = picture("LobbyFelt", lobbyFelt, {320, 480, 0});
+    Element* table = picture("TableFelt", tableFelt, {320, 480, 0});
+    Element* token = picture("Chip", chip, {100, 100, 0});
+    table->setActive(false);
+    plat::sdl::SceneRenderer& scene = canvas->scene();
+    const size_t felt = 640 * 960, chipPixels = 64 * 64;
+
+    SDL_Surface* first = SDL_ConvertSurface(draw(), canvas->surface()->format, 0);
+    EXPECT_EQ(scene.cachedSpritePixels(), felt + chipPixels);
+
+    // The table's screen, drawn over the whole screen as a change of screen is: the lobby's
+    // felt is given up, the chip (hidden now) is kept.
+    lobby->setActive(false);
+    token->setActive(false);
+    table->setActive(true);
+    scene.drawRegions(engine(), {}, 1.0f, {plat::sdl::wholeScreen()});
+    EXPECT_EQ(scene.cachedSpritePixels(), felt + chipPixels);
+    EXPECT_EQ(scene.cachedSpriteTextures(), 2u);
+    // A region that leaves part of the screen out gives up nothing: what it does not cover
+    // still shows whatever lies there.
+    lobby->setActive(true);
+    scene.drawRegions(engine(), {}, 1.0f, {plat::sdl::ScreenRect{100, 100, 50, 50}});
+    lobby->setActive(false);
+    scene.drawRegions(engine(), {}, 1.0f, {plat::sdl::ScreenRect{100, 100, 50, 50}});
+    EXPECT_EQ(scene.cachedSpritePixels(), 2 * felt + chipPixels);
+
+    // Back in the lobby: its felt is read again and draws the first frame's pixels.
+    lobby->setActive(true);
+    token->setActive(true);
+    table->setActive(false);
+    SDL_Surface* again = draw();
+    EXPECT_EQ(scene.cachedSpritePixels(), felt + chipPixels);
+    int differing = 0;
+    for (int y = 0; y < 960; ++y) {
+        for (int x = 0; x < 640; ++x) differing += Distance(PixelAt(first, x, y), PixelAt(again, x, y)) > 0;
+    }
+    SDL_FreeSurface(first);
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
