@@ -112,8 +112,21 @@ std::string Element::path() const {
 }
 
 Vec3 Element::position() const {
-    if (!parent_) return local_;
-    return parent_->position() + parent_->worldScale().mul(local_);
+    Vec3 p, s;
+    place(p, s);
+    return p;
+}
+
+void Element::place(Vec3& position, Vec3& scale) const {
+    if (!parent_) {
+        position = local_;
+        scale = scale_;
+        return;
+    }
+    Vec3 parentScale;
+    parent_->place(position, parentScale);
+    position = position + parentScale.mul(local_);
+    scale = parentScale.mul(scale_);
 }
 
 void Element::setPosition(Vec3 screen) {

@@ -176,6 +176,9 @@ public:
     Vec3 position() const;
     void setPosition(Vec3 screen);
     Vec3 worldScale() const;
+    // Both at once, in one walk up the parents (each alone walks them again for the parent's
+    // scale): the values position() and worldScale() give.
+    void place(Vec3& position, Vec3& scale) const;
 
     // Optional parts.
     Label* label() { return label_.get(); }

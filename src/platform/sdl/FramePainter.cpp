@@ -11,6 +11,10 @@ namespace plat::sdl {
 FramePainter::Painted FramePainter::paint(Engine& engine, const UiState& ui, float pixelsPerUnit, AdOverlay* overlay,
                                           SDL_Surface* kept) {
     Painted out;
+    // Into the kept picture of the software renderer, pictures land on whole pixels.
+    float gridX = 0, gridY = 0;
+    if (kept) SDL_RenderGetScale(scene_.renderer(), &gridX, &gridY);
+    damage_.setPixelGrid(gridX, gridY);
     // One pass over the tree both tells whether anything changed and where.
     std::vector<ScreenRect> damage = damage_.update(engine, ui);
     bool overlayUp = false;

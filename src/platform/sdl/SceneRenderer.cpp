@@ -37,11 +37,21 @@ SDL_Color toSdl(Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
 struct Hasher {
     uint64_t h = 1469598103934665603ull;
+    // Eight bytes a step (a look is hashed for every shown element every frame): each step is a
+    // one-to-one map of the hash for a given word, so two looks that differ in one word never
+    // hash alike.
+    void word(uint64_t w) { h = (h ^ w) * 1099511628211ull; }
     void bytes(const void* p, size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
+        for (; n >= 8; b += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            word(w);
+        }
+        if (n > 0) {
+            uint64_t w = 0;
+            std::memcpy(&w, b, n);
+            word(w);
         }
     }
     template <class T>
@@ -196,13 +206,46 @@ ScreenRect coverOf(const Element& e) {
 
 }  // namespace
 
+// What a picture alone (no text, button or panel on its element) draws with the software
+// renderer at output scale gx x gy: its copy lands on the whole pixels SDL truncates the
+// destination to (drawTexture's rectangle times the scale), at the size its texture is made at
+// (drawSprite, the same truncation). A flipped picture goes another way through SDL and is
+// compared by its exact place.
+bool hashPlacedPicture(Hasher& h, const Element& e, float gx, float gy) {
+    const Image* im = e.image();
+    if (gx <= 0 || gy <= 0 || !im || e.label() || e.button() || e.panel()) return false;
+    Vec3 p, s;
+    e.place(p, s);
+    if (s.x < 0 || s.y < 0) return false;
+    ScreenRect r = imageRect(e);
+    float x = r.cx - r.w / 2, y = kScreenH - (r.cy + r.h / 2);
+    h.add(static_cast<int>(x * gx));
+    h.add(static_cast<int>(y * gy));
+    h.add(static_cast<int>(r.w * gx));
+    h.add(static_cast<int>(r.h * gy));
+    h.add(p.z);  // the drawing order of world pictures
+    h.add(im->sprite);
+    h.add(im->color);
+    h.add(im->world);
+    h.add(im->rendererEnabled);
+    return true;
+}
+
+void DamageTracker::setPixelGrid(float scaleX, float scaleY) {
+    if (scaleX == gridX_ && scaleY == gridY_) return;
+    gridX_ = scaleX;
+    gridY_ = scaleY;
+    // Looks hashed the other way compare as changed once.
+    for (auto& [id, seen] : last_) seen.hash = ~seen.hash;
+}
+
 std::vector<ScreenRect> DamageTracker::update(Engine& engine, const UiState& ui) {
     ++pass_;
     std::vector<ScreenRect> damage;
     forEachShown(engine, [&](Element& e) {
         if (!e.label() && !e.image() && !e.button() && !e.panel()) return;
         Hasher h;
-        hashLook(h, e);
+        if (!hashPlacedPicture(h, e, gridX_, gridY_)) hashLook(h, e);
         if (e.button()) {
             h.add(ui.hovered == e.id());
             h.add(ui.pressed == e.id());
@@ -659,7 +702,7 @@ bool SceneRenderer::outsideCull(const Element& e) const { return !mayDraw(coverO
 bool SceneRenderer::mayDraw(const ScreenRect& r) const { return !cull_ || overlaps(r, *cull_); }
 
 void SceneRenderer::drawElement(Element& e, const UiState& ui) {
-    // A label's text may run past its box, so labels are always drawn (and clipped by SDL).
+    // A label's text may run past its box, so a label is culled by where its lines land (drawLabel).
     if (!outsideCull(e)) {
         if (e.panel()) drawPanel(e);
         if (e.image() && !e.image()->world && e.image()->rendererEnabled) drawImage(e);
@@ -930,10 +973,21 @@ void SceneRenderer::drawLabel(uint64_t key, const Label& label, Vec3 center, Vec
         int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
         idx.insert(idx.end(), quad, quad + 6);
     }
-    if (!verts.empty()) {
-        SDL_RenderGeometry(renderer_, t->texture, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                           static_cast<int>(idx.size()));
+    if (verts.empty()) return;
+    if (cull_) {
+        // While one region is redrawn, a text whose lines all lie outside it is not handed to
+        // SDL at all (it would clip every line away only after queueing and setting it up).
+        float x0 = verts[0].position.x, x1 = x0, y0 = verts[0].position.y, y1 = y0;
+        for (const SDL_Vertex& v : verts) {
+            x0 = std::min(x0, v.position.x);
+            x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            y1 = std::max(y1, v.position.y);
+        }
+        if (!mayDraw(ScreenRect{(x0 + x1) / 2, kScreenH - (y0 + y1) / 2, x1 - x0, y1 - y0})) return;
     }
+    SDL_RenderGeometry(renderer_, t->texture, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                       static_cast<int>(idx.size()));
 }
 
 void SceneRenderer::drawText(uint64_t key, const std::string& text, const ScreenRect& box, float fontSize, Color color,

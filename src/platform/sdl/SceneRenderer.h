@@ -67,6 +67,11 @@ public:
     // The changed regions since the previous call, merged; empty when nothing changed.
     std::vector<ScreenRect> update(Engine& engine, const UiState& ui);
     void reset() { last_.clear(); }
+    // With the software renderer at this scale (output pixels per unit): a picture lands on the
+    // whole pixels SDL's copy truncates its place and size to, so a picture that moved by less
+    // than a pixel (a slow bob) is drawn as it was and is not damaged. 0 (as at first) compares
+    // exact places, as a renderer that draws between pixels needs.
+    void setPixelGrid(float scaleX, float scaleY);
 
 private:
     struct Seen {
@@ -76,6 +81,7 @@ private:
     };
     std::unordered_map<uint64_t, Seen> last_;
     uint64_t pass_ = 0;
+    float gridX_ = 0, gridY_ = 0;
 };
 
 class SceneRenderer {

@@ -1,5 +1,6 @@
 // What a frame hands on to be shown, on a target that keeps its picture: of the regions redrawn,
-// only the box of the pixels that changed; nothing when a move stays within the same pixels.
+// only the box of the pixels that changed; nothing when what moved is hidden beneath something
+// else, and a move that stays within the same pixels is not even drawn.
 // The boxes are counted and compared with the pixels themselves, not timed.
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@ struct MoveCase {
     Vec3 by;                  // how far the card moves, in screen units
     bool tinted = false;      // its colour changes as well
     bool showsChange = true;  // some pixel comes out different
+    bool drawn = true;        // the frame is drawn at all
+    bool covered = false;     // an opaque panel lies over the card and where it goes
     friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -46,6 +49,7 @@ TEST_P(Present, OneMovingCardHandsOnOnlyItsChangedPixels) {
     card->setPosition({200.25f, 500.25f, 0});
     card->addImage().sprite = faces[7];
     panel("Still", {480, 200, 0}, 100, 40, plat::Color{200, 200, 30, 255});
+    if (c.covered) panel("Cover", {200, 500, 0}, 200, 260, plat::Color{90, 20, 20, 255});
 
     plat::sdl::FramePainter::Painted first = canvas->drawChanges(engine());
     ASSERT_TRUE(first.drawn && first.whole);
@@ -55,6 +59,11 @@ TEST_P(Present, OneMovingCardHandsOnOnlyItsChangedPixels) {
     card->setPosition(card->position() + c.by);
     if (c.tinted) card->image()->color = plat::Color{230, 230, 255, 255};
     plat::sdl::FramePainter::Painted moved = canvas->drawChanges(engine());
+    if (!c.drawn) {
+        EXPECT_FALSE(moved.drawn) << "the card lands on the pixels it covered";
+        EXPECT_EQ(pixels(), before);
+        return;
+    }
     ASSERT_TRUE(moved.drawn);
     ASSERT_FALSE(moved.whole) << "a moving card redraws regions only";
     const std::vector<uint32_t> after = pixels();
@@ -70,7 +79,7 @@ TEST_P(Present, OneMovingCardHandsOnOnlyItsChangedPixels) {
         y1 = std::max(y1, y);
     }
     if (!c.showsChange) {
-        EXPECT_EQ(x1, -1) << "the move stays within the card's pixels";
+        EXPECT_EQ(x1, -1) << "the move is hidden";
         EXPECT_TRUE(moved.changed.empty()) << "a frame that looks the same is not shown again";
         return;
     }
@@ -89,9 +98,40 @@ TEST_P(Present, OneMovingCardHandsOnOnlyItsChangedPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Moves, Present,
                          ::testing::Values(MoveCase{"ByWholePixels", {3, -2, 0}},
-                                           MoveCase{"ByAFractionOfAPixel", {0.25f, 0.25f, 0}, false, false},
+                                           MoveCase{"ByAFractionOfAPixel", {0.25f, 0.25f, 0}, false, false, false},
+                                           MoveCase{"BeneathAPanel", {3, -2, 0}, false, false, true, true},
                                            MoveCase{"InPlaceButTinted", {0, 0, 0}, true},
                                            MoveCase{"ByAFractionAndTinted", {0.25f, 0, 0}, true}),
                          [](const ::testing::TestParamInfo<MoveCase>& i) { return i.param.name; });
+
+// A slow bob (a turn indicator's, less than a pixel a frame) at a scale that leaves its size
+// between pixels, beside a world card that drifts too: the frames whose pictures land on the
+// pixels of the frame before are not drawn, and every frame shown is the whole frame's pixels.
+TEST_F(Present, ASlowBobDrawsOnlyTheFramesThatMoveAPixel) {
+    auto faces = engine().resources().loadAllSprites("Cards/Faces");
+    ASSERT_FALSE(faces.empty());
+    Element* bob = engine().createElement("Bob", root);
+    bob->setPosition({200.1f, 500.1f, 0});
+    bob->setLocalScale({0.7f, 0.7f, 1});
+    bob->addImage().sprite = faces[3];
+    Element* card = engine().createElement("Card", root);
+    card->setPosition({260.4f, 520.2f, 2});
+    auto& im = card->addImage();
+    im.sprite = faces[9];
+    im.world = true;
+    panel("Still", {230, 510, 0}, 40, 40, plat::Color{200, 200, 30, 160});
+    canvas->drawChanges(engine());
+    int drawn = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        bob->setPosition(bob->position() + Vec3{0.13f, frame < 20 ? 0.3f : -0.3f, 0});
+        card->setPosition(card->position() + Vec3{-0.21f, 0.07f, 0});
+        drawn += canvas->drawChanges(engine()).drawn ? 1 : 0;
+        const std::vector<uint32_t> partial = pixels();
+        draw();
+        ASSERT_EQ(pixels(), partial) << "frame " << frame;
+    }
+    EXPECT_GT(drawn, 10);
+    EXPECT_LT(drawn, 30) << "frames within the same pixels are not drawn";
+}
 
 }  // namespace
