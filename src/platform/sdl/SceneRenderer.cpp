@@ -559,7 +559,7 @@ size_t SceneRenderer::cachedSpritePixels() const {
 }
 
 void SceneRenderer::releaseUnshown(Engine& engine) {
-    if (!presize_) return;
+    if (!presize_ || !releaseUnshown_) return;
     std::vector<const Sprite*> shown;
     forEachShown(engine, [&](Element& e) {
         if (const Image* im = e.image(); im && im->sprite) shown.push_back(im->sprite);

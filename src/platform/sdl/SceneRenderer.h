@@ -126,6 +126,9 @@ public:
     // Reads the pictures of one sprite set from dir/<set>/<name>.png instead of the art folder
     // ("" goes back to the art folder); the set's pictures already loaded are dropped.
     void setSetDir(const std::string& set, const std::string& dir);
+    // Whether a frame drawn over the whole screen first gives up the large pictures no shown
+    // element draws (see releaseUnshown); off unless asked for.
+    void setReleaseUnshown(bool release) { releaseUnshown_ = release; }
     // Pictures at their drawn size are read from (and written to) this cache, when given.
     void setPixelCache(const PixelCache* cache) { pixelCache_ = cache; }
     // How many textures of sprites are held, at any size.
@@ -212,6 +215,7 @@ private:
     std::map<std::string, std::string> setDirs_;  // sprite set -> folder read instead of artDir_
     // Software rendering scales each copy on the CPU: sprites are kept at their drawn size.
     bool presize_ = false;
+    bool releaseUnshown_ = false;
     bool argbTextures_ = false;  // the renderer takes ARGB8888 textures, the pixel cache's
     const PixelCache* pixelCache_ = nullptr;
     float sizedScaleX_ = 0, sizedScaleY_ = 0;  // the renderer scale the sized textures are for

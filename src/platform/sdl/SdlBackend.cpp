@@ -220,6 +220,9 @@ public:
             !options.driver && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
         scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_, artDir());
+        // The window lets a screen's large pictures go when it leaves that screen (its peak
+        // memory); driver runs, which draw every frame whole, keep them.
+        scene_->setReleaseUnshown(!options.driver);
         painter_ = std::make_unique<sdl::FramePainter>(*scene_);
         // An accelerated renderer draws its output anew every frame: the frame is kept in a
         // layer instead, so only what changed is drawn again (driver runs draw whole frames). Not

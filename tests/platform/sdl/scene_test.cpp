@@ -405,6 +405,7 @@ TEST_F(SceneDrawing, AScreenLeftBehindGivesUpItsLargePictures) {
     Element* token = picture("Chip", chip, {100, 100, 0});
     table->setActive(false);
     plat::sdl::SceneRenderer& scene = canvas->scene();
+    scene.setReleaseUnshown(true);
     const size_t felt = 640 * 960, chipPixels = 64 * 64;
 
     SDL_Surface* first = SDL_ConvertSurface(draw(), canvas->surface()->format, 0);
