@@ -568,10 +568,11 @@ void SceneRenderer::releaseUnshown(Engine& engine) {
     std::sort(shown.begin(), shown.end());
     for (auto& [sprite, art] : sprites_) {
         if (std::binary_search(shown.begin(), shown.end(), sprite)) continue;
-        std::erase_if(art.sized, [&](const auto& entry) {
+        SDL_Texture* native = art.native;
+        std::erase_if(art.sized, [native](const auto& entry) {
             const auto& [size, tex] = entry;
             if (size.first * size.second < kReleasePixels) return false;
-            if (tex && tex != art.native) SDL_DestroyTexture(tex);
+            if (tex && tex != native) SDL_DestroyTexture(tex);
             return true;
         });
     }
