@@ -244,7 +244,8 @@ void drawBadge(Canvas& c, const std::string& what) {
     c.fill(circle(cx, cy + 2, r), solid(rgb(0, 0, 0, 0.35f)));
     c.fill(circle(cx, cy, r), vertical(rgb(255, 230, 130), kDarkGold, cy - r, cy + r));
     c.fill(circle(cx, cy, r * 0.82f), vertical(rgb(120, 20, 30), rgb(70, 10, 20), cy - r, cy + r));
-    text(c, what == "dealer" ? "莊" : what, cx, cy, r * 1.0f, rgb(255, 225, 120));
+    // A plain badge: the game writes its letter on it in the language of its texts.
+    if (what != "plain") text(c, what, cx, cy, r * 1.0f, rgb(255, 225, 120));
 }
 
 // The colours of a Baccarat result on the roads: Player blue, Banker red, Tie green.
@@ -273,15 +274,14 @@ void drawRing(Canvas& c, Rgba colour) {
     c.fill(subtract(circle(cx, cy, r), circle(cx, cy, r * 0.62f)), solid(colour));
 }
 
-void drawMark(Canvas& c, bool win, bool zh) {
+// A result's mark: a plate the game writes its word on.
+void drawMark(Canvas& c, bool win) {
     float w = c.width(), h = c.height();
     Rgba base = win ? rgb(230, 170, 30) : rgb(90, 100, 120);
     c.fill(roundRect(1, 3, w - 1, h - 1, h * 0.3f), solid(rgb(0, 0, 0, 0.35f)));
     c.fill(roundRect(1, 1, w - 1, h - 3, h * 0.3f), vertical(shade(base, 1.3f), shade(base, 0.75f), 0, h));
     c.fill(subtract(roundRect(1, 1, w - 1, h - 3, h * 0.3f), roundRect(4, 4, w - 4, h - 6, h * 0.26f)),
            solid(rgb(255, 255, 255, 0.6f)));
-    const char* word = zh ? (win ? "贏" : "輸") : (win ? "WIN" : "LOSE");
-    text(c, word, w / 2, h / 2 - 1, h * 0.58f, kWhite, false, rgb(0, 0, 0, 0.45f));
 }
 
 void drawTurn(Canvas& c) {
@@ -291,9 +291,9 @@ void drawTurn(Canvas& c) {
     c.fill(unite(arrow, tail), vertical(rgb(255, 240, 150), rgb(230, 140, 20), 0, h));
 }
 
-void drawEffect(Canvas& c, const std::string& words, Rgba base) {
+// A ribbon with a framed plate; the game writes the hand's name on it.
+void drawEffect(Canvas& c, Rgba base) {
     float w = c.width(), h = c.height();
-    // A ribbon with a glowing word.
     c.fill(
         polygon(
             {{0, h * 0.3f}, {w * 0.08f, h * 0.5f}, {0, h * 0.7f}, {w, h * 0.7f}, {w * 0.92f, h * 0.5f}, {w, h * 0.3f}}),
@@ -303,13 +303,10 @@ void drawEffect(Canvas& c, const std::string& words, Rgba base) {
     c.fill(subtract(roundRect(w * 0.06f, h * 0.14f, w * 0.94f, h * 0.86f, h * 0.2f),
                     roundRect(w * 0.06f + 5, h * 0.14f + 5, w * 0.94f - 5, h * 0.86f - 5, h * 0.17f)),
            vertical(rgb(255, 240, 160), kDarkGold, 0, h));
-    text(c, words, w / 2, h / 2, h * 0.36f, rgb(255, 228, 110), false, rgb(120, 40, 0));
 }
 
-// The house rules printed on the felt, in English or Chinese.
-enum class Printed { None, English, Chinese };
-
-void drawFelt(Canvas& c, Printed printed) {
+// The felt with its printed lines; the house rules printed on it are the table's texts.
+void drawFelt(Canvas& c) {
     float w = c.width(), h = c.height();
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> noise(-0.02f, 0.02f);
@@ -333,15 +330,6 @@ void drawFelt(Canvas& c, Printed printed) {
     };
     arc(h * 0.62f, 2.5f * kDensity, rgb(235, 200, 110, 0.55f));
     arc(h * 0.6f, 1.0f * kDensity, rgb(235, 200, 110, 0.35f));
-    if (printed == Printed::None) return;
-    bool zh = printed == Printed::Chinese;
-    text(c, zh ? "黑傑克賠 3 比 2" : "BLACKJACK PAYS 3 TO 2", w / 2, h * 0.385f, h * 0.026f, rgb(235, 200, 110, 0.5f));
-    text(c,
-         zh ? "莊家軟 19 點以下要牌 · 硬 17 點與軟 20 點停牌"
-            : "DEALER DRAWS TO SOFT 19 · STANDS ON HARD 17 AND SOFT 20",
-         w / 2, h * 0.423f, h * 0.017f, rgb(235, 200, 110, 0.42f));
-    text(c, zh ? "五張不爆贏雙倍 · 只有硬 11 點可加倍" : "FIVE CARDS WIN DOUBLE · DOUBLE ON HARD 11 ONLY", w / 2,
-         h * 0.448f, h * 0.017f, rgb(235, 200, 110, 0.42f));
 }
 
 void drawButton(Canvas& c, Rgba base, bool wide) {
@@ -457,9 +445,8 @@ bool drawArt(Canvas& c, const std::string& hint) {
         drawChip(c, p.size() > 1 ? p[1] : "");
     } else if (kind == "badge" && p.size() == 2) {
         drawBadge(c, p[1]);
-    } else if (kind == "mark" && (p.size() == 2 || (p.size() == 3 && p[2] == "zh")) &&
-               (p[1] == "win" || p[1] == "lose")) {
-        drawMark(c, p[1] == "win", p.size() == 3);
+    } else if (kind == "mark" && p.size() == 2 && (p[1] == "win" || p[1] == "lose")) {
+        drawMark(c, p[1] == "win");
     } else if ((kind == "bead" || kind == "ring") && p.size() == 2) {
         Rgba colour;
         if (!roadColour(p[1], colour)) return false;
@@ -467,19 +454,11 @@ bool drawArt(Canvas& c, const std::string& hint) {
     } else if (hint == "turn") {
         drawTurn(c);
     } else if (hint == "effect:blackjack") {
-        drawEffect(c, "BLACKJACK", rgb(200, 30, 40));
-    } else if (hint == "effect:blackjack:zh") {
-        drawEffect(c, "黑傑克", rgb(200, 30, 40));
+        drawEffect(c, rgb(200, 30, 40));
     } else if (hint == "effect:fivecard") {
-        drawEffect(c, "FIVE CARDS", rgb(40, 90, 200));
-    } else if (hint == "effect:fivecard:zh") {
-        drawEffect(c, "五小龍", rgb(40, 90, 200));
-    } else if (hint == "felt") {
-        drawFelt(c, Printed::English);
-    } else if (hint == "felt:zh") {
-        drawFelt(c, Printed::Chinese);
+        drawEffect(c, rgb(40, 90, 200));
     } else if (hint == "felt:plain") {
-        drawFelt(c, Printed::None);
+        drawFelt(c);
     } else if (kind == "button" && p.size() == 3 && p[1] == "room" && p[2].size() == 1) {
         drawRoomButton(c, p[2][0]);
     } else if (hint == "button:bet") {

@@ -198,7 +198,6 @@ void Element::setSprite(const Sprite* sprite) {
     }
     Image& im = addImage();
     im.sprite = sprite;
-    im.spriteZh = im.spriteEn = nullptr;
 }
 
 void Element::setInteractable(bool on) { addButton().interactable = on; }

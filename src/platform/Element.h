@@ -49,6 +49,13 @@ struct Label {
     bool bold = false;
     // One line that shrinks (down to 0.6 of fontSize) rather than wrap when it is wider than width.
     bool fit = false;
+    // When its alpha is not 0, the glyphs are ringed in this colour, about a fourteenth of the
+    // size wide (the words written on the table's marks and effects).
+    Color outline{0, 0, 0, 0};
+    // Words printed on the picture beneath (the felt's house rules, a mark's or a badge's word):
+    // they go with their picture, so no other text or flying amount keeps clear of them, and the
+    // felt's may be as faint as its print.
+    bool printed = false;
     MeshModifier* modifier = nullptr;
     // Bumped on every change so a backend can cache the rendered text.
     uint64_t revision = 0;
@@ -56,10 +63,6 @@ struct Label {
 
 struct Image {
     const Sprite* sprite = nullptr;
-    // When set, sprite is the picture of the engine's text language (pictures with words on
-    // them); setSprite clears them.
-    const Sprite* spriteZh = nullptr;
-    const Sprite* spriteEn = nullptr;
     Color color{255, 255, 255, 255};
     float width = 0;  // 0 = the sprite's own size
     float height = 0;

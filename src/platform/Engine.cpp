@@ -40,8 +40,6 @@ void Engine::setTextLanguage(const std::string& tag) {
             }
             if (Button* b = e.button(); b && !b->localizedCaption.empty())
                 b->caption = b->localizedCaption.pick(english);
-            if (Image* im = e.image(); im && im->spriteZh && im->spriteEn)
-                im->sprite = english ? im->spriteEn : im->spriteZh;
         });
     }
 }

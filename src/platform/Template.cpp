@@ -31,14 +31,6 @@ Color color(const json& j) {
 
 void checkKeys(const json& j, std::initializer_list<const char*> allowed, const char* what);
 
-// {"zh": "...", "en": "..."}: a picture in both languages, its two sprite names.
-std::pair<std::string, std::string> pictures(const json& j) {
-    checkKeys(j, {"zh", "en"}, "a picture in both languages");
-    if (!j.contains("zh") || !j.contains("en"))
-        throw TemplateError("a picture in both languages has \"zh\" and \"en\"");
-    return {j["zh"].get<std::string>(), j["en"].get<std::string>()};
-}
-
 // {"en": "..."}: one of our own texts. The English text is its message id, shown translated by
 // the catalogue in force (Texts.h).
 Localized localizedText(const json& j) {
@@ -121,7 +113,8 @@ struct Builder {
             if (override_) applyCommon(*e, *override_);
             if (node.contains("label")) {
                 const json& l = node["label"];
-                checkKeys(l, {"text", "size", "color", "align", "width", "height", "bold", "fit"}, "a label");
+                checkKeys(l, {"text", "size", "color", "align", "width", "height", "bold", "fit", "outline", "printed"},
+                          "a label");
                 Label& lab = e->addLabel();
                 if (l.contains("text") && l["text"].is_object()) {
                     lab.localized = localizedText(l["text"]);
@@ -136,6 +129,8 @@ struct Builder {
                 lab.height = l.value("height", lab.height);
                 lab.bold = l.value("bold", false);
                 lab.fit = l.value("fit", false);
+                if (l.contains("outline")) lab.outline = color(l["outline"]);
+                lab.printed = l.value("printed", false);
             }
             if (node.contains("image")) {
                 const json& im = node["image"];
@@ -146,13 +141,9 @@ struct Builder {
                     if (!found) throw TemplateError(fmt::format("no sprite \"{}\"", sp));
                     return found;
                 };
-                if (im.contains("sprite") && im["sprite"].is_object()) {
-                    // A picture with words on it, one for each language.
-                    auto [zh, en] = pictures(im["sprite"]);
-                    img.spriteZh = sprite(zh);
-                    img.spriteEn = sprite(en);
-                    img.sprite = engine.englishTexts() ? img.spriteEn : img.spriteZh;
-                } else if (im.contains("sprite")) {
+                if (im.contains("sprite")) {
+                    // One picture for every language: words over it are a label's.
+                    if (!im["sprite"].is_string()) throw TemplateError("an image's sprite is the name of one picture");
                     img.sprite = sprite(im["sprite"].get<std::string>());
                 }
                 if (im.contains("color")) img.color = color(im["color"]);

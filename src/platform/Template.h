@@ -7,9 +7,10 @@
 //               "label": {...}, "image": {...}, "button": {...}, "panel": {...},
 //               (a label's "text" and a button's "caption" may be {"en": "..."}: one of our own
 //               texts, its English the message id, shown in the catalogue's language (Texts.h);
-//               a plain text is shown as it is in every language; an image's "sprite" may be
-//               {"zh": "...", "en": "..."}, a picture for each language; a label's "fit": true
-//               keeps it on one line, smaller when it must),
+//               a plain text is shown as it is in every language; a picture has no words on
+//               it, the words over it are a label's; a label's "fit": true keeps it on one
+//               line, smaller when it must, its "outline": [r, g, b, a] rings its glyphs, and
+//               "printed": true marks words printed on the picture beneath, Label::printed),
 //               "modal": true (a dialog that takes every key while shown), "dismiss": true
 //               (a modal panel that a press outside it closes),
 //               "behaviours": [ { "type": "GameLobby", "fields": { "Txt_Credit": {"ref": "Top/Txt_Credit"} } } ],

@@ -37,11 +37,12 @@ Shown ShownParts(const plat::Element& root, const std::vector<FlyingChip>& fligh
         if (!e.activeSelf()) return;
         if (const plat::Button* b = e.button())
             out.buttons.push_back({p.x, p.y, b->width * std::abs(sc.x), b->height * std::abs(sc.y)});
-        // Only a shown text is matched against the flying amounts.
+        // Only a shown text is matched against the flying amounts; the words printed on the felt
+        // lie beneath everything, as its picture does.
         auto flying = [&] {
             return std::any_of(flights.begin(), flights.end(), [&](const FlyingChip& f) { return f.amount == &e; });
         };
-        if (e.label() && e.text().find_first_not_of(" \n") != std::string::npos && !flying())
+        if (e.label() && !e.label()->printed && e.text().find_first_not_of(" \n") != std::string::npos && !flying())
             out.texts.push_back(BoxAt(e, p));
         for (const auto& c : e.children()) visit(*c, p + sc.mul(c->localPosition()), sc.mul(c->localScale()));
     };

@@ -762,7 +762,7 @@ TEST_F(TableTest, TurnIndicatorsBobBetweenTheirPlaceAndTargetInEveryRound) {
     }
 }
 
-// A natural is marked "BLACKJACK" beside its hand once it can be seen, the points label below
+// A natural is marked "黑傑克" ("BLACKJACK" in English) beside its hand once it can be seen, the points label below
 // the cards staying as it was; the dealer's, whose first card lies face down, when the deal is
 // complete. The next round clears the marks.
 struct NaturalCase {
@@ -786,7 +786,7 @@ TEST_P(NaturalMark, ShowsBesideTheHandWhenDealt) {
     EXPECT_EQ(Shown("Txt_BJ21[0]"), c.playerMark);
     EXPECT_EQ(Shown("Txt_BJ21[1]"), c.dealerMark);
     if (c.playerMark) {
-        EXPECT_EQ(Text("Txt_BJ21[0]"), "BLACKJACK");
+        EXPECT_EQ(Text("Txt_BJ21[0]"), h.engine->englishTexts() ? "BLACKJACK" : "黑傑克");
         EXPECT_EQ(Text("Txt_CType[0]"), Play2P_BJ21::PointLabel(table->GameResult[0]));
     }
     if (Play2P_BJ21::Play_PA == "PA_Do_CallCard") {

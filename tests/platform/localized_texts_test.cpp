@@ -1,5 +1,6 @@
-// Our own texts given in both languages by a template: the engine shows the one its text
-// language picks, from the device language at start, and switches every shown one at once.
+// Our own texts of a template, in English and from the Chinese catalogue: the engine shows the
+// language the device's picks at start, and switches every shown one at once; the words over
+// the table's pictures (the felt's rules, the marks) among them.
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,11 @@ TEST_P(LocalizedTexts, TheDeviceLanguagePicksEveryTextAndAChangeAppliesAtOnce) {
     engine.instantiate("BlackJack/Prefabs/Play2P_BlackJack");
     auto texts = [&] {
         return h.find("Fun_Btn_Next")->button()->caption + "|" + h.find("Txt_OverTitle")->text() + "|" +
-               h.find("Img_Felt")->image()->sprite->name + "|" + h.find("ActWinner[0]")->image()->sprite->name;
+               h.find("Txt_FeltPays")->text() + "|" + h.find("ActWinner[0]")->text() + "|" +
+               h.find("ActWinner[0]")->image()->sprite->name;
     };
-    const std::string en = "Next|This visit|felt|mark_win";
-    const std::string zh = "下一步|本次戰績|felt_zh|mark_win_zh";
+    const std::string en = "Next|This visit|BLACKJACK PAYS 3 TO 2|WIN|mark_win";
+    const std::string zh = "下一步|本次戰績|黑傑克賠 3 比 2|贏|mark_win";
     EXPECT_EQ(texts(), GetParam().english ? en : zh);
     engine.setEnglishTexts(!GetParam().english);
     EXPECT_EQ(texts(), GetParam().english ? zh : en);

@@ -281,6 +281,24 @@ bool cachedDeckSound(const CardSets& sets, const std::string& dir, std::string& 
     return true;
 }
 
+void pruneDeckCache(const std::string& root, const std::string& key, const std::string& keep) {
+    // The folders of this deck's pictures at another size or of an older way of rendering them
+    // ("<key>-<w>x<h>-v<n>"): no run reads them again once the deck is rendered anew, so the
+    // cache keeps one folder a deck, however often the pictures' size changes.
+    const std::string prefix = safeKey(key) + "-";
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || it->path() == fs::path(keep)) continue;
+        int w = 0, h = 0, v = 0, used = 0;
+        const std::string rest = name.substr(prefix.size());
+        if (std::sscanf(rest.c_str(), "%dx%d-v%d%n", &w, &h, &v, &used) == 3 && used == static_cast<int>(rest.size())) {
+            std::error_code gone;
+            fs::remove_all(it->path(), gone);
+        }
+    }
+}
+
 std::string deckCacheDir(const std::string& root, const std::string& key, int width, int height) {
     return fmt::format("{}/{}-{}x{}-v{}", root, safeKey(key), width, height, kCacheVersion);
 }
@@ -368,6 +386,7 @@ void DeckArt::work(std::vector<DeckSource> order) {
         };
         if (stopping_) break;
         if (renderDeckApart(deck, sets_, target, error, how)) {
+            pruneDeckCache(cacheRoot_, deck.key, target);
             lines.emplace_back(false, fmt::format("Card deck {} rendered into {} (renderer's peak memory {:.1f} MB)",
                                                   deck.name, target, peakKb / 1024.0));
             dir = target;

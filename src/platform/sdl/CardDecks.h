@@ -93,6 +93,8 @@ bool renderDeckApart(const DeckSource& deck, const CardSets& sets, const std::st
 std::string defaultDeckCacheRoot();
 // The cache folder of one deck at one picture size.
 std::string deckCacheDir(const std::string& root, const std::string& key, int width, int height);
+// Removes the deck's other folders under root (another size, an older rendering), keeping keep.
+void pruneDeckCache(const std::string& root, const std::string& key, const std::string& keep);
 
 // The card art service of the window: keeps which deck is wanted, renders it on a worker
 // thread when it is not cached, and tells the main thread which folder to read cards from.

@@ -715,11 +715,28 @@ void SceneRenderer::drawElement(Element& e, const UiState& ui) {
             // A little short of the box, so a fitted text keeps clear of a neighbour's.
             fitOneLine(e.id() | kFittedLabelKey, fitted, l->width - kCaptionPadding / 2,
                        ppu_ * std::max(absf(e.worldScale().y), 0.01f));
-            drawLabel(e.id(), fitted, e.position(), e.worldScale(), l->revision);
+            drawOutlined(e, fitted);
         } else {
-            drawLabel(e.id(), *l, e.position(), e.worldScale(), l->revision);
+            drawOutlined(e, *l);
         }
     }
+}
+
+void SceneRenderer::drawOutlined(const Element& e, const Label& label) {
+    const Vec3 at = e.position(), scale = e.worldScale();
+    if (label.outline.a > 0 && !label.text.empty()) {
+        // The ring: the glyphs in the outline's colour at the eight compass offsets of its width,
+        // the width a fourteenth of the size, as the table's drawn words have it.
+        Label ring = label;
+        ring.color = label.outline;
+        const float w = std::max(1.0f / ppu_, label.fontSize / 14.0f) * absf(scale.y);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (dx || dy) drawLabel(e.id(), ring, Vec3{at.x + dx * w, at.y + dy * w, at.z}, scale, label.revision);
+            }
+        }
+    }
+    drawLabel(e.id(), label, at, scale, label.revision);
 }
 
 void SceneRenderer::fitOneLine(uint64_t key, Label& label, float room, float density) {

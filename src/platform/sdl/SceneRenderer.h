@@ -169,6 +169,8 @@ private:
     void drawPanel(Element& e);
     void drawButton(Element& e, const UiState& ui);
     void drawLabel(uint64_t key, const Label& label, Vec3 center, Vec3 scale, uint64_t revision);
+    // An element's label, ringed first in its outline colour when it has one.
+    void drawOutlined(const Element& e, const Label& label);
     TextEntry* prepareText(uint64_t key, const std::string& text, uint64_t revision, float fontSize, float boxW,
                            float scaleY, float scaleX, bool bold);
     struct SpriteArt {

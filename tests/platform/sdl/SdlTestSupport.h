@@ -168,12 +168,15 @@ inline std::vector<plat::Element*> FlyingChips(plat::Engine& engine) {
 }
 
 // The first shown flying amount that lies over another shown text or flying amount, or under
-// another flying chip's picture, described; empty when none does.
+// another flying chip's picture, described; empty when none does. The words printed on the felt
+// lie beneath, as the felt does.
 inline std::string AmountOverText(plat::Engine& engine) {
     std::vector<plat::Element*> amounts, texts, drawn;
     plat::sdl::forEachShown(engine, [&](plat::Element& e) {
         drawn.push_back(&e);
-        if (!e.label() || e.label()->color.a == 0 || e.text().find_first_not_of(" \n") == std::string::npos) return;
+        if (!e.label() || e.label()->color.a == 0 || e.label()->printed ||
+            e.text().find_first_not_of(" \n") == std::string::npos)
+            return;
         (e.name().rfind("Txt_FlyChips", 0) == 0 ? amounts : texts).push_back(&e);
     });
     const std::vector<plat::Element*> chips = FlyingChips(engine);

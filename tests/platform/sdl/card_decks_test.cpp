@@ -303,6 +303,27 @@ TEST_F(DeckArtTest, BestReadableDeckIsShownAndAnUnreadableOneIsSkippedWithOneLin
     EXPECT_EQ(offered, (std::vector<std::string>{plat::CardArt::kFallback, "gnome-good"}));
 }
 
+// The deck cache keeps one folder a deck: rendering a deck removes its folders of other sizes
+// and older renderings, and leaves every other deck's, even one whose key begins alike.
+TEST_F(DeckArtTest, RenderingADeckAgainLeavesOneFolderOfIt) {
+    const std::vector<std::string> stale = {plat::sdl::deckCacheDir(cache, "gnome-good", 40, 56),
+                                            plat::sdl::deckCacheDir(cache, "gnome-good", 100, 140)};
+    const std::string older = cache + "/gnome-good-50x70-v0";
+    const std::string other = plat::sdl::deckCacheDir(cache, "gnome-good-large", 40, 56);
+    for (const std::string& d : stale) fs::create_directories(d + "/Faces");
+    fs::create_directories(older);
+    fs::create_directories(other + "/Faces");
+    DeckArt art({good}, SmallSets(), cache, "gnome-good");
+    art.poll(false);
+    ASSERT_EQ(art.shownDir(), plat::sdl::deckCacheDir(cache, "gnome-good", 50, 70));
+    for (const std::string& d : stale) EXPECT_FALSE(fs::exists(d)) << d;
+    EXPECT_FALSE(fs::exists(older));
+    EXPECT_TRUE(fs::exists(other)) << "another deck's folder";
+    int folders = 0;
+    for (const auto& e : fs::directory_iterator(cache)) folders += e.is_directory();
+    EXPECT_EQ(folders, 2);
+}
+
 TEST_F(DeckArtTest, ChoosingSwitchesAtOnceAndACachedDeckIsNotRenderedAgain) {
     {
         DeckArt art({good}, SmallSets(), cache, "gnome-good");

@@ -132,12 +132,13 @@ protected:
         sdltest::ExpectCaptionsInside(*canvas, *h.engine, what);
     }
     // A banner effect is the only text in its box: with every other text left out, nothing in the
-    // box changes (the banner's words are its picture's).
+    // box changes (the banner's words are its own label, kept).
     void OneBanner(Element& banner, const std::string& what) {
         Save(what);
         const std::vector<uint32_t> full = Frame();
         std::vector<std::pair<std::string*, std::string>> texts;
         plat::sdl::forEachShown(*h.engine, [&](Element& e) {
+            if (&e == &banner) return;
             if (std::string* t = sdltest::DrawnText(e); t && !t->empty()) texts.emplace_back(t, *t);
         });
         for (auto& [t, kept] : texts) t->clear();

@@ -80,7 +80,8 @@ protected:
             int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
             if (x < 0 || x >= 640 || y < 0 || y >= 960 || covered(i)) continue;
             if (const plat::Label* l = e.label()) {
-                if (l->text.find_first_not_of(" \n") != std::string::npos && l->color.a > 0) {
+                // The words printed on the felt are faint by design, as the felt's own print.
+                if (l->text.find_first_not_of(" \n") != std::string::npos && l->color.a > 0 && !l->printed) {
                     EXPECT_GT(Contrast(s, x, y, 14), 60) << name << ": the text of " << e.path() << " is not seen";
                 }
             }

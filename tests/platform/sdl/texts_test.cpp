@@ -183,63 +183,52 @@ TEST_F(Texts, EveryCaptionFitsItsButtonOnOneLineInBothLanguages) {
     }
 }
 
-// The drawn pictures that carry Chinese words (the dealer's and the banker's badge, the marks, the
-// felt and the effects made ":zh"), as "Folder/Sprite/Set/name" paths.
-std::set<std::string> ChinesePictures() {
-    std::set<std::string> out;
-    const fs::path root = CR_SOURCE_DIR "/resources";
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
+// The pictures the art tool draws carry no words: the badges, the marks, the effects and the
+// felt are drawn plain ("badge:plain", "felt:plain"; no ":zh" picture of a language), and the
+// words over them are labels of the templates, in the language of the texts.
+std::vector<std::pair<std::string, std::string>> PictureHints() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& e : fs::recursive_directory_iterator(CR_SOURCE_DIR "/resources")) {
         const std::string file = e.path().filename().string();
-        const std::string suffix = ".sprites.json";
-        if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        const std::string set =
-            (e.path().parent_path().lexically_relative(root) / file.substr(0, file.size() - suffix.size()))
-                .generic_string();
+        if (file.find(".sprites.json") == std::string::npos) continue;
         std::ifstream in(e.path());
-        for (const json& s : json::parse(in).value("sprites", json::array())) {
-            const std::string art = s.value("art", "");
-            const bool zh = art == "badge:dealer" || (art.size() > 3 && art.compare(art.size() - 3, 3, ":zh") == 0);
-            if (zh) out.insert(set + "/" + s.value("name", ""));
-        }
+        for (const json& s : json::parse(in).value("sprites", json::array()))
+            out.push_back({file + " " + s.value("name", ""), s.value("art", "")});
     }
     return out;
 }
 
-void PicturesShown(const json& n, const std::string& file, std::vector<std::pair<std::string, json>>& out) {
+void ImageSprites(const json& n, const std::string& file, std::vector<std::pair<std::string, json>>& out) {
     if (n.is_array()) {
-        for (const auto& c : n) PicturesShown(c, file, out);
+        for (const auto& c : n) ImageSprites(c, file, out);
         return;
     }
     if (!n.is_object()) return;
     if (n.contains("image") && n["image"].is_object() && n["image"].contains("sprite")) {
         out.push_back({file + " " + n.value("name", "?"), n["image"]["sprite"]});
     }
-    for (auto it = n.begin(); it != n.end(); ++it) PicturesShown(it.value(), file, out);
+    for (auto it = n.begin(); it != n.end(); ++it) ImageSprites(it.value(), file, out);
 }
 
-// A picture with Chinese words on it is never what the English table shows: wherever a template
-// shows one, it names a picture per language, and the English one has no Chinese on it.
-TEST_F(Texts, APictureWithChineseWordsHasItsEnglishCounterpart) {
-    const std::set<std::string> chinese = ChinesePictures();
-    ASSERT_TRUE(chinese.count("BlackJack/Sprite/Table/badge_dealer")) << "the dealer's badge is among them";
+TEST_F(Texts, NoPictureCarriesWordsOfALanguage) {
+    int plain = 0;
+    for (const auto& [where, art] : PictureHints()) {
+        EXPECT_FALSE(art.size() > 3 && art.compare(art.size() - 3, 3, ":zh") == 0) << where << ": " << art;
+        if (art.rfind("badge:", 0) == 0 || art.rfind("felt", 0) == 0) {
+            EXPECT_TRUE(art == "badge:plain" || art == "felt:plain") << where << " has words on it: " << art;
+            ++plain;
+        }
+    }
+    EXPECT_GE(plain, 4) << "the dealer's and the banker's badges, the table's and the lobby's felts";
     std::vector<std::pair<std::string, json>> shown;
     for (const auto& e : fs::recursive_directory_iterator(CR_SOURCE_DIR "/resources")) {
         const std::string p = e.path().string();
         if (e.path().extension() != ".json" || p.find(".sprites.json") != std::string::npos) continue;
         std::ifstream in(p);
-        PicturesShown(json::parse(in), e.path().filename().string(), shown);
+        ImageSprites(json::parse(in), e.path().filename().string(), shown);
     }
-    int checked = 0;
-    for (const auto& [where, sprite] : shown) {
-        if (sprite.is_string()) {
-            EXPECT_FALSE(chinese.count(sprite.get<std::string>())) << where << " shows " << sprite << " in English too";
-        } else if (sprite.is_object()) {
-            EXPECT_FALSE(chinese.count(sprite.value("en", ""))) << where << ": its English picture has Chinese on it";
-            ++checked;
-        }
-    }
-    EXPECT_GT(checked, 0);
+    ASSERT_FALSE(shown.empty());
+    for (const auto& [where, sprite] : shown) EXPECT_TRUE(sprite.is_string()) << where << ": a picture per language";
 }
 
 TEST_F(Texts, ALongCaptionIsShrunkAndAShortOneKeepsItsSize) {
