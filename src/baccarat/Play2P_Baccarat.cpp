@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "state/GameRegistry.h"
 #include "state/GsData.h"
+#include "state/NumberText.h"
 #include "tablekit/TableUi.h"
 
 using table_ui::at;
@@ -201,7 +202,7 @@ void Play2P_Baccarat::Set_Room(int bet) {
     GameBet = bet;
     ChipInx = 0;
     Last_Bet.fill(0);
-    setText(Txt_Romm, plat::format(_("Baccarat {}"), bet), table_break::English());
+    setText(Txt_Romm, plat::format(_("Baccarat {}"), NumberText::Of(bet)), table_break::English());
     for (int i = 0; i < kChips; ++i) {
         if (plat::Element* b = at(BTN_Chip, i); b && b->button()) {
             b->button()->caption = ChipCaption(ChipValue(i));

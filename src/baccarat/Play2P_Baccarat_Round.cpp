@@ -14,6 +14,7 @@
 #include "platform/Tween.h"
 #include "state/ChipBook.h"
 #include "state/GsData.h"
+#include "state/NumberText.h"
 #include "tablekit/FlyingChips.h"
 #include "tablekit/TableUi.h"
 
@@ -89,7 +90,7 @@ int64_t Play2P_Baccarat::StakeTotal() const {
 void Play2P_Baccarat::ShowBoxes() {
     for (int b = 0; b < kBoxes; ++b) {
         const int64_t s = User_Bet[box(b)];
-        setText(at(Txt_BoxBet, b), s > 0 ? std::to_string(s) : "");
+        setText(at(Txt_BoxBet, b), s > 0 ? NumberText::Of(s) : "");
         show(at(Box_Chips, b), s > 0);
     }
 }
@@ -129,7 +130,7 @@ void Play2P_Baccarat::BTN_BoxX(int b) {
     if (!flow(bf::Slt_Bet) || b < 0 || b >= kBoxes) return;
     const int64_t room = BoxLimit(b) - User_Bet[box(b)];
     if (room <= 0) {
-        setBoth(Txt_Note, plat::format(_("This box takes at most {}"), BoxLimit(b)));
+        setBoth(Txt_Note, plat::format(_("This box takes at most {}"), NumberText::Of(BoxLimit(b))));
         return;
     }
     const int64_t add = std::min(ChipValue(ChipInx), room);
@@ -322,10 +323,10 @@ void Play2P_Baccarat::Proc_Compare() {
     setText(Txt_Result, ResultTexts(), en);
     const int64_t net = Payout->net;
     if (net > 0) {
-        setBoth(Txt_Note, plat::format(_("You win {}"), net));
+        setBoth(Txt_Note, plat::format(_("You win {}"), NumberText::Of(net)));
         Play(GameWin);
     } else if (net < 0) {
-        setBoth(Txt_Note, plat::format(_("You lose {}"), -net));
+        setBoth(Txt_Note, plat::format(_("You lose {}"), NumberText::Of(-net)));
     } else {
         setBoth(Txt_Note, _("Even: your chips come back"));
     }

@@ -58,7 +58,7 @@ const std::vector<Shown>& ShownTexts() {
         {"the lobby's statistics button", [](auto& h) { return Caption(h, "Prefabs/Lobby/GameMenu", "MyBTN_Stats"); },
          "統計", "Stats"},
         {"the lobby's free chips", [](auto& h) { return Caption(h, "Prefabs/Lobby/GameMenu", "MyBTN_AdsCoins"); },
-         "看影片 +5000", "Free chips +5000"},
+         "看影片 +5,000", "Free chips +5,000"},
         {"the lobby's no-video notice", [](auto&) { return GameLobby::NoVideoNotice(); },
          "目前無廣告!!\n\n並請開啟手機網路！", "Sorry！No Ad Video. \n\nPlease try again later!"},
         {"a NiuNiu seat", [](auto& h) { return Caption(h, "NiuNiu/Prefabs/Play2P_Niuniu", "Txt_Name[1]"); }, "西家",
@@ -201,7 +201,7 @@ TEST(AddedLanguage, ACatalogueAloneBringsItsTextsToItsLocale) {
         EXPECT_EQ(plat::texts().language(), "fr");
         EXPECT_EQ(GsData::LanguageMode, 1) << "French is not Chinese: the forms the rules fix are the English ones";
         EXPECT_EQ(h.find("MyBTN_Stats")->button()->caption, "Bilan");
-        EXPECT_EQ(h.find("MyBTN_AdsCoins")->button()->caption, "Jetons gratuits +5000");
+        EXPECT_EQ(h.find("MyBTN_AdsCoins")->button()->caption, "Jetons gratuits +5 000");
         EXPECT_EQ(h.find("MyBTN_PlayBJ21")->button()->caption, "Blackjack") << "untranslated: English";
         EXPECT_EQ(Caption(h, "NiuNiu/Prefabs/Play2P_Niuniu", "Txt_Name[1]"), "Ouest");
         EXPECT_EQ(Tip(table_break::AskExit), "Retour au menu ?|No|Next|");

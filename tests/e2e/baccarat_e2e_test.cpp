@@ -35,7 +35,7 @@ TEST(BaccaratE2E, ARiggedCoupPlaysThroughTheDriverAndTheTableLeadsBackToTheLobby
     ok("click BTN_Chip[0]");
     ok("click BTN_Box[0]");  // 500 on the player
     EXPECT_EQ(ok("state")["baccarat"]["stakes"], json({500, 1500, 0}));
-    EXPECT_EQ(ok("get Txt_BoxBet[1]")["text"], "1500");
+    EXPECT_EQ(ok("get Txt_BoxBet[1]")["text"], "1,500");
     ok("click BTN_Deal");
     EXPECT_EQ(ok("state")["coins"], 8000);
     EXPECT_EQ(testsupport::SavedEntry(p, "Tamber_Credit"), "8000");

@@ -325,7 +325,7 @@ test('in Chinese the page shows the texts of the Chinese catalogue', async () =>
   const page = await openGame(phone.context, site.url, '?ads=all=nofill&lang=zh-TW');
   await toLobby(page);
   assert.equal((await drive(page, 'get MyBTN_Stats')).text, '統計');
-  assert.equal((await drive(page, 'get MyBTN_AdsCoins')).text, '看影片 +5000');
+  assert.equal((await drive(page, 'get MyBTN_AdsCoins')).text, '看影片 +5,000');
   await shot(page, 'lobby-zh');
   await tapUntil(page, 'MyBTN_PlayNiuNiu', 'screen=Play2P_Niuniu 10');
   assert.equal((await drive(page, 'get Txt_Name[1]')).text, '西家');
