@@ -206,7 +206,9 @@ inline std::string TextOverPictures(plat::sdl::SoftwareCanvas& canvas, plat::Eng
                                     const std::vector<plat::Element*>& pictures) {
     std::vector<plat::Element*> texts;
     plat::sdl::forEachShown(engine, [&](plat::Element& e) {
-        if (e.label() && e.label()->color.a > 0 && e.text().find_first_not_of(" \n") != std::string::npos)
+        // Words printed on their own picture go where it goes: the picture is the one to keep clear.
+        if (e.label() && e.label()->color.a > 0 && !e.label()->printed &&
+            e.text().find_first_not_of(" \n") != std::string::npos)
             texts.push_back(&e);
     });
     std::vector<bool> drawn;
