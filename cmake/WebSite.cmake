@@ -34,6 +34,9 @@ target_link_options(cardroom PRIVATE
   -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1
   -sMAX_WEBGL_VERSION=2
+  # WebGL extensions are asked for by name when SDL's renderer uses one, not all of them at the
+  # context's creation (that took 38 ms of the first frame).
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   "-sEXPORTED_FUNCTIONS=_main,_cardroom_driver,_cardroom_persisted,_cardroom_holding,_cardroom_wake"
   "-sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString"
   # SDL's audio resumes the page's sound at the first touch through these (a file, as the
