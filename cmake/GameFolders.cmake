@@ -25,14 +25,8 @@ if(NOT CR_GAME_FOLDERS)
 endif()
 set(CR_GAME_LIST "${CMAKE_BINARY_DIR}/game-list/FoundGames.cpp")
 set(content "// Written by cmake/GameFolders.cmake from the game folders it found; do not edit.\n#include \"state/GameRegistry.h\"\n\n${declarations}\nstd::vector<GameEntry> FoundGames() {\n    return {\n${entries}    };\n}\n")
-# Written only when it changes, so a configure run rebuilds nothing that has not changed.
-if(EXISTS "${CR_GAME_LIST}")
-  file(READ "${CR_GAME_LIST}" old_content)
-else()
-  set(old_content "")
-endif()
-if(NOT old_content STREQUAL content)
-  file(WRITE "${CR_GAME_LIST}" "${content}")
-endif()
+# Written only when it changes (file(CONFIGURE) compares first), so a configure run rebuilds
+# nothing that has not changed.
+file(CONFIGURE OUTPUT "${CR_GAME_LIST}" CONTENT "${content}" @ONLY)
 list(APPEND CR_GAME_FOLDER_SOURCES "${CR_GAME_LIST}")
 message(STATUS "Game folders: ${CR_GAME_FOLDERS}")

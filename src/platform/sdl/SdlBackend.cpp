@@ -470,9 +470,9 @@ public:
                     warm_.push_back([this, sp] { scene_->spriteTexture(*sp); });
             }
         }
+        if (warmNext_ == warm_.size()) return;
         const Uint64 budget = SDL_GetPerformanceFrequency() * kWarmBudgetMs / 1000;
         bool first = idle;
-        if (warmNext_ == warm_.size()) return;
         ++warmFrames_;
         while (warmNext_ < warm_.size() && (first || SDL_GetPerformanceCounter() - frameBegan_ < budget)) {
             first = false;

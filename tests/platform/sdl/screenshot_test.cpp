@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "SdlTestSupport.h"
+
 namespace {
 
 using json = nlohmann::json;
@@ -55,17 +57,9 @@ Run Drive(const std::vector<std::string>& args, const std::vector<std::string>& 
     return run;
 }
 
-struct Image {
-    SDL_Surface* s = nullptr;
-    explicit Image(const std::string& path) {
-        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Image() {
-        if (s) SDL_FreeSurface(s);
-    }
+// A screenshot read back from its PNG (sdltest::Shot), read at any size.
+struct Image : sdltest::Shot {
+    using Shot::Shot;
     // Screen position, y up.
     SDL_Color at(int x, int y) const {
         x = std::clamp(x, 0, s->w - 1);
