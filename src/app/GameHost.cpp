@@ -1,6 +1,7 @@
 #include "app/GameHost.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 #include <fmt/format.h>
 
@@ -25,6 +27,26 @@
 
 namespace app {
 
+namespace {
+
+// SDL sets the process's locale from the environment for a moment while it starts (for the
+// input method). Work beside it keeps the C locale for its own thread, so nothing it reads or
+// writes meanwhile can take the user's decimal comma, say.
+struct ThreadCLocale {
+    locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    locale_t before = c ? uselocale(c) : static_cast<locale_t>(nullptr);
+    ThreadCLocale() = default;
+    ThreadCLocale(const ThreadCLocale&) = delete;
+    ThreadCLocale& operator=(const ThreadCLocale&) = delete;
+    ~ThreadCLocale() {
+        if (!c) return;
+        uselocale(before);
+        freelocale(c);
+    }
+};
+
+}  // namespace
+
 std::string resourceRoot() { return plat::dataPaths().resources; }
 
 GameHost::GameHost(HostOptions options)
@@ -33,16 +55,10 @@ GameHost::GameHost(HostOptions options)
       headlessDevice_(options_.language),
       resources_(options_.resources) {
     if (options_.keepLog) log_ = std::make_unique<plat::LogBuffer>();
-    openStore();
     if (options_.window) {
-        plat::WindowOptions wo;
-        wo.language = options_.language;
-        wo.driver = options_.virtualClock;
-        wo.deck = options_.deck;
-        wo.browser = options_.browser;
-        wo.records = records_.get();
-        std::string error;
-        if (!options_.window->init(wo, error)) throw HostError(error, 1);
+        openStoreBesideWindow();
+    } else {
+        openStore();
     }
     display_ = options_.window ? &options_.window->display() : &nullDisplay_;
     device_ = options_.window ? &options_.window->device() : &headlessDevice_;
@@ -123,6 +139,39 @@ void GameHost::openStore() {
         throw HostError(e.what(), 1);
     }
     store_ = sqliteStore_.get();
+}
+
+void GameHost::openStoreBesideWindow() {
+    plat::WindowOptions wo;
+    wo.language = options_.language;
+    wo.driver = options_.virtualClock;
+    wo.deck = options_.deck;
+    wo.browser = options_.browser;
+    // The window's start waits mostly for its display (the connection, its extensions and
+    // atoms, one round trip after another), so the stores open on a worker meanwhile; the page
+    // has no threads and opens them first. The window asks for the records once its display is
+    // open, before it reads anything of them; what opening the stores threw is thrown there, so
+    // a data directory in use is reported before any window opens, as when the stores opened
+    // first.
+    std::future<void> stores;
+    if (options_.browser) {
+        openStore();
+    } else {
+        stores = std::async(std::launch::async, [this] {
+            ThreadCLocale c;
+            openStore();
+        });
+    }
+    auto opened = [this, &stores]() -> plat::RecordsStore* {
+        if (stores.valid()) stores.get();
+        return records_.get();
+    };
+    wo.records = opened;
+    std::string error;
+    bool initialised = options_.window->init(wo, error);
+    // A store that cannot be opened is the first thing reported, as before.
+    opened();
+    if (!initialised) throw HostError(error, 1);
 }
 
 plat::Element* GameHost::boot(const std::string& scene) { return bootGame(*engine_, scene); }

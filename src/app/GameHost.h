@@ -133,6 +133,8 @@ private:
         ~LockFd();
     };
     void openStore();
+    // Opens the stores and the window, the stores on a worker while the window starts.
+    void openStoreBesideWindow();
 
     HostOptions options_;
     // First, so a line the store writes while it opens is kept too.

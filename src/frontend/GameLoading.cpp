@@ -27,11 +27,23 @@ void GameLoading::Awake() {
     // balance rule may set another.
     RoundHistory::CloseDrafts(engine(),
                               MyTools::TryGetLong(engine().store(), MyTools::kBalanceKey).value_or(GsData::MyCoins));
-    // A damaged entry counts as missing and is replaced by the initial balance.
-    GameStart::ApplyStoredBalance(engine().store(), &engine().records());
+    // A damaged entry counts as missing and is replaced by the initial balance. The balance is
+    // set now; storing a new one (a first run's, a top-up, a damaged entry's replacement) waits
+    // until the first frame is on screen, as that save waits for the disk several times over.
+    // A run killed before it leaves the store as it was, so the next start sets the same
+    // balance again: nothing the player owns is lost.
+    balanceOwed_ = GameStart::StartBalance(engine().store());
+}
+
+void GameLoading::StoreOwedBalance() {
+    if (!balanceOwed_) return;
+    balanceOwed_ = false;
+    GameStart::StoreStartBalance(engine().store(), &engine().records());
 }
 
 void GameLoading::Update() {
+    // From the second frame on, the first is on screen.
+    if (engine().frame() > 1) StoreOwedBalance();
     if (engine().delayPassed(MyNowTimers, kBlinkSeconds)) {
         Isshow = !Isshow;
         if (Txt_Load) Txt_Load->setActive(Isshow);
@@ -70,6 +82,8 @@ void GameLoading::Update() {
     }
 }
 
+void GameLoading::OnDestroy() { StoreOwedBalance(); }
+
 void GameLoading::GoLobby() {
     AdNetworkInfo::BannerCmd = BoardValue::Load;
     LoadGame();
@@ -79,6 +93,7 @@ void GameLoading::LoadGame() {
     // Once only: the screen is removed at the end of this frame.
     if (left_) return;
     left_ = true;
+    StoreOwedBalance();
     engine().instantiate(kLobbyPath);
     engine().destroy(&element());
 }

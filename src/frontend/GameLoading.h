@@ -39,11 +39,15 @@ public:
     void Bind(plat::Fields& f) override;
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Opens the lobby and removes the loading screen.
     void LoadGame();
 
 private:
     void GoLobby();
+    // Stores the balance Awake set, when it must be stored and is not yet.
+    void StoreOwedBalance();
     bool left_ = false;
+    bool balanceOwed_ = false;
 };

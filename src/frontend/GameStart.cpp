@@ -19,11 +19,11 @@
 
 int GameStart::LanguageModeFor(const std::string& tag) { return plat::languageModeForTag(tag); }
 
-void GameStart::ApplyStoredBalance(plat::KeyValueStore& store, plat::RecordsStore* records) {
+bool GameStart::StartBalance(const plat::KeyValueStore& store) {
     std::optional<int64_t> stored = MyTools::TryGetLong(store, MyTools::kBalanceKey);
     if (stored && *stored >= kLowBalance) {
         GsData::MyCoins = *stored;
-        return;
+        return false;
     }
     if (stored) {
         GsData::MyCoins = kInitialBalance;
@@ -39,6 +39,11 @@ void GameStart::ApplyStoredBalance(plat::KeyValueStore& store, plat::RecordsStor
                                    was, GsData::MyCoins));
     }
     // A missing entry takes the balance the run started with, the initial 10000.
+    return true;
+}
+
+void GameStart::StoreStartBalance(plat::KeyValueStore& store, plat::RecordsStore* records) {
+    std::optional<int64_t> stored = MyTools::TryGetLong(store, MyTools::kBalanceKey);
     MyTools::SetLong(store, MyTools::kBalanceKey, GsData::MyCoins);
     if (!records) {
         store.save();
@@ -50,4 +55,8 @@ void GameStart::ApplyStoredBalance(plat::KeyValueStore& store, plat::RecordsStor
                                                 GsData::MyCoins))) {
         store.save();
     }
+}
+
+void GameStart::ApplyStoredBalance(plat::KeyValueStore& store, plat::RecordsStore* records) {
+    if (StartBalance(store)) StoreStartBalance(store, records);
 }

@@ -25,4 +25,10 @@ public:
     // With records, a balance set here is booked with its ledger entry (the change from what was
     // stored, 0 when nothing readable was) in one transaction.
     static void ApplyStoredBalance(plat::KeyValueStore& store, plat::RecordsStore* records = nullptr);
+    // The two halves of ApplyStoredBalance, for a caller that stores the balance later than it
+    // sets it: StartBalance sets GsData::MyCoins (and logs a damaged entry) and returns whether
+    // that balance must be stored; StoreStartBalance stores GsData::MyCoins with its ledger entry,
+    // the change from what the store holds then.
+    static bool StartBalance(const plat::KeyValueStore& store);
+    static void StoreStartBalance(plat::KeyValueStore& store, plat::RecordsStore* records);
 };

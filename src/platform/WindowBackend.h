@@ -2,6 +2,7 @@
 // A backend with a window: drawing, audio and the device, and the real-time loop of the
 // interactive game. The app picks it for the window mode and for --driver.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,9 +25,12 @@ struct WindowOptions {
     // window fills the page at its pixel density, the sound device stays open once opened (a
     // page may open it again only after a touch) and nothing is cached in a user folder.
     bool browser = false;
-    // Where the window keeps its size, position and full screen between runs (its settings);
-    // nullptr, and always under the driver and in the page, to open it at its default place.
-    RecordsStore* records = nullptr;
+    // Where the window keeps its size, position and full screen between runs (its settings):
+    // the host's records, which may still be opening beside the window's start, so init calls
+    // this once its display is open and before it reads them; what opening them threw leaves
+    // init. None, or one giving nullptr, and always under the driver and in the page: the
+    // window opens at its default place.
+    std::function<RecordsStore*()> records;
 };
 
 class WindowBackend {

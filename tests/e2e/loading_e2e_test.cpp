@@ -54,6 +54,8 @@ TEST(LoadingE2E, StoredBalanceRuleOnARealDataFolder) {
         json s = ok(p, "state");
         EXPECT_EQ(s["screen"], "GameLoading");
         EXPECT_EQ(s["coins"], c.coins);
+        // A balance set at start is stored once the first frame is on screen.
+        ok(p, "step 2");
         json entries = ok(p, "store")["entries"];
         ASSERT_TRUE(entries.contains("Tamber_Credit"));
         EXPECT_EQ(entries["Tamber_Credit"].value("string", "(not text)"), c.storedAfter);

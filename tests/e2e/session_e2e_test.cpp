@@ -47,6 +47,8 @@ TEST(SessionE2E, AWholeSessionThenARestartOnTheSameData) {
     {
         Session s(dir);
         EXPECT_EQ(s.ok("state")["screen"], "GameLoading");
+        // The first run's balance is stored once the first frame is on screen.
+        s.ok("step 2");
         EXPECT_EQ(s.saved("Tamber_Credit"), "10000");
         s.ok("until screen=GameMenu 40");
         auto lines = s.log();

@@ -124,6 +124,8 @@ TEST_P(StartLedger, TheBalanceSetAtStartIsALedgerEntry) {
         round.Open(*h.engine, GsData::MyCoins, {.game = RoundHistory::kBlackjack, .room = "B", .stake = 500});
     }
     app::bootGame(*h.engine);
+    // Stored once the first frame is on screen, with the second frame.
+    h.step(2);
     int64_t entry = 0;
     h.engine->records().query("SELECT amount FROM ledger WHERE kind = 'start'", {},
                               [&](const plat::SqlRow& row) { entry += row.getInt(0); });

@@ -5,11 +5,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "platform/sdl/ImageFiles.h"
 #include "platform/sdl/Input.h"
 #include "platform/sdl/PixelCache.h"
+#include "platform/sdl/Prefault.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SoftwareCanvas.h"
@@ -103,7 +106,7 @@ private:
 
 class SdlWindowBackend : public WindowBackend {
 public:
-    SdlWindowBackend() : display_(*this) {}
+    SdlWindowBackend() : display_(*this), created_(std::chrono::steady_clock::now()) {}
     ~SdlWindowBackend() override {
         decks_.reset();
         shot_.reset();
@@ -145,6 +148,8 @@ public:
             error = fmt::format("cannot open a window: {}", SDL_GetError());
             return false;
         }
+        // The records may have been opening meanwhile; from here on this thread has them.
+        if (!options.driver && !options.browser && options.records) records_ = options.records();
         if (TTF_Init() != 0) {
             error = fmt::format("cannot start the text renderer: {}", TTF_GetError());
             return false;
@@ -171,9 +176,9 @@ public:
         if (options.browser) flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         // The window opens where the last run left it, while that place is on a display.
         int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-        remember_ = options.records && !options.driver && !options.browser;
+        remember_ = records_ != nullptr;
         std::optional<sdl::WindowPlace> place;
-        if (remember_) place = sdl::loadWindowPlace(*options.records);
+        if (remember_) place = sdl::loadWindowPlace(*records_);
         if (place && !onSomeDisplay(*place)) place.reset();
         if (place) {
             x = place->x;
@@ -218,6 +223,9 @@ public:
         SDL_RendererInfo info;
         keepsPicture_ =
             !options.driver && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        // The first frame is the first to write the window's pixels, each page of them taken
+        // from the system then; a worker takes them meanwhile (see sdl::prefault).
+        if (keepsPicture_) prefaulting_ = sdl::prefault(SDL_GetWindowSurface(window_));
         SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
         scene_ = std::make_unique<sdl::SceneRenderer>(renderer_, *fonts_, artDir());
         // The window lets a screen's large pictures go when it leaves that screen (its peak
@@ -294,7 +302,7 @@ public:
         sdl::WindowPlace place = fullScreen() ? windowed_ : currentPlace();
         place.fullScreen = fullScreen();
         if (!place.fullScreen) windowed_ = place;
-        sdl::saveWindowPlace(*options_.records, place);
+        sdl::saveWindowPlace(*records_, place);
     }
 
     // True when the session bus has an address, or sits at its usual place in the user's runtime
@@ -484,6 +492,7 @@ public:
 
     // Draws and shows the frame when it differs from the one on screen; true if it did.
     bool redraw(Engine& engine) {
+        if (prefaulting_.valid()) prefaulting_.get();
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
         if (forceRedraw_ || ow != lastOutW_ || oh != lastOutH_) painter_->invalidate();
@@ -510,7 +519,10 @@ public:
             SDL_RenderFlush(renderer_);
             shown_ = true;
             shownAt_ = SDL_GetTicks();
-            logDebug(fmt::format("First frame drawn after {} ms.", SDL_GetTicks()));
+            logDebug(fmt::format(
+                "First frame drawn after {} ms.",
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - created_)
+                    .count()));
             SDL_ShowWindow(window_);
         }
         if (painted.whole || painted.layered) {
@@ -905,6 +917,9 @@ public:
 private:
     WindowOptions options_;
     SdlDisplay display_;
+    // When the app made the window, as it starts: the first frame's time is counted from here
+    // (SDL's own clock starts later, with its video).
+    std::chrono::steady_clock::time_point created_;
     std::unique_ptr<SdlDevice> device_;
     std::unique_ptr<sdl::FontLibrary> fonts_;
     std::unique_ptr<sdl::SdlAudio> audio_;
@@ -915,9 +930,11 @@ private:
     std::unique_ptr<sdl::AdOverlay> ads_;
     std::unique_ptr<sdl::DeckArt> decks_;
     bool keepsPicture_ = false;
+    std::future<void> prefaulting_;
     // Whether the window's place is kept between runs, and its place as a window (kept while
     // it is full screen).
     bool remember_ = false;
+    RecordsStore* records_ = nullptr;
     bool endedOnce_ = false;
     sdl::WindowPlace windowed_;
     int lastOutW_ = 0, lastOutH_ = 0;
