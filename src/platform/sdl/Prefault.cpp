@@ -19,8 +19,8 @@ std::future<void> prefault(SDL_Surface* surface) {
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<uintptr_t>(surface->pixels);
     const uintptr_t begin = (start + page - 1) & ~(page - 1);
-    const uintptr_t end = (start + static_cast<uintptr_t>(surface->pitch) * static_cast<uintptr_t>(surface->h)) &
-                          ~(page - 1);
+    const uintptr_t end =
+        (start + static_cast<uintptr_t>(surface->pitch) * static_cast<uintptr_t>(surface->h)) & ~(page - 1);
     if (end <= begin) return {};
     try {
         return std::async(std::launch::async, [begin, end] {
