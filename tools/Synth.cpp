@@ -251,16 +251,17 @@ int SynthesizeClips(const std::filesystem::path& clipList, const std::filesystem
             ++warnings;
             tone(b, 0, length, 440, 0.3, 3);
         }
-        // A clip the game streams as it plays is kept compressed; the others are decoded whole
-        // when first played, and a WAV needs no decoding.
+        // A clip the game streams as it plays is written twice: as raw samples, which the desktop
+        // streams with no decoding at all (a 16 s tune is 1.4 MB on disk and never in memory), and
+        // compressed, which the page streams (its site would grow by the raw file). The other
+        // clips are decoded whole when first played, and a WAV needs no decoding.
         bool stream = c.value("stream", false);
-        std::filesystem::path file = out / (name + (stream ? ".ogg" : ".wav"));
-        // The clip in the other form, left by an earlier build, would be shipped beside it.
-        std::filesystem::remove(out / (name + (stream ? ".wav" : ".ogg")));
-        if (!(stream ? writeOgg(file, b) : writeWav(file, b))) {
-            std::cerr << "cr_artgen: cannot write " << file << "\n";
+        if (!writeWav(out / (name + ".wav"), b) || (stream && !writeOgg(out / (name + ".ogg"), b))) {
+            std::cerr << "cr_artgen: cannot write the clip " << name << " into " << out << "\n";
             return -1;
         }
+        // A compressed copy left by an earlier build, of a clip no longer streamed, would be shipped.
+        if (!stream) std::filesystem::remove(out / (name + ".ogg"));
         ++count;
     }
     return count;

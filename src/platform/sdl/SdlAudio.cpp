@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/Log.h"
 #include "platform/Template.h"
@@ -204,8 +205,11 @@ Mix_Music* SdlAudio::music(const std::string& name) {
         mixer().haltMusic();
         mixer().freeMusic(music_);
     }
-    // Opened, not read: the mixer decodes the file a buffer at a time as it plays.
-    std::string file = clipDir_ + "/" + name + ".ogg";
+    // Opened, not read: the mixer takes the file a buffer at a time as it plays. Raw samples are
+    // streamed where the build wrote them (the desktop): decoding the compressed form as it
+    // played was about a sixth of the game's CPU during a round. The page has only that form.
+    std::string file = clipDir_ + "/" + name + ".wav";
+    if (!std::filesystem::is_regular_file(file)) file = clipDir_ + "/" + name + ".ogg";
     music_ = mixer().loadMusic(file.c_str());
     musicName_ = name;
     if (!music_) logError(fmt::format("The clip {} cannot be opened from {}: {}", name, file, Mix_GetError()));

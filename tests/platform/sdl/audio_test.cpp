@@ -202,6 +202,44 @@ TEST(SdlAudio, StreamsTheMusicBesideTheClips) {
     audio.release(1);
 }
 
+// The build writes a streamed clip both ways: raw samples, which are streamed with no decoding,
+// and Ogg Vorbis, the page's form. The raw file is taken when it is there (a damaged Ogg beside it
+// is never opened); without it the Ogg plays; with neither the clip is logged and silent.
+TEST(SdlAudio, StreamsTheRawSamplesWhereTheBuildWroteThem) {
+    const std::string generated = std::string(CR_GENERATED_DIR) + "/Audio/PlayMusic";
+    struct Case {
+        const char* name;
+        bool wav;
+        bool ogg;  // the generated Ogg; otherwise bytes that are no Ogg at all
+        bool plays;
+    } cases[] = {
+        {"raw samples beside a damaged Ogg", true, false, true},
+        {"only the Ogg", false, true, true},
+        {"a damaged Ogg alone", false, false, false},
+    };
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = ShortClipFolder() + "/forms";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (c.wav) std::filesystem::copy_file(generated + ".wav", dir + "/Music.wav");
+        if (c.ogg) {
+            std::filesystem::copy_file(generated + ".ogg", dir + "/Music.ogg");
+        } else {
+            std::ofstream(dir + "/Music.ogg", std::ios::binary) << "not a sound";
+        }
+        plat::sdl::SdlAudio audio(dir, false);
+        plat::Clip music{"Music", 16.0f, true};
+        audio.play(1, music, true, 0.5f);
+        ASSERT_TRUE(audio.deviceOpen());
+        SDL_Delay(100);
+        EXPECT_EQ(audio.isPlaying(1), c.plays);
+        audio.stop(1);
+        audio.release(1);
+    }
+}
+
 TEST(SdlAudio, DriverRunsKeepTheLogicalState) {
     std::string dir = ShortClipFolder();
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
