@@ -4,12 +4,23 @@
 
 namespace plat::sdl {
 
-bool FramePacer::moving(Engine& engine) { return engine.tweens().needsFrames() || engine.pendingPosts() > 0; }
+bool FramePacer::moving(Engine& engine) { return engine.tweens().needsFrames(); }
+
+bool FramePacer::queued(Engine& engine) { return engine.pendingPosts() > 0; }
 
 double FramePacer::next(const Frame& frame) {
     still_ = frame.drawn ? 0 : still_ + 1;
+    const bool settled = sinceWake_ >= kSettleFrames;
+    if (!settled) ++sinceWake_;
     resting_ = false;
-    if (still_ < kSettleFrames || frame.moving) return frame.start + kBusyInterval;
+    if (frame.queued) return frame.start + kBusyInterval;
+    // The frames right after input run at the full rate whatever they draw: what the input
+    // started may take a few of them to show.
+    if (frame.moving) {
+        bool slow = !frame.drawn && settled;
+        return frame.start + (slow ? kSlowMoveInterval : kBusyInterval);
+    }
+    if (still_ < kSettleFrames) return frame.start + kBusyInterval;
     if (frame.due == kNever) {
         resting_ = true;
         return kNever;

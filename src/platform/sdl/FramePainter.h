@@ -31,6 +31,9 @@ public:
         // region. Empty when every redrawn pixel came out as it was (a move smaller than a
         // pixel): then nothing needs showing.
         std::vector<SDL_Rect> changed;
+        // Something new reaches the screen: a whole or layered frame, or regions whose pixels
+        // changed.
+        bool showed() const { return drawn && (whole || layered || !changed.empty()); }
     };
     // Draws what changed since the last paint. overlay (may be null) is the ad overlay the
     // scene draws over the game; while it is up, and the frame after, frames are drawn whole.

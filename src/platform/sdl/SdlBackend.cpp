@@ -381,8 +381,8 @@ public:
                 Uint32 since = SDL_GetTicks() - shownAt_;
                 due = std::min(due, now() + (since >= kDeckDelayMs ? 0.0 : (kDeckDelayMs - since) / 1000.0));
             }
-            bool moving = sdl::FramePacer::moving(engine);
-            double deadline = pacer.next({frameStart, drawn, moving, due});
+            double deadline =
+                pacer.next({frameStart, drawn, sdl::FramePacer::moving(engine), due, sdl::FramePacer::queued(engine)});
             // Sleep in the event queue until the next frame is due, or with nothing due until
             // input arrives; input that may change what is shown runs the next frame at once.
             while (!closed_ && !device_->quitRequested()) {
@@ -441,7 +441,8 @@ public:
         if (!decks_) pollDecks(engine, false);
         bool drawn = redraw(engine);
         double due = std::min(engine.nextDue(), overlay(engine).nextChange());
-        hostNext_ = hostPacer_.next({hostNow_, drawn, sdl::FramePacer::moving(engine), due});
+        hostNext_ =
+            hostPacer_.next({hostNow_, drawn, sdl::FramePacer::moving(engine), due, sdl::FramePacer::queued(engine)});
         // A frame that left time to spare does some of the work ahead too: the loading screen's
         // frames do most of it, so a table opened the moment the lobby appears finds it done.
         if (options_.browser) warmAhead(engine, false);
@@ -531,7 +532,7 @@ public:
             // The software renderer keeps the last picture: only what changed was drawn again.
             presentChanged(painted.changed);
         }
-        return true;
+        return painted.showed();
     }
 
     // The window's pixels, which the software renderer draws into and which keep the last frame.

@@ -31,6 +31,7 @@ TEST_P(Pacing, NextFrameIsDueWhenExpected) {
 }
 
 constexpr double kBusy = kStart + FramePacer::kBusyInterval;
+constexpr double kSlow = kStart + FramePacer::kSlowMoveInterval;
 constexpr double kNever = FramePacer::kNever;
 constexpr int kSettled = FramePacer::kSettleFrames;
 
@@ -40,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase{"DrawnRunsTheNextAtFullRate", kSettled, {kStart, true, false, kNever}, kBusy},
         PacingCase{"StillButNotSettledYet", kSettled - 2, {kStart, false, false, kNever}, kBusy},
         PacingCase{"SettledRestsUntilInput", kSettled, {kStart, false, false, kNever}, kNever},
-        PacingCase{"MovingKeepsTheFullRate", 50, {kStart, false, true, kNever}, kBusy},
+        PacingCase{"AMoveDrawnKeepsTheFullRate", 50, {kStart, true, true, kNever}, kBusy},
+        PacingCase{"AMoveThatDrewNothingWaitsTwoIntervals", 50, {kStart, false, true, kNever}, kSlow},
+        PacingCase{"AMoveThatDrewNothingIsNotLeftForADue", 50, {kStart, false, true, kStart + 2}, kSlow},
+        PacingCase{"APostedCallRunsAtFullRate", 50, {kStart, false, false, kNever, true}, kBusy},
+        PacingCase{"APostedCallBesideASlowMoveRunsAtFullRate", 50, {kStart, false, true, kNever, true}, kBusy},
         PacingCase{"SettledWakesWhenDue", kSettled, {kStart, false, false, kStart + 2.5}, kStart + 2.5},
         PacingCase{"DueSoonerThanAFrameIsKept", kSettled, {kStart, false, false, kStart + 0.004}, kStart + 0.004},
         PacingCase{"AlreadyDueRunsAtFullRate", kSettled, {kStart, false, false, kStart}, kBusy},
@@ -54,6 +59,16 @@ TEST(Pacing, InputEndsTheRest) {
     pacer.wake();
     EXPECT_EQ(pacer.next({kStart, false, false, kNever}), kBusy);
     EXPECT_FALSE(pacer.resting());
+}
+
+// What input starts may take a few frames to show: those run at the full rate even while a move
+// draws nothing in them.
+TEST(Pacing, FramesRightAfterInputRunAtFullRateBesideASlowMove) {
+    FramePacer pacer;
+    EXPECT_EQ(pacer.next({kStart, false, true, kNever}), kSlow);
+    pacer.wake();
+    for (int i = 0; i < kSettled; ++i) EXPECT_EQ(pacer.next({kStart, false, true, kNever}), kBusy) << "frame " << i;
+    EXPECT_EQ(pacer.next({kStart, false, true, kNever}), kSlow);
 }
 
 }  // namespace

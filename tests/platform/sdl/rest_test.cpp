@@ -51,11 +51,10 @@ public:
         clock = start;
         h.engine->runFrame(start);
         lastDrawn = false;
-        bool drawn = canvas->drawChanges(*h.engine, {}, overlay.get()).drawn;
+        bool drawn = canvas->drawChanges(*h.engine, {}, overlay.get()).showed();
         lastDrawn = drawn;
         double due = std::min(h.engine->nextDue(), overlay->nextChange());
-        bool moving = FramePacer::moving(*h.engine);
-        return pacer.next({start, drawn, moving, due});
+        return pacer.next({start, drawn, FramePacer::moving(*h.engine), due, FramePacer::queued(*h.engine)});
     }
     // Runs frames until pred holds after one (at most a minute of the clock); true if it did.
     bool until(const std::function<bool()>& pred) {
@@ -170,6 +169,38 @@ TEST_F(VirtualLoop, AWaitingDelayWakesTheLoopExactlyWhenItPasses) {
     // Once shown, nothing waits any more: after settling, only input wakes the loop.
     for (int i = 0; i < FramePacer::kSettleFrames; ++i) next = frame();
     EXPECT_EQ(next, FramePacer::kNever);
+}
+
+// A turn marker's bob, slower than a pixel a frame: the loop runs it at fewer frames than the
+// full rate, yet it keeps moving on screen in small steps: never two intervals without a frame,
+// never more than two pixels between two pictures of it.
+TEST_F(VirtualLoop, ASlowMoveRunsAboutHalfTheFramesAndIsDrawnAtEveryPixel) {
+    plat::Element* mark = h.engine->createElement("Mark");
+    auto& p = mark->addPanel();
+    p.width = p.height = 40;
+    p.color = {255, 0, 0, 255};
+    mark->setLocalPosition({320, 480, 0});
+    frame();
+    // 24 units each way in a second: 0.4 of a unit a frame at the full rate.
+    h.engine->tweens().loopMove(*mark, {320, 504, 0}, 1.0f);
+    double next = frame();
+    int frames = 0, drawn = 0;
+    float lastY = mark->position().y;
+    float furthest = 0;
+    const double end = clock + 4.0;
+    while (clock < end) {
+        ASSERT_LE(next - clock, FramePacer::kSlowMoveInterval + 1e-9);
+        next = frameAt(next);
+        ++frames;
+        if (lastDrawn) {
+            ++drawn;
+            furthest = std::max(furthest, std::abs(mark->position().y - lastY));
+            lastY = mark->position().y;
+        }
+    }
+    EXPECT_LT(frames, 4 * 60 * 3 / 4) << "the full rate would run 240 frames";
+    EXPECT_GE(drawn, 4 * 24 / 2) << "its 96 pixels of travel shown in too few pictures";
+    EXPECT_LE(furthest, 2.0f) << "a step drawn further than two pixels";
 }
 
 }  // namespace
