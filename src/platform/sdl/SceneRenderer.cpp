@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 
@@ -270,25 +271,44 @@ std::vector<ScreenRect> DamageTracker::update(Engine& engine, const UiState& ui)
             ++it;
         }
     }
-    // Merge overlapping regions; many small ones become their common box.
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (size_t i = 0; i < damage.size() && !merged; ++i) {
-            for (size_t j = i + 1; j < damage.size(); ++j) {
-                if (overlaps(damage[i], damage[j])) {
-                    damage[i] = unionOf(damage[i], damage[j]);
-                    damage.erase(damage.begin() + static_cast<long>(j));
-                    merged = true;
-                    break;
+    // Overlapping regions become their common box. More than kMostRegions cost more in walks of
+    // the scene than their area saves: the two whose common box adds the least area are joined
+    // until that many are left (joining all of them into one box redrew most of the table
+    // whenever a few chips flew from seat to seat).
+    auto mergeOverlapping = [&damage] {
+        bool merged = true;
+        while (merged) {
+            merged = false;
+            for (size_t i = 0; i < damage.size() && !merged; ++i) {
+                for (size_t j = i + 1; j < damage.size(); ++j) {
+                    if (overlaps(damage[i], damage[j])) {
+                        damage[i] = unionOf(damage[i], damage[j]);
+                        damage.erase(damage.begin() + static_cast<long>(j));
+                        merged = true;
+                        break;
+                    }
                 }
             }
         }
-    }
-    if (damage.size() > 6) {
-        ScreenRect all;
-        for (auto& d : damage) all = unionOf(all, d);
-        damage = {all};
+    };
+    mergeOverlapping();
+    while (damage.size() > kMostRegions) {
+        auto area = [](const ScreenRect& r) { return r.w * r.h; };
+        size_t bi = 0, bj = 1;
+        float least = std::numeric_limits<float>::infinity();
+        for (size_t i = 0; i < damage.size(); ++i) {
+            for (size_t j = i + 1; j < damage.size(); ++j) {
+                float added = area(unionOf(damage[i], damage[j])) - area(damage[i]) - area(damage[j]);
+                if (added < least) {
+                    least = added;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        }
+        damage[bi] = unionOf(damage[bi], damage[bj]);
+        damage.erase(damage.begin() + static_cast<long>(bj));
+        mergeOverlapping();
     }
     return damage;
 }

@@ -64,6 +64,8 @@ uint64_t SceneSignature(Engine& engine, const UiState& ui);
 // changed since: the old and new places of everything that moved, appeared, went or changed.
 class DamageTracker {
 public:
+    // The most regions a frame redraws.
+    static constexpr size_t kMostRegions = 6;
     // The changed regions since the previous call, merged; empty when nothing changed.
     std::vector<ScreenRect> update(Engine& engine, const UiState& ui);
     void reset() { last_.clear(); }

@@ -380,6 +380,37 @@ TEST_F(SceneDrawing, RedrawnRegionsMatchAWholeFrame) {
     EXPECT_LT(area, 640 * 960 / 4) << "only the changed places are redrawn";
 }
 
+// Chips flying from seat to seat change many small places far apart at once: they are redrawn
+// as a few regions about their own size, not as the one box around all of them, and the picture
+// is the same as a whole frame.
+TEST_F(SceneDrawing, ManyScatteredChangesAreRedrawnAsAFewSmallRegions) {
+    using plat::sdl::DamageTracker;
+    std::vector<Element*> chips;
+    for (int i = 0; i < 10; ++i) {
+        float x = 60 + 520 * (i % 2), y = 80 + 90 * i;
+        chips.push_back(panel("Chip" + std::to_string(i), {x, y, 0}, 30, 30, i % 2 ? kRed : kBlue));
+    }
+    DamageTracker damage;
+    draw();
+    damage.update(engine(), {});
+    for (Element* c : chips) c->setPosition(c->position() + Vec3{6, 4, 0});
+    auto regions = damage.update(engine(), {});
+    ASSERT_FALSE(regions.empty());
+    EXPECT_LE(regions.size(), DamageTracker::kMostRegions);
+    float area = 0;
+    for (auto& r : regions) area += r.w * r.h;
+    EXPECT_LT(area, 640 * 960 / 4) << "the box around every chip is most of the screen";
+    canvas->scene().drawRegions(engine(), {}, 1.0f, regions);
+    SDL_Surface* partial = SDL_ConvertSurface(canvas->surface(), canvas->surface()->format, 0);
+    SDL_Surface* whole = draw();
+    int differing = 0;
+    for (int y = 0; y < 960; ++y) {
+        for (int x = 0; x < 640; ++x) differing += Distance(PixelAt(partial, x, y), PixelAt(whole, x, y)) > 0;
+    }
+    SDL_FreeSurface(partial);
+    EXPECT_EQ(differing, 0);
+}
+
 // Leaving a screen for another (the lobby's felt for a table's) gives up the first screen's large
 // pictures before the second's are loaded, so the two are never held together; the small ones
 // stay for their next showing, and a picture given up draws the same when it comes back.
