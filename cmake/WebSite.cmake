@@ -10,14 +10,15 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(CR_WEB_DATA "${CMAKE_BINARY_DIR}/data")
 set(CR_WEB_DATA_STAMP "${CMAKE_BINARY_DIR}/data.stamp")
-file(GLOB_RECURSE CR_WEB_DATA_INPUTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*" "${CMAKE_SOURCE_DIR}/src/*.cpp"
-     "${CMAKE_SOURCE_DIR}/src/*.h" "${CMAKE_SOURCE_DIR}/po/*.po" "${CR_WEB_ART}/locale/*.mo")
+# The fonts are cut to the native build's list of the characters the game writes.
+file(GLOB_RECURSE CR_WEB_DATA_INPUTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*" "${CR_WEB_ART}/locale/*.mo")
 add_custom_command(
   OUTPUT "${CR_WEB_DATA_STAMP}"
   COMMAND ${Python3_EXECUTABLE} "${CMAKE_SOURCE_DIR}/scripts/web-site" data "${CMAKE_SOURCE_DIR}"
           "${CR_WEB_ART}/generated" "${CR_WEB_ART}/locale" "${CR_WEB_DATA}"
   COMMAND ${CMAKE_COMMAND} -E touch "${CR_WEB_DATA_STAMP}"
-  DEPENDS ${CR_WEB_DATA_INPUTS} "${CR_WEB_ART}/generated/.generated" "${CMAKE_SOURCE_DIR}/scripts/web-site"
+  DEPENDS ${CR_WEB_DATA_INPUTS} "${CR_WEB_ART}/generated/.generated" "${CR_WEB_ART}/generated/fonts/characters.txt"
+          "${CMAKE_SOURCE_DIR}/scripts/web-site"
   COMMENT "Gathering the page's data and cutting its fonts"
   VERBATIM)
 add_custom_target(cr_web_data DEPENDS "${CR_WEB_DATA_STAMP}")

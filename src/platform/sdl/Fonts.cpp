@@ -4,14 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "platform/DataPaths.h"
 #include "platform/Log.h"
+#include "platform/Utf8.h"
 #include "platform/sdl/PixelCache.h"
 
 namespace plat::sdl {
@@ -20,6 +24,8 @@ namespace {
 
 constexpr const char* kCacheHeader = "cardroom-fonts 1";
 constexpr const char* kWeightNames[2] = {"regular", "bold"};
+// Made again when the way a face is cut changes.
+constexpr int kCutVersion = 1;
 
 std::string envFolder(const char* variable, const char* under, const char* homeFallback) {
     const char* v = std::getenv(variable);
@@ -52,16 +58,70 @@ std::string foldersStamp() {
     return stamp;
 }
 
+uint64_t digest(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+
+bool readFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The start of the names of a weight's cut copies of one face and list; the digest of the copy's
+// bytes and ".otf" follow.
+std::string cutPrefix(bool bold, uint64_t key) { return fmt::format("{}-{:016x}-", kWeightNames[bold ? 1 : 0], key); }
+
+// Cuts the face and keeps the copy in folder, then removes the weight's other copies (of an
+// earlier face or list, or damaged). Runs on a thread of its own: it touches only what it is given.
+void makeCut(const std::string& folder, bool bold, const std::string& prefix, const std::string& file, int index,
+             const std::vector<char32_t>& characters) {
+    std::string bytes = cutFace(file, index, characters);
+    if (bytes.empty()) return;
+    const std::string name = fmt::format("{}{:016x}.otf", prefix, digest(bytes));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    // Written beside its place and renamed into it, so a reader never sees half of it.
+    const std::string target = folder + "/" + name;
+    const std::string part = fmt::format("{}.{}.part", target, static_cast<long>(::getpid()));
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    if (!out) return;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok || std::rename(part.c_str(), target.c_str()) != 0) {
+        std::remove(part.c_str());
+        return;
+    }
+    const std::string weight = std::string(kWeightNames[bold ? 1 : 0]) + "-";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string other = entry.path().filename().string();
+        if (other != name && other.compare(0, weight.size(), weight) == 0) std::filesystem::remove(entry.path(), ec);
+    }
+}
+
 }  // namespace
 
-FontLibrary::FontLibrary(std::string cacheFile, FontMatcher match)
-    : cacheFile_(std::move(cacheFile)), match_(match ? std::move(match) : FontMatcher(matchFont)) {
+FontLibrary::FontLibrary(std::string cacheFile, FontMatcher match, FontCuts cuts)
+    : cacheFile_(std::move(cacheFile)),
+      match_(match ? std::move(match) : FontMatcher(matchFont)),
+      cuts_(std::move(cuts)) {
     ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;
     // A configuration of the user's own choosing is always asked.
     if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH")) cacheFile_.clear();
 }
 
 std::string FontLibrary::DefaultCacheFile() { return userCachePath("fonts"); }
+
+FontCuts FontLibrary::DefaultCuts(bool userCaches) {
+    FontCuts cuts;
+    const char* chosen = std::getenv("CARDROOM_FONT_CUTS");
+    if (chosen && *chosen) {
+        cuts.folder = chosen;
+    } else if (userCaches) {
+        cuts.folder = userCachePath("faces");
+    }
+    cuts.characters = dataPaths().art + "/fonts/characters.txt";
+    return cuts;
+}
 
 // The cache file is, line by line: the header, the folders' stamp, then per weight found
 // "<weight> <face index> <size> <mtime ns> <file>", then "end". The weight's entry is used only
@@ -127,8 +187,13 @@ void FontLibrary::writeCache() const {
 }
 
 FontLibrary::~FontLibrary() {
-    for (Open& o : open_) {
-        if (o.font) TTF_CloseFont(o.font);
+    for (std::thread& t : cutting_) {
+        if (t.joinable()) t.join();
+    }
+    for (Open* opened : {whole_, cut_}) {
+        for (int w = 0; w < 2; ++w) {
+            if (opened[w].font) TTF_CloseFont(opened[w].font);
+        }
     }
 }
 
@@ -147,11 +212,77 @@ FontLibrary::Face& FontLibrary::face(bool bold) {
     return f;
 }
 
-TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
-    if (!ttfReady_) return nullptr;
-    if (pixelSize < 4) pixelSize = 4;
-    if (pixelSize > 400) pixelSize = 400;
-    Open& o = open_[bold ? 1 : 0];
+bool FontLibrary::listed(std::string_view text) {
+    if (cuts_.folder.empty()) return false;
+    if (!listRead_) {
+        listRead_ = true;
+        if (readFile(cuts_.characters, listText_)) {
+            size_t i = 0;
+            char32_t c = 0;
+            while (nextCodePoint(listText_, i, c)) listed_.push_back(c);
+            std::sort(listed_.begin(), listed_.end());
+            // A list that is not all characters is not the build's: no cut is made from it.
+            if (i != listText_.size()) listed_.clear();
+        }
+        if (listed_.empty())
+            logDebug(fmt::format("No list of characters in {}: the fonts are not cut", cuts_.characters));
+    }
+    if (listed_.empty()) return false;
+    size_t i = 0;
+    char32_t c = 0;
+    while (nextCodePoint(text, i, c)) {
+        // Line ends are where the text is split, never drawn.
+        if (c != '\n' && !std::binary_search(listed_.begin(), listed_.end(), c)) return false;
+    }
+    return i == text.size();
+}
+
+TTF_Font* FontLibrary::atSize(Open& o, int pixelSize) {
+    if (o.font && o.size != pixelSize) {
+        if (TTF_SetFontSize(o.font, pixelSize) != 0) return nullptr;
+        o.size = pixelSize;
+    }
+    return o.font;
+}
+
+TTF_Font* FontLibrary::openCut(int pixelSize, bool bold) {
+    Open& o = cut_[bold ? 1 : 0];
+    if (!o.tried) {
+        o.tried = true;
+        const Face& f = face(bold);
+        int64_t size = 0, mtime = 0;
+        if (f.file.empty() || !fileStamp(f.file, size, mtime)) return nullptr;
+        const std::string prefix = cutPrefix(bold, digest(fmt::format("cut {}\n{}\n{}\n{}\n{}\n{}", kCutVersion, f.file,
+                                                                      f.index, size, mtime, listText_)));
+        // A copy is opened only when its bytes are the ones its name was given for.
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(cuts_.folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            std::string bytes;
+            if (name.compare(0, prefix.size(), prefix) != 0 || !readFile(entry.path().string(), bytes) ||
+                name != fmt::format("{}{:016x}.otf", prefix, digest(bytes))) {
+                continue;
+            }
+            o.font = TTF_OpenFontIndex(entry.path().c_str(), pixelSize, 0);
+            if (o.font) {
+                o.size = pixelSize;
+                o.path = entry.path().string();
+                logDebug(fmt::format("Texts are drawn with {}{}", o.path, bold ? " in bold" : ""));
+                break;
+            }
+        }
+        if (!o.font) {
+            // This run draws with the whole face; the next one finds the copy.
+            cutting_[bold ? 1 : 0] =
+                std::thread(makeCut, cuts_.folder, bold, prefix, f.file, f.index, std::vector<char32_t>(listed_));
+            return nullptr;
+        }
+    }
+    return atSize(o, pixelSize);
+}
+
+TTF_Font* FontLibrary::openWhole(int pixelSize, bool bold) {
+    Open& o = whole_[bold ? 1 : 0];
     if (!o.tried) {
         o.tried = true;
         Face& f = face(bold);
@@ -167,11 +298,17 @@ TTF_Font* FontLibrary::font(int pixelSize, bool bold) {
                          : fmt::format("Cannot open the font {}: {}", f.file, TTF_GetError()));
         }
     }
-    if (o.font && o.size != pixelSize) {
-        if (TTF_SetFontSize(o.font, pixelSize) != 0) return nullptr;
-        o.size = pixelSize;
+    return atSize(o, pixelSize);
+}
+
+TTF_Font* FontLibrary::font(int pixelSize, bool bold, std::string_view text) {
+    if (!ttfReady_) return nullptr;
+    if (pixelSize < 4) pixelSize = 4;
+    if (pixelSize > 400) pixelSize = 400;
+    if (listed(text)) {
+        if (TTF_Font* cut = openCut(pixelSize, bold)) return cut;
     }
-    return o.font;
+    return openWhole(pixelSize, bold);
 }
 
 }  // namespace plat::sdl

@@ -8,9 +8,22 @@
 // next start when each chosen file still has the size and time it had, and fontconfig's cache
 // folders and the user's font folders have not changed since (a font installed since is matched
 // again). Anything else in that file, or a damaged one, sends the lookup to fontconfig again.
+//
+// FreeType copies the tables it reads of a face, and those of a CJK face of 65,535 glyphs take
+// megabytes, though the game writes a few hundred characters (the build's list of them). So each
+// weight draws with a copy of its face cut down to those characters, kept in a cache folder:
+// named by a digest of the face's file, index, size and time, the list and the cut's version, and
+// by a digest of its own bytes, so a copy of another face or list, or a damaged one, is never
+// opened. A start that finds no copy draws with the whole face and cuts it on a thread of its
+// own, for the next start; writing a copy removes the weight's other copies. A text with a
+// character outside the list is drawn with the whole face (opened when first needed), so nothing
+// turns to boxes.
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include <SDL_ttf.h>
 
@@ -19,25 +32,38 @@ namespace plat::sdl {
 // Finds a face covering the language (e.g. "zh-tw") at a weight; false when none matches.
 using FontMatcher = std::function<bool(const std::string& lang, bool bold, std::string& file, int& index)>;
 
+// Where the cut copies of the faces are kept, and the list of the characters they keep.
+struct FontCuts {
+    std::string folder;      // "" cuts none: every text is drawn with the whole faces
+    std::string characters;  // a file of the characters, UTF-8 with nothing between them
+};
+
 class FontLibrary {
 public:
     // cacheFile: where the chosen files are kept between starts ("" keeps none); match: how a
-    // face is found when the cache has none (fontconfig).
-    explicit FontLibrary(std::string cacheFile = "", FontMatcher match = {});
+    // face is found when the cache has none (fontconfig); cuts: the cut copies (none by default).
+    explicit FontLibrary(std::string cacheFile = "", FontMatcher match = {}, FontCuts cuts = {});
+    // Waits for the cuts still being made.
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    // A face covering Traditional Chinese and Latin text at the given pixel size; nullptr (and
-    // one error log line) when no font could be found or opened. The face is shared by all
-    // sizes of a weight: it is at this size until the next call.
-    TTF_Font* font(int pixelSize, bool bold);
+    // A face covering Traditional Chinese and Latin text that draws text, at the given pixel size;
+    // nullptr (and one error log line) when no font could be found or opened. The face is shared
+    // by all sizes of a weight: it is at this size until the next call.
+    TTF_Font* font(int pixelSize, bool bold, std::string_view text);
     // The file and face index chosen for a weight ("" when none), looked up at the first call.
     const std::string& file(bool bold) { return face(bold).file; }
     int faceIndex(bool bold) { return face(bold).index; }
+    // The cut copy a weight draws the listed characters with ("" when it draws with the whole
+    // face), as found at the first text of that weight.
+    const std::string& cutFile(bool bold) const { return cut_[bold ? 1 : 0].path; }
 
     // The user's cache file for the chosen fonts ("" when there is no cache folder).
     static std::string DefaultCacheFile();
+    // The cut copies of a run: the folder CARDROOM_FONT_CUTS names when set, else the user's
+    // cache folder when userCaches, else none; the list the build made beside the art.
+    static FontCuts DefaultCuts(bool userCaches);
 
 private:
     struct Face {
@@ -45,22 +71,38 @@ private:
         int index = 0;
         bool looked = false;
     };
-    Face& face(bool bold);
-    bool fromCache(bool bold, Face& f) const;
-    void writeCache() const;
-    std::string cacheFile_;
-    FontMatcher match_;
-    Face regularFace_;
-    Face boldFace_;
     struct Open {
         TTF_Font* font = nullptr;
         int size = 0;
         bool tried = false;
+        std::string path;  // the cut copy opened
     };
-    Open open_[2];  // regular, bold
+    Face& face(bool bold);
+    bool fromCache(bool bold, Face& f) const;
+    void writeCache() const;
+    // Whether the cut copies serve text: every character is on the list.
+    bool listed(std::string_view text);
+    TTF_Font* openWhole(int pixelSize, bool bold);
+    TTF_Font* openCut(int pixelSize, bool bold);
+    static TTF_Font* atSize(Open& o, int pixelSize);
+    std::string cacheFile_;
+    FontMatcher match_;
+    FontCuts cuts_;
+    Face regularFace_;
+    Face boldFace_;
+    Open whole_[2];  // regular, bold
+    Open cut_[2];
+    bool listRead_ = false;
+    std::string listText_;
+    std::vector<char32_t> listed_;  // in order
+    std::thread cutting_[2];
     bool ttfReady_ = false;
     bool reported_ = false;
 };
+
+// The bytes of face index of a font file cut down to the characters (their glyphs and what draws
+// them as the whole face does); "" when it cannot be cut. The browser build cuts none.
+std::string cutFace(const std::string& file, int index, const std::vector<char32_t>& characters);
 
 // Asks fontconfig for a face that covers the language (e.g. "zh-tw"); false when none matches.
 // The default FontMatcher.

@@ -934,7 +934,7 @@ SceneRenderer::TextEntry* SceneRenderer::prepareText(uint64_t key, const std::st
     t.bold = bold;
     t.lines.clear();
     t.meshValid = false;
-    TTF_Font* font = fonts_.font(px, bold);
+    TTF_Font* font = fonts_.font(px, bold, text);
     RenderedText rt = renderText(font, text, wrap);
     ++textRenders_;
     if (rt.surface) {

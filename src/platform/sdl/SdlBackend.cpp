@@ -156,7 +156,8 @@ public:
         }
         // Driver runs stay apart from the user's cache, as with the pictures below.
         const bool userCaches = !options.driver && !options.browser;
-        fonts_ = std::make_unique<sdl::FontLibrary>(userCaches ? sdl::FontLibrary::DefaultCacheFile() : "");
+        fonts_ = std::make_unique<sdl::FontLibrary>(userCaches ? sdl::FontLibrary::DefaultCacheFile() : "",
+                                                    sdl::FontMatcher{}, sdl::FontLibrary::DefaultCuts(userCaches));
         audio_ = std::make_unique<sdl::SdlAudio>(artDir() + "/Audio", options.driver);
         // The sound device is opened by the first sound (SdlAudio::start), not before the window.
 

@@ -98,7 +98,7 @@ RenderedText renderText(TTF_Font* font, const std::string& text, int wrapWidth) 
 
 float textWidth(FontLibrary& fonts, const std::string& text, float fontSize, bool bold, float pixelsPerUnit) {
     int px = static_cast<int>(std::lround(fontSize * pixelsPerUnit));
-    TTF_Font* font = px >= 1 ? fonts.font(px, bold) : nullptr;
+    TTF_Font* font = px >= 1 ? fonts.font(px, bold, text) : nullptr;
     int w = 0, h = 0;
     if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
     return static_cast<float>(w) / pixelsPerUnit;

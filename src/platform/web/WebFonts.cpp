@@ -1,10 +1,12 @@
 #include <string>
+#include <vector>
 
 #include "platform/DataPaths.h"
 #include "platform/sdl/Fonts.h"
 
 // The page has no fontconfig: its fonts come with the site, cut down to the characters the game
-// writes (the art folder's fonts/, see scripts/web-site).
+// writes (the art folder's fonts/, see scripts/web-site). So it cuts none itself (and has no
+// subsetter).
 
 namespace plat::sdl {
 
@@ -13,5 +15,7 @@ bool matchFont(const std::string&, bool bold, std::string& file, int& index) {
     index = 0;
     return true;
 }
+
+std::string cutFace(const std::string&, int, const std::vector<char32_t>&) { return {}; }
 
 }  // namespace plat::sdl

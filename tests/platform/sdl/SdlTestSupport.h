@@ -314,10 +314,11 @@ inline bool UseInstalledDeck(plat::sdl::SoftwareCanvas& canvas, plat::Resources&
 }
 
 // Opens the fonts and the software canvas a test draws the game on, and the folder its pictures
-// are saved in.
+// are saved in. The fonts are whole, or cut as a driver run's are (CARDROOM_FONT_CUTS).
 inline ::testing::AssertionResult OpenCanvas(std::unique_ptr<plat::sdl::FontLibrary>& fonts,
                                              std::unique_ptr<plat::sdl::SoftwareCanvas>& canvas) {
-    fonts = std::make_unique<plat::sdl::FontLibrary>();
+    fonts = std::make_unique<plat::sdl::FontLibrary>("", plat::sdl::FontMatcher{},
+                                                     plat::sdl::FontLibrary::DefaultCuts(false));
     canvas = std::make_unique<plat::sdl::SoftwareCanvas>(*fonts, CR_GENERATED_DIR);
     if (!canvas->ok()) return ::testing::AssertionFailure() << "no software canvas: " << SDL_GetError();
     std::filesystem::create_directories(std::string(CR_BUILD_DIR) + "/screenshots");

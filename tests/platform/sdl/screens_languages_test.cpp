@@ -121,7 +121,7 @@ protected:
             }
             if (const plat::Label* l = e.label()) {
                 const plat::Vec3 sc = e.worldScale();
-                TTF_Font* font = fonts->font(static_cast<int>(std::lround(l->fontSize * std::abs(sc.y))), l->bold);
+                TTF_Font* font = fonts->font(static_cast<int>(std::lround(l->fontSize * std::abs(sc.y))), l->bold, t);
                 const int wrap = l->fit ? 0 : static_cast<int>(std::lround(l->width * std::abs(sc.x)));
                 const std::vector<std::string> lines = plat::sdl::layoutLines(font, t, wrap);
                 for (size_t i = 1; i < lines.size(); ++i) {

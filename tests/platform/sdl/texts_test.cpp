@@ -152,7 +152,7 @@ TEST_F(Texts, EveryTextOfTheTemplatesAndTheCodeHasItsGlyphsInTheFont) {
         }
     }
     for (bool bold : {false, true}) {
-        TTF_Font* font = fonts.font(24, bold);
+        TTF_Font* font = fonts.font(24, bold, "");
         ASSERT_NE(font, nullptr);
         std::set<std::string> reported;
         for (const Shown& s : all) {
