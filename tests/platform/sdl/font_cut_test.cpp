@@ -40,8 +40,8 @@ std::string ReadAll(const fs::path& file) {
     }
     const int row = a->w * a->format->BytesPerPixel;
     for (int y = 0; y < a->h; ++y) {
-        if (std::memcmp(static_cast<uint8_t*>(a->pixels) + y * a->pitch, static_cast<uint8_t*>(b->pixels) + y * b->pitch,
-                        row) != 0) {
+        if (std::memcmp(static_cast<uint8_t*>(a->pixels) + y * a->pitch,
+                        static_cast<uint8_t*>(b->pixels) + y * b->pitch, row) != 0) {
             return ::testing::AssertionFailure() << "row " << y << " of " << a->h << " differs";
         }
     }
@@ -199,6 +199,13 @@ TEST_F(FontCutTest, ADamagedCopyIsNotUsedAndIsMadeAgain) {
     const Damage damages[] = {
         {"cut short", [&] { std::ofstream(good, std::ios::binary) << bytes.substr(0, bytes.size() / 2); }},
         {"empty", [&] { std::ofstream(good, std::ios::binary | std::ios::trunc); }},
+        // The tables are where they were, so the font opens, but outlines are overwritten.
+        {"outlines overwritten",
+         [&] {
+             std::string changed = bytes;
+             std::fill(changed.begin() + changed.size() / 2, changed.begin() + changed.size() / 2 + 4096, '\x55');
+             std::ofstream(good, std::ios::binary) << changed;
+         }},
         {"garbage",
          [&] {
              std::string junk(bytes.size(), '\0');
