@@ -187,9 +187,8 @@ void FontLibrary::writeCache() const {
 }
 
 FontLibrary::~FontLibrary() {
-    for (std::thread& t : cutting_) {
-        if (t.joinable()) t.join();
-    }
+    settle();
+    if (cutting_.joinable()) cutting_.join();
     for (Open* opened : {whole_, cut_}) {
         for (int w = 0; w < 2; ++w) {
             if (opened[w].font) TTF_CloseFont(opened[w].font);
@@ -212,6 +211,41 @@ FontLibrary::Face& FontLibrary::face(bool bold) {
     return f;
 }
 
+void FontLibrary::log(bool error, std::string text) {
+    if (aside_) {
+        kept_.emplace_back(error, std::move(text));
+    } else if (error) {
+        logError(text);
+    } else {
+        logDebug(text);
+    }
+}
+
+void FontLibrary::openAhead() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The page has no threads: the first text opens its face.
+#else
+    settle();
+    if (!ttfReady_) return;
+    aside_ = true;
+    opening_ = std::thread([this] {
+        // The size of most texts; a text at another size sets its own.
+        constexpr int kSize = 24;
+        for (bool bold : {true, false}) {
+            if (!listed("") || !openCut(kSize, bold)) openWhole(kSize, bold);
+        }
+    });
+#endif
+}
+
+void FontLibrary::settle() {
+    if (!opening_.joinable()) return;
+    opening_.join();
+    aside_ = false;
+    for (auto& [error, text] : kept_) log(error, std::move(text));
+    kept_.clear();
+}
+
 bool FontLibrary::listed(std::string_view text) {
     if (cuts_.folder.empty()) return false;
     if (!listRead_) {
@@ -225,7 +259,7 @@ bool FontLibrary::listed(std::string_view text) {
             if (i != listText_.size()) listed_.clear();
         }
         if (listed_.empty())
-            logDebug(fmt::format("No list of characters in {}: the fonts are not cut", cuts_.characters));
+            log(false, fmt::format("No list of characters in {}: the fonts are not cut", cuts_.characters));
     }
     if (listed_.empty()) return false;
     size_t i = 0;
@@ -267,14 +301,18 @@ TTF_Font* FontLibrary::openCut(int pixelSize, bool bold) {
             if (o.font) {
                 o.size = pixelSize;
                 o.path = entry.path().string();
-                logDebug(fmt::format("Texts are drawn with {}{}", o.path, bold ? " in bold" : ""));
+                log(false, fmt::format("Texts are drawn with {}{}", o.path, bold ? " in bold" : ""));
                 break;
             }
         }
         if (!o.font) {
-            // This run draws with the whole face; the next one finds the copy.
-            cutting_[bold ? 1 : 0] =
-                std::thread(makeCut, cuts_.folder, bold, prefix, f.file, f.index, std::vector<char32_t>(listed_));
+            // This run draws with the whole face; the next one finds the copy. One cut at a time
+            // (each holds megabytes while it runs): this one waits for the one before.
+            cutting_ = std::thread([before = std::move(cutting_), folder = cuts_.folder, bold, prefix, file = f.file,
+                                    index = f.index, characters = listed_]() mutable {
+                if (before.joinable()) before.join();
+                makeCut(folder, bold, prefix, file, index, characters);
+            });
             return nullptr;
         }
     }
@@ -289,19 +327,20 @@ TTF_Font* FontLibrary::openWhole(int pixelSize, bool bold) {
         if (!f.file.empty()) o.font = TTF_OpenFontIndex(f.file.c_str(), pixelSize, f.index);
         if (o.font) {
             o.size = pixelSize;
-            logDebug(fmt::format("Texts are drawn with {} (face {}){}", f.file, f.index, bold ? " in bold" : ""));
+            log(false, fmt::format("Texts are drawn with {} (face {}){}", f.file, f.index, bold ? " in bold" : ""));
         }
         if (!o.font && !reported_) {
             reported_ = true;
-            logError(f.file.empty()
-                         ? std::string("No font covering Traditional Chinese was found; texts are not drawn.")
-                         : fmt::format("Cannot open the font {}: {}", f.file, TTF_GetError()));
+            log(true, f.file.empty()
+                          ? std::string("No font covering Traditional Chinese was found; texts are not drawn.")
+                          : fmt::format("Cannot open the font {}: {}", f.file, TTF_GetError()));
         }
     }
     return atSize(o, pixelSize);
 }
 
 TTF_Font* FontLibrary::font(int pixelSize, bool bold, std::string_view text) {
+    settle();
     if (!ttfReady_) return nullptr;
     if (pixelSize < 4) pixelSize = 4;
     if (pixelSize > 400) pixelSize = 400;

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <SDL_ttf.h>
@@ -48,16 +49,30 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
+    // Opens both weights on a thread of its own, so the first text need not wait for them (the
+    // window's start does other work meanwhile); the first call of anything else waits for it.
+    // The browser build, which has no threads, opens them at the first text instead.
+    void openAhead();
+
     // A face covering Traditional Chinese and Latin text that draws text, at the given pixel size;
     // nullptr (and one error log line) when no font could be found or opened. The face is shared
     // by all sizes of a weight: it is at this size until the next call.
     TTF_Font* font(int pixelSize, bool bold, std::string_view text);
     // The file and face index chosen for a weight ("" when none), looked up at the first call.
-    const std::string& file(bool bold) { return face(bold).file; }
-    int faceIndex(bool bold) { return face(bold).index; }
+    const std::string& file(bool bold) {
+        settle();
+        return face(bold).file;
+    }
+    int faceIndex(bool bold) {
+        settle();
+        return face(bold).index;
+    }
     // The cut copy a weight draws the listed characters with ("" when it draws with the whole
     // face), as found at the first text of that weight.
-    const std::string& cutFile(bool bold) const { return cut_[bold ? 1 : 0].path; }
+    const std::string& cutFile(bool bold) {
+        settle();
+        return cut_[bold ? 1 : 0].path;
+    }
 
     // The user's cache file for the chosen fonts ("" when there is no cache folder).
     static std::string DefaultCacheFile();
@@ -77,6 +92,10 @@ private:
         bool tried = false;
         std::string path;  // the cut copy opened
     };
+    // Waits for the opening ahead, then writes the log lines it kept.
+    void settle();
+    // A log line; kept for settle() while the faces are opened ahead (the log is the main thread's).
+    void log(bool error, std::string text);
     Face& face(bool bold);
     bool fromCache(bool bold, Face& f) const;
     void writeCache() const;
@@ -95,7 +114,10 @@ private:
     bool listRead_ = false;
     std::string listText_;
     std::vector<char32_t> listed_;  // in order
-    std::thread cutting_[2];
+    std::thread cutting_;           // the last cut started
+    std::thread opening_;
+    bool aside_ = false;  // the faces are being opened ahead
+    std::vector<std::pair<bool, std::string>> kept_;
     bool ttfReady_ = false;
     bool reported_ = false;
 };

@@ -124,6 +124,17 @@ public:
     bool init(const WindowOptions& options, std::string& error) override {
         options_ = options;
         device_ = std::make_unique<SdlDevice>(options.language, options.driver);
+        if (TTF_Init() != 0) {
+            error = fmt::format("cannot start the text renderer: {}", TTF_GetError());
+            return false;
+        }
+        // Driver runs stay apart from the user's cache, as with the pictures below.
+        const bool userCaches = !options.driver && !options.browser;
+        fonts_ = std::make_unique<sdl::FontLibrary>(userCaches ? sdl::FontLibrary::DefaultCacheFile() : "",
+                                                    sdl::FontMatcher{}, sdl::FontLibrary::DefaultCuts(userCaches));
+        // The first frame's texts need the faces: they are opened while SDL starts (its round
+        // trips to the display).
+        fonts_->openAhead();
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // Touch is handled as touch; the mouse events SDL would make from it are ignored.
@@ -150,14 +161,6 @@ public:
         }
         // The records may have been opening meanwhile; from here on this thread has them.
         if (!options.driver && !options.browser && options.records) records_ = options.records();
-        if (TTF_Init() != 0) {
-            error = fmt::format("cannot start the text renderer: {}", TTF_GetError());
-            return false;
-        }
-        // Driver runs stay apart from the user's cache, as with the pictures below.
-        const bool userCaches = !options.driver && !options.browser;
-        fonts_ = std::make_unique<sdl::FontLibrary>(userCaches ? sdl::FontLibrary::DefaultCacheFile() : "",
-                                                    sdl::FontMatcher{}, sdl::FontLibrary::DefaultCuts(userCaches));
         audio_ = std::make_unique<sdl::SdlAudio>(artDir() + "/Audio", options.driver);
         // The sound device is opened by the first sound (SdlAudio::start), not before the window.
 

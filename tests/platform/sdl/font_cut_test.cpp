@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Utf8.h"
@@ -237,6 +238,31 @@ TEST_F(FontCutTest, ADamagedCopyIsNotUsedAndIsMadeAgain) {
         EXPECT_EQ(again.cutFile(false), good.string()) << d.what;
         EXPECT_EQ(copies().size(), 2u) << d.what << ": the damaged one is gone";
     }
+}
+
+TEST_F(FontCutTest, FacesOpenedAheadDrawTheSameAndLogOnTheCallersThread) {
+    cutBoth();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::thread::id> loggedFrom;
+    const int sink =
+        plat::addLogSink([&](plat::LogLevel, std::string_view) { loggedFrom.push_back(std::this_thread::get_id()); });
+    {
+        FontLibrary ahead("", {}, cuts);
+        ahead.openAhead();
+        FontLibrary whole;
+        expectSame(ahead, whole, "百家樂 Baccarat 21", 24, true, 0, "bold, at the size opened");
+        expectSame(ahead, whole, "百家樂 Baccarat 21", 17, false, 0, "regular, at another size");
+        EXPECT_NE(ahead.cutFile(true), "");
+        EXPECT_NE(ahead.cutFile(false), "");
+        // No face at all: the one error line comes when the caller asks.
+        FontLibrary none("", [](const std::string&, bool, std::string&, int&) { return false; });
+        none.openAhead();
+        EXPECT_EQ(none.font(24, false, "21"), nullptr);
+        EXPECT_EQ(errors.size(), 1u);
+    }
+    plat::removeLogSink(sink);
+    EXPECT_FALSE(loggedFrom.empty());
+    for (const std::thread::id& id : loggedFrom) EXPECT_EQ(id, caller) << "a line logged off the caller's thread";
 }
 
 }  // namespace
