@@ -71,26 +71,37 @@ bool readFile(const std::string& path, std::string& bytes) {
 // bytes and ".otf" follow.
 std::string cutPrefix(bool bold, uint64_t key) { return fmt::format("{}-{:016x}-", kWeightNames[bold ? 1 : 0], key); }
 
+// The name of a cut copy: its prefix, then the digest of its bytes, so a copy whose bytes changed
+// since (truncated, overwritten) is not taken for it.
+std::string cutName(const std::string& prefix, std::string_view bytes) {
+    return fmt::format("{}{:016x}.otf", prefix, digest(bytes));
+}
+
+// Writes the file beside its place and renames it into it, so a reader never sees half of it;
+// false (and nothing left behind) when it could not.
+bool writeReplacing(const std::string& path, std::string_view bytes) {
+    const std::string part = fmt::format("{}.{}.part", path, static_cast<long>(::getpid()));
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    if (!out) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok || std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Cuts the face and keeps the copy in folder, then removes the weight's other copies (of an
 // earlier face or list, or damaged). Runs on a thread of its own: it touches only what it is given.
 void makeCut(const std::string& folder, bool bold, const std::string& prefix, const std::string& file, int index,
              const std::vector<char32_t>& characters) {
     std::string bytes = cutFace(file, index, characters);
     if (bytes.empty()) return;
-    const std::string name = fmt::format("{}{:016x}.otf", prefix, digest(bytes));
+    const std::string name = cutName(prefix, bytes);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    // Written beside its place and renamed into it, so a reader never sees half of it.
-    const std::string target = folder + "/" + name;
-    const std::string part = fmt::format("{}.{}.part", target, static_cast<long>(::getpid()));
-    std::FILE* out = std::fopen(part.c_str(), "wb");
-    if (!out) return;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok || std::rename(part.c_str(), target.c_str()) != 0) {
-        std::remove(part.c_str());
-        return;
-    }
+    if (!writeReplacing(folder + "/" + name, bytes)) return;
     const std::string weight = std::string(kWeightNames[bold ? 1 : 0]) + "-";
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string other = entry.path().filename().string();
@@ -177,13 +188,7 @@ void FontLibrary::writeCache() const {
     text += "end\n";
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(cacheFile_).parent_path(), ec);
-    // Written beside its place and renamed into it, so a reader never sees half of it.
-    std::string part = fmt::format("{}.{}.part", cacheFile_, static_cast<long>(::getpid()));
-    std::FILE* out = std::fopen(part.c_str(), "w");
-    if (!out) return;
-    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok || std::rename(part.c_str(), cacheFile_.c_str()) != 0) std::remove(part.c_str());
+    writeReplacing(cacheFile_, text);
 }
 
 FontLibrary::~FontLibrary() {
@@ -294,7 +299,7 @@ TTF_Font* FontLibrary::openCut(int pixelSize, bool bold) {
             const std::string name = entry.path().filename().string();
             std::string bytes;
             if (name.compare(0, prefix.size(), prefix) != 0 || !readFile(entry.path().string(), bytes) ||
-                name != fmt::format("{}{:016x}.otf", prefix, digest(bytes))) {
+                name != cutName(prefix, bytes)) {
                 continue;
             }
             o.font = TTF_OpenFontIndex(entry.path().c_str(), pixelSize, 0);

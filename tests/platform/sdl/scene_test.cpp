@@ -24,7 +24,22 @@ constexpr Color kRed{220, 30, 30, 255};
 constexpr Color kBlue{30, 30, 220, 255};
 constexpr Color kGreen{30, 200, 30, 255};
 
-class SceneDrawing : public sdltest::Scene {};
+class SceneDrawing : public sdltest::Scene {
+protected:
+    // Redraws the regions over the last frame, then counts the pixels that differ from the same
+    // scene drawn whole.
+    int PixelsUnlikeAWholeFrame(const std::vector<plat::sdl::ScreenRect>& regions) {
+        canvas->scene().drawRegions(engine(), {}, 1.0f, regions);
+        SDL_Surface* partial = SDL_ConvertSurface(canvas->surface(), canvas->surface()->format, 0);
+        SDL_Surface* whole = draw();
+        int differing = 0;
+        for (int y = 0; y < 960; ++y) {
+            for (int x = 0; x < 640; ++x) differing += Distance(PixelAt(partial, x, y), PixelAt(whole, x, y)) > 0;
+        }
+        SDL_FreeSurface(partial);
+        return differing;
+    }
+};
 
 TEST_F(SceneDrawing, PlacesElementsWithYUpAndScalesSizes) {
     Element* group = engine().createElement("Group", root);
@@ -366,15 +381,7 @@ TEST_F(SceneDrawing, RedrawnRegionsMatchAWholeFrame) {
     over->setPosition({163, 611, 0});
     auto regions = damage.update(engine(), {});
     ASSERT_FALSE(regions.empty());
-    canvas->scene().drawRegions(engine(), {}, 1.0f, regions);
-    SDL_Surface* partial = SDL_ConvertSurface(canvas->surface(), canvas->surface()->format, 0);
-    SDL_Surface* whole = draw();
-    int differing = 0;
-    for (int y = 0; y < 960; ++y) {
-        for (int x = 0; x < 640; ++x) differing += Distance(PixelAt(partial, x, y), PixelAt(whole, x, y)) > 0;
-    }
-    SDL_FreeSurface(partial);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(PixelsUnlikeAWholeFrame(regions), 0);
     float area = 0;
     for (auto& r : regions) area += r.w * r.h;
     EXPECT_LT(area, 640 * 960 / 4) << "only the changed places are redrawn";
@@ -400,15 +407,7 @@ TEST_F(SceneDrawing, ManyScatteredChangesAreRedrawnAsAFewSmallRegions) {
     float area = 0;
     for (auto& r : regions) area += r.w * r.h;
     EXPECT_LT(area, 640 * 960 / 4) << "the box around every chip is most of the screen";
-    canvas->scene().drawRegions(engine(), {}, 1.0f, regions);
-    SDL_Surface* partial = SDL_ConvertSurface(canvas->surface(), canvas->surface()->format, 0);
-    SDL_Surface* whole = draw();
-    int differing = 0;
-    for (int y = 0; y < 960; ++y) {
-        for (int x = 0; x < 640; ++x) differing += Distance(PixelAt(partial, x, y), PixelAt(whole, x, y)) > 0;
-    }
-    SDL_FreeSurface(partial);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(PixelsUnlikeAWholeFrame(regions), 0);
 }
 
 // Leaving a screen for another (the lobby's felt for a table's) gives up the first screen's large
